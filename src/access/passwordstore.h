@@ -1,0 +1,19 @@
+// The password store unins000.dll: section Accesso, key Valore, the enciphered password.
+#pragma once
+
+#include "app/fileerror.h"
+#include "access/cipher.h"
+
+#include <QString>
+
+inline const char *const PasswordStoreFileName = "unins000.dll";
+
+// The stored password in clear, trimmed; empty when file, section or key is missing.
+// Raises CipherError when the stored value is not hexadecimal.
+QString ReadStoredPassword();
+// Stores EncryptText(password), keeping the rest of the file; raises FileError on failure.
+void WriteStoredPassword(const QString &password);
+// Upper-cases the letters a-z only, as stored passwords and typed ones are compared.
+QString UpperCaseAZ(const QString &text);
+// Same, on an explicit path (used by the build-time generator).
+void WriteStoredPasswordTo(const QString &path, const QString &password);

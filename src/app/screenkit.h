@@ -1,0 +1,158 @@
+// Behaviour and building blocks that every screen shares: backgrounds, pictures,
+// rectangles, status line, focus highlights, Enter chains, text links, waiting notices.
+// Each screen applies each piece in one line.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QDialog;
+class QSvgRenderer;
+
+// 0xAARRGGBB as the screens' colour values are given.
+inline QColor Argb(quint32 argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+namespace Colors {
+inline constexpr quint32 White = 0xFFFFFFFF;
+inline constexpr quint32 Yellow = 0xFFFFFF00;
+inline constexpr quint32 SkyBlue = 0xFF87CEEB;
+inline constexpr quint32 Beige = 0xFFF5F5DC;
+inline constexpr quint32 AliceBlue = 0xFFF0F8FF;
+inline constexpr quint32 DarkBlue = 0xFF00008B;
+inline constexpr quint32 Orange = 0xFFFFA500;
+inline constexpr quint32 SteelBlue = 0xFF4682B4;
+inline constexpr quint32 RoyalBlue = 0xFF4169E1;
+inline constexpr quint32 Navy = 0xFF000080;
+inline constexpr quint32 StatusBar = 0xFF3030DD;
+inline constexpr quint32 TileBorder = 0xFFD8E5EF;
+inline constexpr quint32 LightGrey = 0xFFEEEDED;
+} // namespace Colors
+
+// ---- Windows --------------------------------------------------------------
+
+// A working screen: maximised, sizeable with title-bar buttons, vertical gradient
+// (steel blue to white) behind a fixed-size panel kept centred. Returns the panel,
+// named "panContainer", on which the controls are placed with setGeometry.
+QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panelSize);
+
+// A dialog screen: fixed client size, no title-bar buttons, plain background colour,
+// and the fixed-size panel "panContainer" centred in it. Opens centred on the screen
+// (or on its parent when centreOnParent).
+QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
+                           QColor background, bool centreOnParent = false);
+
+// Sets the date format and decimal separator every screen relies on (dd/mm/yyyy, ",").
+void ApplyProgramFormats();
+
+// ---- Simple controls -------------------------------------------------------
+
+// A picture drawn from an SVG (or PNG) resource at the widget's size. Mouse-transparent
+// unless it is clickable; then it shows the hand cursor and emits clicked().
+class TPicture : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry,
+                      bool clickable = false);
+    void setResource(const QString &resource);
+    QString resource() const { return m_resource; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_resource;
+    QSvgRenderer *m_svg = nullptr;
+    QPixmap m_pixmap;
+};
+
+// A rectangle: plain fill or vertical gradient, optional border, optional rounding.
+class TRectangle : public QWidget
+{
+    Q_OBJECT
+public:
+    TRectangle(QWidget *parent, const QString &name, const QRect &geometry, QColor fill,
+               QColor border = Qt::transparent, int radius = 0);
+    void setGradient(QColor top, QColor bottom);
+    void setFill(QColor fill);
+    void setBorder(QColor border, int width = 1);
+    QColor fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_fill, m_border, m_gradTop, m_gradBottom;
+    int m_radius = 0;
+    int m_borderWidth = 1;
+    bool m_gradient = false;
+};
+
+// A label with a name, geometry and font; never word-wraps unless asked.
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
+                  const QFont &font = QFont(), QColor color = Qt::black);
+QFont MakeFont(const QString &family, int pointSize, bool bold = false);
+
+void SetHandCursor(QWidget *widget);
+
+// ---- Status line -------------------------------------------------------------
+
+// Writes the status line (the empty text clears it).
+void SetStatusText(QLabel *panInfo, const QString &text);
+// Every mouse move over `control` writes `text` into the status line.
+void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text);
+// Every mouse move over a background element empties the status line.
+void SetClearsStatus(QWidget *background, QLabel *panInfo);
+
+// ---- Focus highlight -------------------------------------------------------
+
+// Painted background: white with a sky-blue border, yellow while focused.
+// Works on QLineEdit, QPlainTextEdit, QTextEdit and QComboBox.
+void ApplyPaintedFocus(QWidget *field);
+// Read-only field painted once with a fixed fill and the same border; never turns yellow.
+void ApplyReadOnlyFill(QWidget *field, QColor fill);
+// The fill currently painted (for tests): white, yellow or the fixed fill.
+QColor PaintedFill(const QWidget *field);
+
+// Highlight frame: a yellow rectangle 4 px larger on every side, behind the field,
+// hidden at design time, shown while the field has the focus. Returns the frame (named `effName`).
+TRectangle *ApplyHighlightFrame(QWidget *field, const QString &effName);
+
+// ---- Keyboard ----------------------------------------------------------------
+
+// Enter (key code 13, Return or keypad Enter) in `field` moves the focus to `next`; other keys untouched.
+void SetEnterNext(QWidget *field, QWidget *next);
+// Enter in `field` runs `action` instead (e.g. presses a button).
+void SetEnterAction(QWidget *field, std::function<void()> action);
+
+// ---- Text links and waiting notices -----------------------------------------
+
+// Dark blue underlined Tahoma 14 text with the hand cursor; orange while pressed.
+class TTextLink : public QLabel
+{
+    Q_OBJECT
+public:
+    TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos);
+    QColor currentColor() const { return m_color; }
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    void setColor(QColor c);
+    QColor m_color;
+};
+
+// Shows `notice` on the mouse-button-down of `button`, before its click handler runs.
+void ShowOnMouseDown(QWidget *button, QWidget *notice);

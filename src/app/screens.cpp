@@ -1,0 +1,7 @@
+#include "app/screens.h"
+
+TScreens &Screens()
+{
+    static TScreens screens;
+    return screens;
+}

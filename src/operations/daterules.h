@@ -1,0 +1,58 @@
+// Date and time entry rules of the withdrawal and return screens, as pure functions.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// True when text is an existing Gregorian date written day/month/year (year 1-9999). Never throws.
+bool IsExistingDate(const QString &text);
+
+// "Gennaio" .. "Dicembre".
+const QStringList &MonthNames();
+// "01".."12" for a month name compared without regard to case; empty when none matches.
+QString MonthNumberFromName(const QString &name);
+// Month name for 1..12; empty otherwise.
+QString MonthNameFromNumber(int month);
+
+// Fixed item lists of the drop-down fields.
+QStringList DayItems();    // "01".."31"
+QStringList HourItems();   // "00".."23"
+QStringList MinuteItems(); // "00".."59"
+
+// dd/mm/yyyy and hh:nn whatever the system's regional setting.
+QString FormatDate(const QDate &date);
+QString FormatTime(const QTime &time);
+QDate ParseDate(const QString &text); // invalid when the text is not dd/mm/yyyy
+
+QString ComposeDate(const QString &day, const QString &monthNumber, const QString &year);
+QString ComposeTime(const QString &hour, const QString &minute);
+
+// Values that fill-now puts into the day, month, hour and minute fields.
+struct TFillNow
+{
+    QString day, month, hour, minute;
+};
+TFillNow FillNowValues(const QDateTime &now);
+
+enum class TOperationWording { Withdrawal, Return };
+enum class TDateField { None, Day, Month, Hour, Minute };
+
+struct TEntryCheckInput
+{
+    QString day, month, hour, minute, year; // field texts as they stand
+};
+
+struct TEntryCheckResult
+{
+    bool passed = false;
+    QString dateText; // written to the hidden date label (when reached)
+    QString timeText; // written to the hidden time label (when reached)
+    int messageNumber = 0; // 1..9 when failed
+    QString message;
+    bool plainMessage = false; // message 9 is plain; 1..8 are warnings with OK and Cancel
+    TDateField focus = TDateField::None;
+};
+
+// The entry check run first by the apply button.
+TEntryCheckResult CheckDateTimeEntry(const TEntryCheckInput &input, TOperationWording wording);

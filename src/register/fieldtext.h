@@ -1,0 +1,40 @@
+// Short text fields of the record files: a length byte, then Windows-1252 characters.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// A field of capacity C occupies C + 1 bytes: length, then up to C characters.
+template <int C>
+struct ShortText
+{
+    static constexpr int Capacity = C;
+    std::uint8_t bytes[C + 1];
+};
+
+// Windows-1252 both ways by an exact table; a character the code page cannot
+// hold becomes "?" (one per code point, also outside the BMP).
+QByteArray ToWindows1252(const QString &text);
+QString FromWindows1252(const QByteArray &bytes);
+
+// Removes every character with a code up to 32 from both ends.
+QString TrimControls(const QString &text);
+
+// Core of the field rules, over raw storage of capacity + 1 bytes.
+void StoreFieldBytes(std::uint8_t *field, int capacity, const QString &text);
+QString LoadFieldBytes(const std::uint8_t *field, int capacity);
+
+// Store: trim, convert, cut to capacity; unused bytes become zero.
+template <int C>
+void StoreFieldText(ShortText<C> &field, const QString &text)
+{
+    StoreFieldBytes(field.bytes, C, text);
+}
+
+// Load: at most capacity characters (whatever the length byte says), converted and trimmed.
+template <int C>
+QString LoadFieldText(const ShortText<C> &field)
+{
+    return LoadFieldBytes(field.bytes, C);
+}

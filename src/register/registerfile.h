@@ -1,0 +1,89 @@
+// The materials register: Schedario_Materiali.pro, fixed records of 3581 bytes.
+#pragma once
+
+#include "app/fileerror.h"
+#include "register/fieldtext.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+struct TSchedaMateriale
+{
+    ShortText<5> Scheda;
+    ShortText<20> Codice;
+    ShortText<50> Tipo;
+    ShortText<50> Utilizzo;
+    ShortText<250> Stato;
+    ShortText<250> Duplicati;
+    ShortText<250> Luogo;
+    ShortText<250> Responsabile;
+    ShortText<250> Recapiti;
+    ShortText<250> Persone;
+    ShortText<250> Note;
+    ShortText<2> Smarrita;
+    ShortText<2> GiornoRit;
+    ShortText<10> MeseRit;
+    ShortText<4> AnnoRit;
+    ShortText<10> DataRit;
+    ShortText<2> OreRit;
+    ShortText<2> MinutiRit;
+    ShortText<5> OraRit;
+    ShortText<2> GiornoRic;
+    ShortText<10> MeseRic;
+    ShortText<4> AnnoRic;
+    ShortText<10> DataRic;
+    ShortText<2> OreRic;
+    ShortText<2> MinutiRic;
+    ShortText<5> OraRic;
+    ShortText<50> PersonaRit;
+    ShortText<50> PersonaRic;
+    ShortText<250> File01;
+    ShortText<250> File02;
+    ShortText<250> File03;
+    ShortText<250> Desc01;
+    ShortText<250> Desc02;
+    ShortText<250> Desc03;
+};
+static_assert(sizeof(TSchedaMateriale) == 3581, "register record must be 3581 bytes");
+
+inline constexpr int RegisterRecordSize = 3581;
+inline const char *const RegisterFileName = "Schedario_Materiali.pro";
+inline const char *const StatoDisponibile = "Disponibile";
+
+// An empty record: every field of length 0.
+TSchedaMateriale EmptyScheda();
+
+// An open register file; closed by CloseRegisterFile or, on any exit path, by its destructor.
+class TRegisterFile
+{
+public:
+    explicit TRegisterFile(const QString &path);
+    TRegisterFile(TRegisterFile &&) = default;
+    TRegisterFile &operator=(TRegisterFile &&) = default;
+    ~TRegisterFile();
+    QFile &file() { return *m_file; }
+    qint64 &position() { return m_position; }
+    bool isOpen() const { return m_file && m_file->isOpen(); }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    qint64 m_position = 0; // index of the next record
+};
+
+// Opens program folder + Schedario_Materiali.pro for reading and writing,
+// creating it empty when missing; never empties an existing file.
+TRegisterFile OpenRegisterFile();
+int CountRegisterRecords(TRegisterFile &file);
+TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index);
+// Reads the record at the current position and advances; false at the end.
+bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
+void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
+// Writes after the last whole record (over a torn tail); returns the new 1-based position.
+int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
+void CloseRegisterFile(TRegisterFile &file);
+
+// Last five characters of "00000" + n.
+QString MakeSchedaNumber(int position);
+// "Ritirato da " + person + " in data " + date + " alle ore " + time, pieces trimmed.
+QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time);
