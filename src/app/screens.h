@@ -1,26 +1,26 @@
 // The persistent screens, created once at start and reachable from every screen.
+// Members are plain widgets; a caller that needs a screen's own API includes its
+// header and casts: static_cast<TfrmSchedario_Chiavi *>(Screens().frmSchedario_Chiavi).
 #pragma once
 
-class TfrmPassword;
-class TfrmAvvio;
-class TfrmCambiaPassword;
-class TfrmMenuOperazioni;
-class TfrmMenuRiepilogo;
-class TfrmRiconsegne;
-class TfrmSchedario_Chiavi;
-class TfrmRitiri;
+class QWidget;
 
 struct TScreens
 {
-    TfrmPassword *frmPassword = nullptr;
-    TfrmAvvio *frmAvvio = nullptr;
-    TfrmCambiaPassword *frmCambiaPassword = nullptr;
-    TfrmMenuOperazioni *frmMenuOperazioni = nullptr;
-    TfrmMenuRiepilogo *frmMenuRiepilogo = nullptr;
-    TfrmRiconsegne *frmRiconsegne = nullptr;
-    TfrmSchedario_Chiavi *frmSchedario_Chiavi = nullptr;
-    TfrmRitiri *frmRitiri = nullptr;
+    QWidget *frmPassword = nullptr;
+    QWidget *frmAvvio = nullptr;
+    QWidget *frmCambiaPassword = nullptr;
+    QWidget *frmMenuOperazioni = nullptr;
+    QWidget *frmMenuRiepilogo = nullptr;
+    QWidget *frmRiconsegne = nullptr;
+    QWidget *frmSchedario_Chiavi = nullptr;
+    QWidget *frmRitiri = nullptr;
 };
 
 // Filled by the start-up code (or by a test that builds only the screens it needs).
 TScreens &Screens();
+
+// Every move between persistent screens shows the target first, then hides the source.
+void ShowInPlaceOf(QWidget *target, QWidget *source);
+// Closing a working screen: show the launcher (when there is one), hide the screen.
+void ReturnToLauncher(QWidget *source);
