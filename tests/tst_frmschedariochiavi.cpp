@@ -128,6 +128,9 @@ private:
     void open(bool active = false)
     {
         screen = std::make_unique<TfrmSchedario_Chiavi>();
+        // The test screen is smaller than a workstation's: give the window its design size.
+        screen->setWindowState(Qt::WindowNoState);
+        screen->resize(1016, 713);
         screen->show();
         if (active) {
             QApplication::setActiveWindow(screen.get());
