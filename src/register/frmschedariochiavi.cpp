@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -197,7 +200,6 @@ void TfrmSchedario_Chiavi::buildControls()
     picture(QStringLiteral("icoChiave02"), QStringLiteral("reg_chiave02.svg"), QRect(790, 107, 112, 120));
 
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     struct Row
     {
         QLineEdit **member;
@@ -218,6 +220,18 @@ void TfrmSchedario_Chiavi::buildControls()
         {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 490, 250},
         {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 490, 250},
     };
+    // The captions share one size, the largest at which the longest fits its 180 pixels
+    // with whatever font stands in for Verdana on this machine.
+    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    for (int px = 12; px >= 9; --px) {
+        captionFont.setPixelSize(px);
+        const QFontMetrics metrics(captionFont);
+        const bool fits = std::all_of(std::begin(rows), std::end(rows), [&](const Row &row) {
+            return metrics.horizontalAdvance(row.caption) <= 180;
+        });
+        if (fits)
+            break;
+    }
     int y = CardFirstRowY;
     for (const Row &row : rows) {
         QLabel *caption = MakeLabel(panContainer, QString::fromLatin1(row.captionName), row.caption,
