@@ -111,4 +111,7 @@ protected:
 
 private:
     void buildControls();
+    // Empties everything but the descriptive fields (shared by new card and duplicate).
+    void clearCardData();
+    void showStoredRecord(TRegisterFile &file, int index);
 };
