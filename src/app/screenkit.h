@@ -99,7 +99,8 @@ private:
 // A label with a name, geometry and font; never word-wraps unless asked.
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
                   const QFont &font = QFont(), QColor color = Qt::black);
-QFont MakeFont(const QString &family, int pointSize, bool bold = false);
+// Sizes are in pixels, like the positions of the controls.
+QFont MakeFont(const QString &family, int pixelSize, bool bold = false);
 
 void SetHandCursor(QWidget *widget);
 

@@ -1,0 +1,66 @@
+#include "operations/historyfile.h"
+
+#include "app/services.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Fail(const QFile &file, const char *what)
+{
+    throw FileError(std::string(what) + ": " + file.fileName().toStdString() + ": "
+                    + file.errorString().toStdString());
+}
+
+void Close(QFile &file)
+{
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        Fail(file, "cannot close the history file");
+}
+
+} // namespace
+
+TOperazioneStorico EmptyOperazione()
+{
+    TOperazioneStorico record;
+    std::memset(&record, 0, sizeof record);
+    return record;
+}
+
+std::unique_ptr<QFile> OpenHistoryFile()
+{
+    auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
+    // ReadWrite creates a missing file and never truncates an existing one.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        Fail(*file, "cannot open the history file");
+    return file;
+}
+
+int AppendHistoryRecord(const TOperazioneStorico &record)
+{
+    std::unique_ptr<QFile> file = OpenHistoryFile();
+    const qint64 count = file->size() / HistoryRecordSize;
+    // After the last whole record, over a fragment left by an interrupted write.
+    if (!file->seek(count * HistoryRecordSize))
+        Fail(*file, "cannot seek in the history file");
+    if (file->write(reinterpret_cast<const char *>(&record), HistoryRecordSize) != HistoryRecordSize)
+        Fail(*file, "cannot write the history file");
+    Close(*file);
+    return int(count + 1);
+}
+
+void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)> &visitor)
+{
+    std::unique_ptr<QFile> file = OpenHistoryFile();
+    TOperazioneStorico record;
+    for (;;) {
+        const qint64 got = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);
+        if (got < 0)
+            Fail(*file, "cannot read the history file");
+        if (got < HistoryRecordSize)
+            break; // end of file, or a fragment that is not a record
+        visitor(record);
+    }
+    Close(*file);
+}

@@ -1,0 +1,132 @@
+#include "register/registerfile.h"
+
+#include "app/services.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Fail(const QFile &file, const char *what)
+{
+    throw FileError(std::string(what) + ": " + file.fileName().toStdString() + ": "
+                    + file.errorString().toStdString());
+}
+
+QFile &OpenFile(TRegisterFile &file)
+{
+    if (!file.isOpen())
+        throw FileError("register file is not open");
+    return file.file();
+}
+
+void SeekRecord(TRegisterFile &file, qint64 index)
+{
+    QFile &f = OpenFile(file);
+    if (index < 0 || !f.seek(index * RegisterRecordSize))
+        Fail(f, "cannot seek in the register file");
+}
+
+void ReadAt(TRegisterFile &file, qint64 index, TSchedaMateriale &record)
+{
+    SeekRecord(file, index);
+    QFile &f = file.file();
+    if (f.read(reinterpret_cast<char *>(&record), RegisterRecordSize) != RegisterRecordSize)
+        Fail(f, "cannot read the register file");
+    file.position() = index + 1;
+}
+
+void WriteAt(TRegisterFile &file, qint64 index, const TSchedaMateriale &record)
+{
+    SeekRecord(file, index);
+    QFile &f = file.file();
+    // One write of the whole record, so another workstation never sees half of it.
+    if (f.write(reinterpret_cast<const char *>(&record), RegisterRecordSize) != RegisterRecordSize)
+        Fail(f, "cannot write the register file");
+    file.position() = index + 1;
+}
+
+} // namespace
+
+TSchedaMateriale EmptyScheda()
+{
+    TSchedaMateriale record;
+    std::memset(&record, 0, sizeof record);
+    return record;
+}
+
+TRegisterFile::TRegisterFile(const QString &path) : m_file(std::make_unique<QFile>(path)) {}
+
+TRegisterFile::~TRegisterFile()
+{
+    if (m_file)
+        m_file->close();
+}
+
+TRegisterFile OpenRegisterFile()
+{
+    TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+    // ReadWrite creates a missing file and never truncates an existing one.
+    // Unbuffered: every record goes to the file in one write, nothing waits in a buffer.
+    if (!file.file().open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        Fail(file.file(), "cannot open the register file");
+    file.position() = 0;
+    return file;
+}
+
+int CountRegisterRecords(TRegisterFile &file)
+{
+    const qint64 size = OpenFile(file).size();
+    return int(size / RegisterRecordSize);
+}
+
+TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
+{
+    if (index < 0 || index >= CountRegisterRecords(file))
+        throw FileError("register record " + std::to_string(index) + " does not exist");
+    TSchedaMateriale record;
+    ReadAt(file, index, record);
+    return record;
+}
+
+bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
+{
+    const qint64 index = file.position();
+    if (index >= CountRegisterRecords(file))
+        return false;
+    ReadAt(file, index, record);
+    return true;
+}
+
+void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)
+{
+    WriteAt(file, index, record);
+}
+
+int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record)
+{
+    // After the last whole record: an incomplete tail is overwritten.
+    const int count = CountRegisterRecords(file);
+    WriteAt(file, count, record);
+    return count + 1;
+}
+
+void CloseRegisterFile(TRegisterFile &file)
+{
+    if (!file.isOpen())
+        return;
+    QFile &f = file.file();
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        Fail(f, "cannot close the register file");
+}
+
+QString MakeSchedaNumber(int position)
+{
+    return (QStringLiteral("00000") + QString::number(position)).right(5);
+}
+
+QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time)
+{
+    return QStringLiteral("Ritirato da ") + TrimControls(person) + QStringLiteral(" in data ")
+           + TrimControls(date) + QStringLiteral(" alle ore ") + TrimControls(time);
+}
