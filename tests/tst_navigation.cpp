@@ -191,12 +191,11 @@ void TestNavigation::navigation()
 
 void TestNavigation::launcherRoutesTheRegisterTile()
 {
-    if (!Screens().frmSchedario_Chiavi)
-        QSKIP("register screen not part of this build");
     for (const char *control : {"imgApp01", "btnApp01"}) {
         ShowOnly(Screens().frmAvvio);
         perform(QStringLiteral("click frmAvvio.") + control);
-        QCOMPARE(VisibleScreens(), QStringList{Screens().frmSchedario_Chiavi->objectName()});
+        QCOMPARE(Screens().frmSchedario_Chiavi->isVisible(), true);
+        QCOMPARE(VisibleScreens().size(), 1);
         Screens().frmSchedario_Chiavi->close();
         QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
     }
@@ -220,7 +219,7 @@ void TestNavigation::menuChoiceDoesNotSurviveIntoNextShowing()
 void TestNavigation::startShowsOnlyTheLoginScreen()
 {
     // Every persistent screen exists from the start; only the main window is shown.
-    QCOMPARE(AllScreens().size(), Screens().frmSchedario_Chiavi ? 8 : 7);
+    QCOMPARE(AllScreens().size(), 8);
     QCOMPARE(Screens().frmPassword->windowTitle(), QStringLiteral(" Velmora - Accesso"));
     QCOMPARE(Screens().frmAvvio->windowTitle(), QStringLiteral(" Velmora"));
     QCOMPARE(Screens().frmCambiaPassword->windowTitle(), QStringLiteral(" Cambia password"));

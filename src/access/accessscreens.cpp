@@ -23,10 +23,7 @@ QLineEdit *MakePasswordField(QWidget *panel, const QString &name, int x, int y, 
     field->setObjectName(name);
     field->setGeometry(x, y, w, h);
     field->setEchoMode(QLineEdit::Password);
-    QFont font = MakeFont(QStringLiteral("Verdana"), 14, true);
-    // The field is 22 pixels high: size the font in pixels so the dots fit on every screen.
-    font.setPixelSize(14);
-    field->setFont(font);
+    field->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
     field->setFrame(false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #A0A0A0; padding: 0 2px; }"));
     return field;
@@ -45,9 +42,7 @@ QPushButton *MakeButton(QWidget *panel, const QString &name, const QString &capt
 
 QFont AccessLabelFont()
 {
-    QFont font = MakeFont(QStringLiteral("Verdana"), 9);
-    font.setPixelSize(12);
-    return font;
+    return MakeFont(QStringLiteral("Verdana"), 12);
 }
 
 QString NormalisedPassword(const QString &typed)

@@ -36,6 +36,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCambiaPassword"));
     panContainer = SetupDialogScreen(this, QStringLiteral(" Cambia password"), QSize(411, 418), QSize(385, 390),
                                      Argb(Colors::SteelBlue));
+    // A persistent screen shown in turn with the others, never a modal box.
+    setModal(false);
     QWidget *p = panContainer;
 
     shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(8, 8, 369, 334), Argb(Colors::White),

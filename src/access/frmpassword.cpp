@@ -26,6 +26,8 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPassword"));
     panContainer = SetupDialogScreen(this, QStringLiteral(" Velmora - Accesso"), QSize(388, 405), QSize(360, 378),
                                      Argb(Colors::SteelBlue));
+    // A persistent screen shown in turn with the others, never a modal box.
+    setModal(false);
     QWidget *p = panContainer;
 
     shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(8, 8, 344, 265), Argb(Colors::White),

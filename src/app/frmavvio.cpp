@@ -33,9 +33,7 @@ protected:
     {
         TPicture::paintEvent(event);
         QPainter painter(this);
-        QFont font = MakeFont(QStringLiteral("Tahoma"), 10, true);
-        font.setPixelSize(13);
-        painter.setFont(font);
+        painter.setFont(MakeFont(QStringLiteral("Tahoma"), 13, true));
         painter.setPen(QColor(0x2F, 0x4F, 0x4F));
         QString address = WebSiteAddress();
         address.remove(QStringLiteral("https://")).remove(QStringLiteral("http://"));

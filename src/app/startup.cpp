@@ -9,10 +9,7 @@
 #include "operations/frmmenuoperazioni.h"
 #include "operations/frmriconsegne.h"
 #include "operations/frmritiri.h"
-#if __has_include("register/frmschedariochiavi.h")
 #include "register/frmschedariochiavi.h"
-#define VELMORA_HAS_REGISTER_SCREEN 1
-#endif
 
 #include <QApplication>
 
@@ -35,9 +32,7 @@ void CreatePersistentScreens()
     s.frmMenuOperazioni = new TfrmMenuOperazioni;
     s.frmMenuRiepilogo = new TfrmMenuRiepilogo;
     s.frmRiconsegne = new TfrmRiconsegne;
-#ifdef VELMORA_HAS_REGISTER_SCREEN
     s.frmSchedario_Chiavi = new TfrmSchedario_Chiavi;
-#endif
     s.frmRitiri = new TfrmRitiri;
 }
 

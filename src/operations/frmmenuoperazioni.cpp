@@ -14,9 +14,7 @@ QPushButton *MakeChoiceButton(QWidget *panel, const QString &name, const QString
     auto *button = new QPushButton(caption, panel);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    QFont font = MakeFont(QStringLiteral("Tahoma"), 16, true);
-    font.setPixelSize(22);
-    button->setFont(font);
+    button->setFont(MakeFont(QStringLiteral("Tahoma"), 22, true));
     SetHandCursor(button);
     return button;
 }

@@ -29,7 +29,8 @@ if [ "${1:-}" = "--inside" ]; then
   geometry() { xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
   pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
-  "$prog/velmora" >"$work/program.log" 2>&1 &
+  # The real display, whatever platform the calling test run asked for.
+  QT_QPA_PLATFORM=xcb "$prog/velmora" >"$work/program.log" 2>&1 &
   pid=$!
 
   wait_viewable " Velmora - Accesso" || fail "the login screen did not appear"
