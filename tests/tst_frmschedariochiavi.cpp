@@ -269,6 +269,7 @@ private slots:
 
         click("cmdPrimo");
         QVERIFY(box->isChecked());
+        QCOMPARE(child<QLineEdit>("txtDuplicati")->cursorPosition(), 0); // long texts show their start
         click("cmdAvanti");
         QCOMPARE(text("txtCodice"), QString(20, 'X'));
         QVERIFY(box->isChecked()); // neither "Sì" nor "No": the box stays as it was

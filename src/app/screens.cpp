@@ -1,6 +1,11 @@
 #include "app/screens.h"
 
+#include <QApplication>
 #include <QWidget>
+
+namespace {
+std::function<void()> g_terminate;
+}
 
 TScreens &Screens()
 {
@@ -10,8 +15,11 @@ TScreens &Screens()
 
 void ShowInPlaceOf(QWidget *target, QWidget *source)
 {
-    if (target)
-        target->show();
+    // Without a target the source stays: the user is never left without a window.
+    if (!target)
+        return;
+    target->show();
+    target->activateWindow();
     if (source && source != target)
         source->hide();
 }
@@ -19,4 +27,17 @@ void ShowInPlaceOf(QWidget *target, QWidget *source)
 void ReturnToLauncher(QWidget *source)
 {
     ShowInPlaceOf(Screens().frmAvvio, source);
+}
+
+void TerminateProgram()
+{
+    if (g_terminate)
+        g_terminate();
+    else
+        QApplication::quit();
+}
+
+void SetTerminateHandler(std::function<void()> handler)
+{
+    g_terminate = std::move(handler);
 }

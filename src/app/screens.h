@@ -3,6 +3,8 @@
 // header and casts: static_cast<TfrmSchedario_Chiavi *>(Screens().frmSchedario_Chiavi).
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 struct TScreens
@@ -24,3 +26,8 @@ TScreens &Screens();
 void ShowInPlaceOf(QWidget *target, QWidget *source);
 // Closing a working screen: show the launcher (when there is one), hide the screen.
 void ReturnToLauncher(QWidget *source);
+
+// Ends the event loop; the program then destroys its screens and exits.
+// Tests replace the action to see that the program would end.
+void TerminateProgram();
+void SetTerminateHandler(std::function<void()> handler);

@@ -1,17 +1,57 @@
 #include "app/startup.h"
 
+#include "access/frmcambiapassword.h"
+#include "access/frmpassword.h"
+#include "app/frmavvio.h"
+#include "app/screenkit.h"
+#include "app/screens.h"
+#include "history/frmmenuriepilogo.h"
+#include "operations/frmmenuoperazioni.h"
+#include "operations/frmriconsegne.h"
+#include "operations/frmritiri.h"
+#include "register/frmschedariochiavi.h"
+
 #include <QApplication>
-#include <QLabel>
 
 void ApplyProgramSettings(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Velmora"));
+    // The program ends through the launcher or the login screen's "Esci", which
+    // quit explicitly; closing the last visible window is only a safety net.
+    app.setQuitOnLastWindowClosed(true);
+    ApplyProgramFormats();
+}
+
+void CreatePersistentScreens()
+{
+    TScreens &s = Screens();
+    // Creation order of the program; the login screen comes first and is the main window.
+    s.frmPassword = new TfrmPassword;
+    s.frmAvvio = new TfrmAvvio;
+    s.frmCambiaPassword = new TfrmCambiaPassword;
+    s.frmMenuOperazioni = new TfrmMenuOperazioni;
+    s.frmMenuRiepilogo = new TfrmMenuRiepilogo;
+    s.frmRiconsegne = new TfrmRiconsegne;
+    s.frmSchedario_Chiavi = new TfrmSchedario_Chiavi;
+    s.frmRitiri = new TfrmRitiri;
+}
+
+void DestroyPersistentScreens()
+{
+    TScreens &s = Screens();
+    // Reverse order of creation.
+    for (QWidget *screen : {s.frmRitiri, s.frmSchedario_Chiavi, s.frmRiconsegne, s.frmMenuRiepilogo,
+                            s.frmMenuOperazioni, s.frmCambiaPassword, s.frmAvvio, s.frmPassword})
+        delete screen;
+    s = TScreens();
 }
 
 int RunProgram(QApplication &app)
 {
     ApplyProgramSettings(app);
-    QLabel window(QStringLiteral("Velmora"));
-    window.show();
-    return app.exec();
+    CreatePersistentScreens();
+    Screens().frmPassword->show();
+    const int result = app.exec();
+    DestroyPersistentScreens();
+    return result;
 }

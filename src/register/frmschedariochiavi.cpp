@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +70,13 @@ QString Trimmed(const QLabel *label)
 QString Trimmed(const QComboBox *combo)
 {
     return TrimControls(combo->currentText());
+}
+
+// Long texts are shown from their beginning, as on the printed card.
+void ShowFieldText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 QComboBox *MakeHiddenCombo(QWidget *parent, const QString &name)
@@ -197,7 +207,6 @@ void TfrmSchedario_Chiavi::buildControls()
     picture(QStringLiteral("icoChiave02"), QStringLiteral("reg_chiave02.svg"), QRect(790, 107, 112, 120));
 
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     struct Row
     {
         QLineEdit **member;
@@ -218,6 +227,18 @@ void TfrmSchedario_Chiavi::buildControls()
         {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 490, 250},
         {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 490, 250},
     };
+    // The captions share one size, the largest at which the longest fits its 180 pixels
+    // with whatever font stands in for Verdana on this machine.
+    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    for (int px = 12; px >= 9; --px) {
+        captionFont.setPixelSize(px);
+        const QFontMetrics metrics(captionFont);
+        const bool fits = std::all_of(std::begin(rows), std::end(rows), [&](const Row &row) {
+            return metrics.horizontalAdvance(row.caption) <= 180;
+        });
+        if (fits)
+            break;
+    }
     int y = CardFirstRowY;
     for (const Row &row : rows) {
         QLabel *caption = MakeLabel(panContainer, QString::fromLatin1(row.captionName), row.caption,
@@ -335,16 +356,16 @@ void TfrmSchedario_Chiavi::buildControls()
 void TfrmSchedario_Chiavi::ShowRecordOnCard(const TSchedaMateriale &record, int position)
 {
     txtScheda->setText(LoadFieldText(record.Scheda));
-    txtCodice->setText(LoadFieldText(record.Codice));
-    txtTipo->setText(LoadFieldText(record.Tipo));
-    txtUtilizzo->setText(LoadFieldText(record.Utilizzo));
-    txtStato->setText(LoadFieldText(record.Stato));
-    txtDuplicati->setText(LoadFieldText(record.Duplicati));
-    txtLuogo->setText(LoadFieldText(record.Luogo));
-    txtResponsabile->setText(LoadFieldText(record.Responsabile));
-    txtRecapiti->setText(LoadFieldText(record.Recapiti));
-    txtPersone->setText(LoadFieldText(record.Persone));
-    txtNote->setText(LoadFieldText(record.Note));
+    ShowFieldText(txtCodice, LoadFieldText(record.Codice));
+    ShowFieldText(txtTipo, LoadFieldText(record.Tipo));
+    ShowFieldText(txtUtilizzo, LoadFieldText(record.Utilizzo));
+    ShowFieldText(txtStato, LoadFieldText(record.Stato));
+    ShowFieldText(txtDuplicati, LoadFieldText(record.Duplicati));
+    ShowFieldText(txtLuogo, LoadFieldText(record.Luogo));
+    ShowFieldText(txtResponsabile, LoadFieldText(record.Responsabile));
+    ShowFieldText(txtRecapiti, LoadFieldText(record.Recapiti));
+    ShowFieldText(txtPersone, LoadFieldText(record.Persone));
+    ShowFieldText(txtNote, LoadFieldText(record.Note));
     // Only the two known texts move the box; anything else leaves it as it was.
     const QString smarrita = LoadFieldText(record.Smarrita);
     if (smarrita == Si)
@@ -542,7 +563,6 @@ void TfrmSchedario_Chiavi::cmdIndietroClick()
 void TfrmSchedario_Chiavi::cmdNuovoClick()
 {
     ClearCard();
-    txtCodice->setFocus();
 }
 
 void TfrmSchedario_Chiavi::cmdDuplicaClick()
@@ -617,12 +637,38 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
 
 // ---- Buttons that open the other register dialogs ---------------------------------------
 
-void TfrmSchedario_Chiavi::cmdTrovaClick() {}
-void TfrmSchedario_Chiavi::cmdFileClick() {}
-void TfrmSchedario_Chiavi::cmdStampaClick() {}
-void TfrmSchedario_Chiavi::cmdEsportaClick() {}
-void TfrmSchedario_Chiavi::cmdSmarriteClick() {}
-void TfrmSchedario_Chiavi::cmdGuidaClick() {}
+// Each opens its per-use dialog through OpenDialog<T>(this, ...). The dialogs write
+// whatever they hand back straight into this card, so nothing happens after they close.
+
+void TfrmSchedario_Chiavi::cmdTrovaClick()
+{
+    // Search: its lblMemory set to "schedario_chiavi" before it shows.
+}
+
+void TfrmSchedario_Chiavi::cmdFileClick()
+{
+    // Attachments: lblMemory "schedario_chiavi" and its six fields from lblFile01..03 / lblDesc01..03.
+}
+
+void TfrmSchedario_Chiavi::cmdStampaClick()
+{
+    // Card print: reads the texts shown on this card.
+}
+
+void TfrmSchedario_Chiavi::cmdEsportaClick()
+{
+    // Export: reads the register file by itself.
+}
+
+void TfrmSchedario_Chiavi::cmdSmarriteClick()
+{
+    // Non-withdrawable list: puts the chosen record on this card.
+}
+
+void TfrmSchedario_Chiavi::cmdGuidaClick()
+{
+    // Guide, on this screen's topic.
+}
 
 // ---- Closing -----------------------------------------------------------------------------
 

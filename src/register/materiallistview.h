@@ -1,0 +1,48 @@
+// The list control shared by the material lists and the search results: one
+// fixed-pitch text line per material, in the lists' order, scrolling sideways.
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+class QStringListModel;
+
+class TMaterialListView : public QListView
+{
+    Q_OBJECT
+public:
+    explicit TMaterialListView(QWidget *parent = nullptr);
+
+    // Replaces the items with `lines`, sorted once in the lists' order; no item is selected.
+    void setLines(QStringList lines);
+    void clear();
+    const QStringList &lines() const { return m_lines; }
+    int count() const { return int(m_lines.size()); }
+    QString itemText(int row) const;
+
+    // The selected item, or -1.
+    int selectedRow() const;
+    void selectRow(int row); // selects and scrolls to it; -1 clears the selection
+    QString selectedText() const;
+
+    // Width of one item in pixels: 1600, or more where a line needs it.
+    int itemWidth() const { return m_itemWidth; }
+
+signals:
+    // A double-click anywhere in the list, also on an empty list.
+    void listDoubleClicked();
+
+private:
+    QStringListModel *m_model = nullptr;
+    QStringList m_lines;
+    int m_itemWidth = 1600;
+};
+
+// The shared handlers of the list screens and the search results.
+// Find: the empty-list notice, or the next matching line selected.
+void FindInListView(TMaterialListView *list, const QString &findText, QString &lastFindText);
+// Prints the items through the "Riepilogo dati" template with `title`.
+void PrintListView(const TMaterialListView *list, const QString &title, QWidget *parent);
+
+// "Ricerca non applicabile: la lista non contiene nessuna voce."
+QString EmptyListFindMessage();

@@ -1,0 +1,39 @@
+// Register records and files for the list, search and print tests.
+#pragma once
+
+#include "register/registerfile.h"
+#include "support/testsupport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A record with the fields the lists and the search look at; the others stay empty.
+inline TSchedaMateriale Material(const QString &codice, const QString &tipo = QStringLiteral("Chiave"),
+                                 const QString &utilizzo = QStringLiteral("Ufficio"), const QString &note = QString(),
+                                 const QString &smarrita = QStringLiteral("No"),
+                                 const QString &stato = QStringLiteral("Disponibile"))
+{
+    TSchedaMateriale r = EmptyScheda();
+    StoreFieldText(r.Codice, codice);
+    StoreFieldText(r.Tipo, tipo);
+    StoreFieldText(r.Utilizzo, utilizzo);
+    StoreFieldText(r.Note, note);
+    StoreFieldText(r.Smarrita, smarrita);
+    StoreFieldText(r.Stato, stato);
+    return r;
+}
+
+inline QByteArray RecordBytes(const TSchedaMateriale &r)
+{
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+inline void WriteRegister(const TempProgramFolder &folder, const QList<TSchedaMateriale> &records,
+                          const QByteArray &tail = QByteArray())
+{
+    QByteArray bytes;
+    for (const TSchedaMateriale &r : records)
+        bytes += RecordBytes(r);
+    folder.write(QString::fromLatin1(RegisterFileName), bytes + tail);
+}
