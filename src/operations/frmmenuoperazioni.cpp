@@ -15,6 +15,11 @@ QPushButton *MakeChoiceButton(QWidget *panel, const QString &name, const QString
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setFont(MakeFont(QStringLiteral("Tahoma"), 22, true));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #2F4F4F; background: white; border: 2px solid #4682B4; border-radius: 10px; }"
+        "QPushButton:hover { background: #EEEDED; }"
+        "QPushButton:pressed { background: #DAA520; color: white; }"
+        "QPushButton:focus { border: 3px solid #DAA520; }"));
     SetHandCursor(button);
     return button;
 }

@@ -157,7 +157,6 @@ void TfrmSchedario_Chiavi::buildControls()
 
     auto button = [&](const QString &name, const QString &file, const QRect &geometry, const QString &hover) {
         auto *b = new TPicture(panContainer, name, QStringLiteral(":/pictures/") + file, geometry, true);
-        b->setToolTip(QString());
         return std::pair{b, hover};
     };
     const QSize small(37, 39);
