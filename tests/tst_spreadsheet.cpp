@@ -41,7 +41,7 @@ void TestSpreadsheet::bytes_data()
         << QStringLiteral("Schedario")
         << Columns{{QStringLiteral("N."), 60}, {QStringLiteral("Codice identificativo"), 200}, {QStringLiteral("Città"), 250}}
         << Rows{{QStringLiteral("1"), QStringLiteral("  A&B <x>\t"), QStringLiteral("Forlì α")},
-                {QStringLiteral("2"), QString(), QStringLiteral(" \r\n tra  spazi  ")}}
+                {QStringLiteral("2"), QString(), QStringLiteral(" \r\n\x01tra  spazi\u00A0 ")}}
         << (Head + "Schedario" + Options
             + "<td style=\"text-align: left; font-weight: bold;\" width=60>N.</td>"
               "<td style=\"text-align: left; font-weight: bold;\" width=200>Codice identificativo</td>"
@@ -50,7 +50,7 @@ void TestSpreadsheet::bytes_data()
               "<tr><td style=\"text-align: left;\">1</td><td style=\"text-align: left;\">A&amp;B &lt;x&gt;</td>"
               "<td style=\"text-align: left;\">Forl\xEC ?</td></tr>"
               "<tr><td style=\"text-align: left;\">2</td><td style=\"text-align: left;\"></td>"
-              "<td style=\"text-align: left;\">tra  spazi</td></tr>"
+              "<td style=\"text-align: left;\">tra  spazi\xA0</td></tr>"
               "</table></body></html>");
 
     QTest::newRow("a short and a long row")

@@ -3,6 +3,10 @@
 #include "app/messagebox.h"
 #include "app/screenkit.h"
 #include "app/screens.h"
+#include "app/dialogs.h"
+#include "register/frmriep.h"
+#include "register/frmstampascheda.h"
+#include "register/frmtrovaschedario.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,7 +157,6 @@ void TfrmSchedario_Chiavi::buildControls()
 
     auto button = [&](const QString &name, const QString &file, const QRect &geometry, const QString &hover) {
         auto *b = new TPicture(panContainer, name, QStringLiteral(":/pictures/") + file, geometry, true);
-        b->setToolTip(QString());
         return std::pair{b, hover};
     };
     const QSize small(37, 39);
@@ -643,6 +646,8 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
 void TfrmSchedario_Chiavi::cmdTrovaClick()
 {
     // Search: its lblMemory set to "schedario_chiavi" before it shows.
+    OpenDialog<TfrmTrovaSchedario_Chiavi>(
+        this, [](TfrmTrovaSchedario_Chiavi &d) { d.lblMemory->setText(QLatin1String(SchedarioChiaviMark)); });
 }
 
 void TfrmSchedario_Chiavi::cmdFileClick()
@@ -653,6 +658,7 @@ void TfrmSchedario_Chiavi::cmdFileClick()
 void TfrmSchedario_Chiavi::cmdStampaClick()
 {
     // Card print: reads the texts shown on this card.
+    OpenDialog<TfrmStampaScheda_Chiave>(this);
 }
 
 void TfrmSchedario_Chiavi::cmdEsportaClick()
@@ -663,6 +669,7 @@ void TfrmSchedario_Chiavi::cmdEsportaClick()
 void TfrmSchedario_Chiavi::cmdSmarriteClick()
 {
     // Non-withdrawable list: puts the chosen record on this card.
+    OpenDialog<TfrmRiepSmarrite>(this);
 }
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()

@@ -9,10 +9,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace {
 
@@ -79,8 +81,9 @@ void TMaterialListView::setLines(QStringList lines)
     for (const QString &line : lines)
         longest = std::max(longest, line.size());
     // A long note stays readable: the items grow beyond 1600 pixels where needed.
-    const QFontMetrics metrics(font());
-    m_itemWidth = std::max<int>(MinimumItemWidth, int(longest) * metrics.horizontalAdvance(QLatin1Char('M')) + 16);
+    const QFontMetricsF metrics(font());
+    const double lineWidth = double(longest) * metrics.horizontalAdvance(QLatin1Char('M'));
+    m_itemWidth = std::max(MinimumItemWidth, int(std::ceil(lineWidth)) + 16);
     m_lines = lines;
     m_model->setStringList(m_lines);
     setCurrentIndex(QModelIndex());

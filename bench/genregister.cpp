@@ -1,0 +1,26 @@
+// velmora_genregister <file> <records> [seed]: writes a register file for trials and benchmarks.
+#include "registergenerator.h"
+
+#include "app/fileerror.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    bool ok = args.size() >= 3;
+    const int count = ok ? args.at(2).toInt(&ok) : 0;
+    if (!ok || count < 0) {
+        std::fprintf(stderr, "usage: velmora_genregister <file> <records> [seed]\n");
+        return 2;
+    }
+    try {
+        GenerateRegister(args.at(1), count, args.size() > 3 ? args.at(3).toUInt() : 1);
+    } catch (const FileError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
