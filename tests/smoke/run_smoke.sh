@@ -26,7 +26,7 @@ if [ "${1:-}" = "--inside" ]; then
     done
     return 1
   }
-  geometry() { xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
+  geometry() { xwininfo "$@" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
   pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
   # The real display, whatever platform the calling test run asked for.
@@ -53,7 +53,7 @@ if [ "${1:-}" = "--inside" ]; then
   log "launcher visible"
 
   # The launcher's panel (995 x 692) is centred in its window: find the tiles by colour.
-  read -r wx wy ww wh < <(geometry " Velmora")
+  read -r wx wy ww wh < <(geometry -name " Velmora")
   px=$((wx + (ww - 995) / 2))
   py=$((wy + (wh - 692) / 2))
   button=$(pixel "$work/launcher.png" $((px + 60)) $((py + 548)))
@@ -61,7 +61,29 @@ if [ "${1:-}" = "--inside" ]; then
   band=$(pixel "$work/launcher.png" $((px + 500)) $((py + 20)))
   [ "$band" = "FFFFFF" ] || fail "the title band is not white (colour $band)"
 
+  # Second tile: the operations menu replaces the launcher; its exit picture brings the launcher back.
+  xdotool mousemove $((px + 369 + 129)) $((py + 544 + 22)) click 1
+  menu=""
+  for _ in $(seq 1 50); do
+    menu=$(xdotool search --onlyvisible --name "^ Velmora - Registrazione Operazioni$" || true)
+    [ -n "$menu" ] && break
+    sleep 0.1
+  done
+  [ "$(echo "$menu" | grep -c .)" = 1 ] || fail "the operations menu did not appear alone"
+  [ "$(map_state " Velmora")" != "IsViewable" ] || fail "the launcher stayed visible beside the menu"
+  log "operations menu visible"
+  read -r mx my mw mh < <(geometry -id "$menu")
+  mpx=$((mx + (mw - 720) / 2))
+  mpy=$((my + (mh - 520) / 2))
+  xdotool mousemove $((mpx + 570 + 65)) $((mpy + 456 + 22)) click 1
+  wait_viewable " Velmora" || fail "the menu's exit picture did not bring the launcher back"
+  sleep 0.3
+  log "back on the launcher"
+
   # The exit picture ends the program although the login screen still exists, hidden.
+  read -r wx wy ww wh < <(geometry -name " Velmora")
+  px=$((wx + (ww - 995) / 2))
+  py=$((wy + (wh - 692) / 2))
   xdotool mousemove $((px + 958 + 8)) $((py + 662 + 9)) click 1
   for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
