@@ -99,7 +99,11 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
     pal.setBrush(QPalette::Window, QBrush(gradient));
     window->setPalette(pal);
     window->setAutoFillBackground(true);
-    window->resize(panelSize + QSize(21, 21));
+    // Maximised by the window manager; without one, at least as large as the screen allows.
+    QSize size = panelSize + QSize(21, 21);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.expandedTo(screen->availableGeometry().size());
+    window->resize(size);
     window->setMinimumSize(400, 300);
     window->setWindowState(Qt::WindowMaximized);
     return MakePanel(window, panelSize);
