@@ -1,4 +1,4 @@
-// velmora_genregister <file> <records> [seed]: writes a register file for trials and benchmarks.
+// velmora_genregister <file> <records> [randomStart]: writes a register file for trials and benchmarks.
 #include "registergenerator.h"
 
 #include "app/fileerror.h"
@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     bool ok = args.size() >= 3;
     const int count = ok ? args.at(2).toInt(&ok) : 0;
     if (!ok || count < 0) {
-        std::fprintf(stderr, "usage: velmora_genregister <file> <records> [seed]\n");
+        std::fprintf(stderr, "usage: velmora_genregister <file> <records> [randomStart]\n");
         return 2;
     }
     try {

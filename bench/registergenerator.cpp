@@ -5,7 +5,7 @@
 #include <QFile>
 #include <random>
 
-void GenerateRegister(const QString &path, int count, unsigned seed)
+void GenerateRegister(const QString &path, int count, unsigned randomStart)
 {
     static const char *const types[] = {"Chiave",   "Chiavetta USB", "Trapano a percussione", "Notebook",
                                         "Proiettore", "Scala telescopica", "Badge", "Telecamera", "Metro laser"};
@@ -16,7 +16,7 @@ void GenerateRegister(const QString &path, int count, unsigned seed)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FileError("cannot write " + path.toStdString());
-    std::mt19937 random(seed);
+    std::mt19937 random(randomStart);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
 
     QByteArray chunk;

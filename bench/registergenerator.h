@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// Writes `count` records to `path` (replacing it). The same seed gives the same bytes.
+// Writes `count` records to `path` (replacing it). The same randomStart gives the same bytes.
 // About 10% are marked not withdrawable and 30% are out of the store; one note in
 // twenty is 250 characters long. Throws FileError when the file cannot be written.
-void GenerateRegister(const QString &path, int count, unsigned seed = 1);
+void GenerateRegister(const QString &path, int count, unsigned randomStart = 1);

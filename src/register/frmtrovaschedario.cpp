@@ -18,7 +18,7 @@ constexpr QSize PanelSize(833, 529);
 const QColor DarkCyan(0x00, 0x8B, 0x8B);
 const QColor LightBlue(0xAD, 0xD8, 0xE6);
 
-struct TFieldSpec
+struct TFilterField
 {
     const char *edit;
     const char *label;
@@ -27,7 +27,7 @@ struct TFieldSpec
 };
 
 // Left column x 144, right column x 488; the last two rows span both columns.
-const TFieldSpec FieldSpecs[10] = {
+const TFilterField FilterFields[10] = {
     {"txtCodice", "Codice identificativo:", QRect(144, 112, 320, 19), 320},
     {"txtTipo", "Tipo articolo:", QRect(488, 112, 320, 19), 320},
     {"txtUtilizzo", "Utilizzo:", QRect(144, 174, 320, 19), 320},
@@ -73,12 +73,12 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
                                           &txtDuplicati,    &txtLuogo,    &txtResponsabile,
                                           &txtRecapiti,     &txtPersone,  &txtNote};
     for (int i = 0; i < 10; ++i) {
-        const TFieldSpec &spec = FieldSpecs[i];
+        const TFilterField &field = FilterFields[i];
         lblCampo[i] = MakeLabel(panAvvio, QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                QString::fromUtf8(spec.label), spec.labelRect, MakeFont(QStringLiteral("Verdana"), 12));
+                                QString::fromUtf8(field.label), field.labelRect, MakeFont(QStringLiteral("Verdana"), 12));
         auto *edit = new QLineEdit(panAvvio);
-        edit->setObjectName(QLatin1String(spec.edit));
-        edit->setGeometry(spec.labelRect.x(), spec.labelRect.y() + 21, spec.editWidth, 22);
+        edit->setObjectName(QLatin1String(field.edit));
+        edit->setGeometry(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22);
         edit->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
         *edits[i] = edit;
         effCampo[i] = ApplyHighlightFrame(edit, QStringLiteral("effCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));

@@ -37,6 +37,7 @@ void ReadAt(TRegisterFile &file, qint64 index, TSchedaMateriale &record)
 
 void WriteAt(TRegisterFile &file, qint64 index, const TSchedaMateriale &record)
 {
+    file.readAhead().clear();
     SeekRecord(file, index);
     QFile &f = file.file();
     // One write of the whole record, so another workstation never sees half of it.
@@ -90,10 +91,29 @@ TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
 
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
 {
+    // A scan reads whole blocks of records: one system call per block, not per record.
+    constexpr qint64 BlockRecords = 256;
     const qint64 index = file.position();
-    if (index >= CountRegisterRecords(file))
-        return false;
-    ReadAt(file, index, record);
+    QByteArray &ahead = file.readAhead();
+    qint64 offset = (index - file.readAheadFirst()) * RegisterRecordSize;
+    if (ahead.isEmpty() || offset < 0 || offset + RegisterRecordSize > ahead.size()) {
+        SeekRecord(file, index);
+        QFile &f = file.file();
+        ahead.resize(BlockRecords * RegisterRecordSize);
+        const qint64 got = f.read(ahead.data(), ahead.size());
+        if (got < 0) {
+            ahead.clear();
+            Fail(f, "cannot read the register file");
+        }
+        // Only whole records count; an incomplete tail is never read.
+        ahead.resize(got - got % RegisterRecordSize);
+        file.readAheadFirst() = index;
+        offset = 0;
+        if (ahead.isEmpty())
+            return false;
+    }
+    std::memcpy(&record, ahead.constData() + offset, RegisterRecordSize);
+    file.position() = index + 1;
     return true;
 }
 

@@ -65,10 +65,15 @@ public:
     QFile &file() { return *m_file; }
     qint64 &position() { return m_position; }
     bool isOpen() const { return m_file && m_file->isOpen(); }
+    // Records read ahead by a scan, starting at record readAheadFirst(); emptied by every write.
+    QByteArray &readAhead() { return m_readAhead; }
+    qint64 &readAheadFirst() { return m_readAheadFirst; }
 
 private:
     std::unique_ptr<QFile> m_file;
     qint64 m_position = 0; // index of the next record
+    QByteArray m_readAhead;
+    qint64 m_readAheadFirst = 0;
 };
 
 // Opens program folder + Schedario_Materiali.pro for reading and writing,
