@@ -12,6 +12,8 @@
 #include "register/frmschedariochiavi.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 void ApplyProgramSettings(QApplication &app)
 {
@@ -20,6 +22,10 @@ void ApplyProgramSettings(QApplication &app)
     // quit explicitly; closing the last visible window is only a safety net.
     app.setQuitOnLastWindowClosed(true);
     ApplyProgramFormats();
+    // Qt's own texts (message box buttons, print dialog) in Italian, like the screens.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
 }
 
 void CreatePersistentScreens()
