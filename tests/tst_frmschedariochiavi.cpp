@@ -585,6 +585,66 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDuplicati"));
     }
 
+    void controlsSitWhereTheCardPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry"); // an empty size: only the position is fixed
+
+        const QSize button(37, 39);
+        const QList<std::pair<const char *, QRect>> rows{
+            {"shpContainer", QRect(8, 8, 978, 675)},
+            {"cmdNuovo", QRect(QPoint(24, 26), button)},
+            {"cmdDuplica", QRect(QPoint(64, 26), button)},
+            {"cmdSalva", QRect(QPoint(104, 26), button)},
+            {"cmdTrova", QRect(QPoint(144, 26), button)},
+            {"cmdFile", QRect(200, 28, 148, 32)},
+            {"cmdStampa", QRect(368, 28, 148, 32)},
+            {"cmdPrimo", QRect(QPoint(538, 26), button)},
+            {"cmdIndietro", QRect(QPoint(580, 26), button)},
+            {"lblPosizione", QRect(619, 34, 74, 24)},
+            {"cmdAvanti", QRect(QPoint(696, 26), button)},
+            {"cmdUltimo", QRect(QPoint(738, 26), button)},
+            {"cmdEsporta", QRect(QPoint(795, 26), button)},
+            {"cmdSmarrite", QRect(QPoint(835, 26), button)},
+            {"cmdGuida", QRect(QPoint(892, 26), button)},
+            {"cmdEsci", QRect(QPoint(934, 26), button)},
+            {"icoChiave01", QRect(43, 107, 210, 436)},
+            {"icoChiave02", QRect(790, 107, 112, 120)},
+            {"txtCodice", QRect(458, 122, 250, 22)},
+            {"txtTipo", QRect(458, 170, 250, 22)},
+            {"txtUtilizzo", QRect(458, 218, 250, 22)},
+            {"txtStato", QRect(458, 266, 490, 22)},
+            {"txtDuplicati", QRect(458, 314, 490, 22)},
+            {"txtLuogo", QRect(458, 362, 490, 22)},
+            {"txtResponsabile", QRect(458, 410, 490, 22)},
+            {"txtRecapiti", QRect(458, 458, 490, 22)},
+            {"txtPersone", QRect(458, 506, 490, 22)},
+            {"titNote", QRect(96, 568, 0, 0)},
+            {"txtNote", QRect(96, 584, 626, 22)},
+            {"chkSmarrita", QRect(816, 576, 138, 25)},
+            {"shpInfo", QRect(16, 642, 962, 32)},
+            {"panInfo", QRect(22, 650, 0, 0)},
+        };
+        for (const auto &[name, geometry] : rows)
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry;
+    }
+
+    void controlsSitWhereTheCardPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        TempProgramFolder folder;
+        open();
+        auto *panel = child("panContainer");
+        auto *control = panel->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->parentWidget(), panel);
+        if (geometry.size().isEmpty())
+            QCOMPARE(control->pos(), geometry.topLeft());
+        else
+            QCOMPARE(control->geometry(), geometry);
+    }
+
     void closingReturnsToTheLauncher()
     {
         TempProgramFolder folder;

@@ -263,7 +263,7 @@ void TfrmSchedario_Chiavi::buildControls()
     notes->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
     picture(QStringLiteral("icoNote"), QStringLiteral("reg_note.svg"), QRect(44, 568, 44, 42));
     backgrounds.append(MakeLabel(panContainer, QStringLiteral("titNote"), QStringLiteral("Note:"),
-                                 QRect(96, 566, 200, 18), MakeFont(QStringLiteral("Verdana"), 12, true),
+                                 QRect(96, 568, 200, 16), MakeFont(QStringLiteral("Verdana"), 12, true),
                                  Qt::white));
     txtNote = new QLineEdit(panContainer);
     txtNote->setObjectName(QStringLiteral("txtNote"));
