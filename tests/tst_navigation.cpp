@@ -56,6 +56,8 @@ private slots:
     void menuChoiceDoesNotSurviveIntoNextShowing();
     void startShowsOnlyTheLoginScreen();
     void sitoOpensTheWebAddress();
+    void screensAnswerToTheirHandlers_data();
+    void screensAnswerToTheirHandlers();
 
 private:
     void perform(const QString &event);
@@ -237,6 +239,42 @@ void TestNavigation::sitoOpensTheWebAddress()
     perform("click frmAvvio.imgSito");
     QCOMPARE(shell.opened, QStringList{WebSiteAddress()});
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
+}
+
+void TestNavigation::screensAnswerToTheirHandlers_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("handlers");
+    using L = QStringList;
+    QTest::newRow("login") << "frmPassword"
+                           << L{"FormShow", "txtPasswordChange", "txtPasswordKeyUp", "txtPasswordKeyDown",
+                                "cmdOKClick", "btnCambiaPasswordClick", "cmdEsciClick"};
+    QTest::newRow("change password") << "frmCambiaPassword"
+                                     << L{"FormShow", "FormClose", "txtPasswordOldChange", "txtPasswordNewChange",
+                                          "txtConfermaChange", "cmdOKClick", "cmdEsciClick"};
+    QTest::newRow("launcher") << "frmAvvio"
+                              << L{"FormCreate", "FormClose", "imgApp01Click", "imgApp02Click", "imgApp03Click",
+                                   "imgGuidaClick", "imgInfoClick", "imgCopyrightClick", "imgSitoClick",
+                                   "imgEsciClick"};
+    QTest::newRow("operations menu") << "frmMenuOperazioni"
+                                     << L{"FormCreate", "FormShow", "FormClose", "btnOrizzontaliClick",
+                                          "btnVerticaliClick", "imgEsciClick", "imgGuidaClick"};
+    QTest::newRow("register") << "frmSchedario_Chiavi"
+                              << L{"FormCreate", "FormShow", "FormClose", "cmdNuovoClick", "cmdDuplicaClick",
+                                   "cmdSalvaClick", "cmdTrovaClick", "cmdStampaClick", "cmdEsportaClick",
+                                   "cmdSmarriteClick", "cmdFileClick", "cmdGuidaClick", "cmdPrimoClick",
+                                   "cmdIndietroClick", "cmdAvantiClick", "cmdUltimoClick", "cmdEsciClick"};
+}
+
+void TestNavigation::screensAnswerToTheirHandlers()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, handlers);
+    QWidget *w = ScreenNamed(screen);
+    QVERIFY(w);
+    for (const QString &handler : handlers)
+        QVERIFY2(w->metaObject()->indexOfSlot(QByteArray(handler.toLatin1() + "()").constData()) >= 0,
+                 qPrintable(screen + "::" + handler));
 }
 
 QTEST_MAIN(TestNavigation)

@@ -113,8 +113,14 @@ QLabel *MakeHiddenLabel(QWidget *parent, const QString &name)
 TfrmSchedario_Chiavi::TfrmSchedario_Chiavi(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSchedario_Chiavi"));
-    ApplyProgramFormats();
+    FormCreate();
     buildControls();
+}
+
+void TfrmSchedario_Chiavi::FormCreate()
+{
+    // The fields' character limits are set as the card is built.
+    ApplyProgramFormats();
 }
 
 void TfrmSchedario_Chiavi::buildControls()
@@ -695,7 +701,12 @@ void TfrmSchedario_Chiavi::showEvent(QShowEvent *event)
 
 void TfrmSchedario_Chiavi::closeEvent(QCloseEvent *event)
 {
-    // Closing the register always leads back to the launcher.
     event->accept();
+    FormClose();
+}
+
+void TfrmSchedario_Chiavi::FormClose()
+{
+    // Closing the register always leads back to the launcher.
     ReturnToLauncher(this);
 }

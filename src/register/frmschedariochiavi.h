@@ -89,7 +89,9 @@ public:
     QLabel *panInfo = nullptr;
 
 public slots:
+    void FormCreate();
     void FormShow();
+    void FormClose();
     void cmdNuovoClick();
     void cmdDuplicaClick();
     void cmdSalvaClick();
