@@ -118,6 +118,8 @@ private slots:
     void recordChangedElsewhereTransfersNothing();
     void nonWithdrawableLoadsRegisterCardLastWins();
     void mouseDoubleClickOnLineOpensIt();
+    void doubleClickBelowTheLines_data();
+    void doubleClickBelowTheLines();
     void lookOnlyListIgnoresDoubleClick();
 
 private:
@@ -465,6 +467,45 @@ void TestListScreens::mouseDoubleClickOnLineOpensIt()
     QVERIFY(!screen.isVisible());
     QCOMPARE(target.text("txtCodice"), QStringLiteral("R2"));
     QCOMPARE(target.text("lblPosizione"), QStringLiteral("2"));
+}
+
+void TestListScreens::doubleClickBelowTheLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("codice"); // what the opener shows afterwards
+    QTest::addColumn<int>("dateClicks");
+    QTest::newRow("available, a line selected") << int(Ritiro) << 1 << "R2" << 1;
+    QTest::newRow("available, nothing selected") << int(Ritiro) << -1 << "old" << 0;
+    QTest::newRow("to return, a line selected") << int(Riconsegna) << 0 << "W1" << 1;
+    QTest::newRow("to return, nothing selected") << int(Riconsegna) << -1 << "old" << 0;
+}
+
+void TestListScreens::doubleClickBelowTheLines()
+{
+    QFETCH(int, kind);
+    QFETCH(int, selected);
+    QFETCH(QString, codice);
+    QFETCH(int, dateClicks);
+    WriteRegister(*m_folder, {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
+    const bool out = kind == Ritiro;
+    FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
+                               out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));
+    auto screen = MakeScreen(kind, &target.window);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    screen->lstRecords->selectRow(selected);
+    // The blank part of the list below the last line.
+    const QPoint blank(100, screen->lstRecords->viewport()->height() - 3);
+    QVERIFY(!screen->lstRecords->indexAt(blank).isValid());
+    QTest::mouseClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
+    QCOMPARE(screen->lstRecords->selectedRow(), selected);
+    QTest::mouseDClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(target.text("txtCodice"), codice);
+    QCOMPARE(target.dateClicks, dateClicks);
+    QCOMPARE(target.panAvvio->isVisibleTo(&target.window), selected < 0);
+    QCOMPARE(m_messages->count(), 0);
 }
 
 void TestListScreens::lookOnlyListIgnoresDoubleClick()

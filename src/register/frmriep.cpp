@@ -162,6 +162,11 @@ void TfrmRiepBase::lstRecordsDblClick()
         accept();
         return;
     }
+    if (lstRecords->selectedRow() < 0) {
+        // Nothing chosen: the list closes and the opener is left as it was.
+        accept();
+        return;
+    }
     try {
         const TListFilter filter = m_kind.filter;
         // The file is read again: a record changed since the list was filled no longer matches.

@@ -97,6 +97,18 @@ void TMaterialListView::clear()
     m_model->setStringList({});
 }
 
+void TMaterialListView::mousePressEvent(QMouseEvent *event)
+{
+    // A click below the last line keeps the selected line, so that a double-click
+    // there still opens it.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
 QString TMaterialListView::itemText(int row) const
 {
     return row >= 0 && row < m_lines.size() ? m_lines.at(row) : QString();

@@ -32,6 +32,9 @@ signals:
     // A double-click anywhere in the list, also on an empty list.
     void listDoubleClicked();
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
     QStringListModel *m_model = nullptr;
     QStringList m_lines;
