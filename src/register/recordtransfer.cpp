@@ -101,6 +101,13 @@ QString RecordFieldText(const TSchedaMateriale &record, const QString &fieldName
     return QString();
 }
 
+void SetRecordFieldText(TSchedaMateriale &record, const QString &fieldName, const QString &text)
+{
+    for (const TFieldInfo &f : Fields)
+        if (fieldName == QLatin1String(f.name))
+            StoreFieldBytes(reinterpret_cast<std::uint8_t *>(&record) + f.offset, f.capacity, text);
+}
+
 const TTransferTable &WithdrawalTransferTable()
 {
     // A new withdrawal: no taker yet, no return, this year's withdrawal.
@@ -181,4 +188,22 @@ void ApplyTransfer(QWidget *target, const TTransferTable &table, const TSchedaMa
             break;
         }
     }
+}
+
+TSchedaMateriale RecordFromScreen(const QWidget *root, const TTransferTable &table)
+{
+    TSchedaMateriale record = EmptyScheda();
+    for (const TTransferEntry &entry : table) {
+        if (!entry.field)
+            continue;
+        const QString field = QLatin1String(entry.field);
+        const QString control = QLatin1String(entry.control);
+        if (entry.rule == R::Check) {
+            const auto *box = FindControl<QCheckBox>(root, control);
+            SetRecordFieldText(record, field, box && box->isChecked() ? QStringLiteral("S\u00EC") : QStringLiteral("No"));
+        } else {
+            SetRecordFieldText(record, field, TrimControls(ControlText(root, control)));
+        }
+    }
+    return record;
 }

@@ -38,6 +38,12 @@ const TTransferTable &RegisterTransferTable();
 // The position goes into the control of the entry whose field is nullptr.
 void ApplyTransfer(QWidget *target, const TTransferTable &table, const TSchedaMateriale &record, int position);
 
+// The inverse of ApplyTransfer: the whole record as the screen's controls hold it, each
+// text trimmed and cut to its field; a check box gives "Sì" or "No"; the position is skipped.
+TSchedaMateriale RecordFromScreen(const QWidget *root, const TTransferTable &table);
+// Stores a text into a record field by its name; an unknown name changes nothing.
+void SetRecordFieldText(TSchedaMateriale &record, const QString &fieldName, const QString &text);
+
 // A named control of the screen `root` itself (dialogs it owns are not searched).
 QWidget *FindScreenControl(const QWidget *root, const QString &name);
 

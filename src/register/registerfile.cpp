@@ -122,6 +122,22 @@ void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale 
     WriteAt(file, index, record);
 }
 
+bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
+                                  const QString &expectedCodice, TExpectedStatus status,
+                                  const TSchedaMateriale &record)
+{
+    // Read from the file itself, never from a scan's read-ahead.
+    file.readAhead().clear();
+    const TSchedaMateriale stored = ReadRegisterRecord(file, index);
+    const bool available = LoadFieldText(stored.Stato) == QLatin1String(StatoDisponibile);
+    if (LoadFieldText(stored.Scheda) != TrimControls(expectedScheda)
+        || LoadFieldText(stored.Codice) != TrimControls(expectedCodice)
+        || available != (status == TExpectedStatus::Available))
+        return false;
+    WriteAt(file, index, record);
+    return true;
+}
+
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record)
 {
     // After the last whole record: an incomplete tail is overwritten.

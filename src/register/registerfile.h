@@ -84,6 +84,14 @@ TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index);
 // Reads the record at the current position and advances; false at the end.
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
+// What the stored record's status must still be for an operation to rewrite it.
+enum class TExpectedStatus { Available, NotAvailable };
+// Reads the record at `index` again and rewrites it with `record` only when its Scheda and
+// Codice still equal the expected texts and its status is still as expected; returns whether
+// it wrote. One function, so that one lock can cover the whole read-check-rewrite.
+bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
+                                  const QString &expectedCodice, TExpectedStatus status,
+                                  const TSchedaMateriale &record);
 // Writes after the last whole record (over a torn tail); returns the new 1-based position.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
 void CloseRegisterFile(TRegisterFile &file);
