@@ -1,25 +1,76 @@
 #include "operations/frmritiri.h"
 
+#include "app/dialogs.h"
 #include "app/screenkit.h"
-#include "app/screens.h"
+#include "register/frmriep.h"
+#include "register/frmstampascheda.h"
 
-#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 
-TfrmRitiri::TfrmRitiri(QWidget *parent) : QWidget(parent)
+namespace {
+TfrmOperazione::TOperationKind WithdrawalKind()
 {
-    setObjectName(QStringLiteral("frmRitiri"));
-    ApplyProgramFormats();
-    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Registrazione Operazioni"), QSize(995, 692));
+    return {TOperationWording::Withdrawal,
+            QStringLiteral("frmRitiri"),
+            QStringLiteral(":/pictures/oper_titolo_ritiro.svg"),
+            QStringLiteral("Rit"),
+            QStringLiteral("Ric"),
+            QStringLiteral("impRitiro"),
+            QStringLiteral(" Data ritiro: "),
+            QStringLiteral(" Ora ritiro: "),
+            QStringLiteral("Persona che ritira l'articolo:"),
+            QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la persona che ritira "
+                           "l'articolo."),
+            QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo."),
+            QStringLiteral("Seleziona l'articolo da ritirare."),
+            QStringLiteral("Stampa il modulo da firmare per il ritiro dell'articolo."),
+            TExpectedStatus::Available};
+}
+} // namespace
+
+TfrmRitiri::TfrmRitiri(QWidget *parent) : TfrmOperazione(parent, WithdrawalKind())
+{
+    impRitiro = ownGroup().now;
+    connect(impRitiro, &TPicture::clicked, this, &TfrmRitiri::impRitiroClick);
+    BindField(txtGiornoRit, {[this](QKeyEvent *e) { return txtGiornoRitKeyDown(e); },
+                             [this] { txtGiornoRitCanFocus(); }, [this] { txtGiornoRitExit(); }});
+    BindField(txtMeseRit, {[this](QKeyEvent *e) { return txtMeseRitKeyDown(e); }, [this] { txtMeseRitCanFocus(); },
+                           [this] { txtMeseRitExit(); }});
+    BindField(txtOreRit, {[this](QKeyEvent *e) { return txtOreRitKeyDown(e); }, [this] { txtOreRitCanFocus(); },
+                          [this] { txtOreRitExit(); }});
+    BindField(txtMinutiRit, {[this](QKeyEvent *e) { return txtMinutiRitKeyDown(e); },
+                             [this] { txtMinutiRitCanFocus(); }, [this] { txtMinutiRitExit(); }});
+    SetEnterAction(txtPersonaRit, [this] { txtPersonaRitKeyDown(); });
 }
 
-void TfrmRitiri::FormClose()
+void TfrmRitiri::impRitiroClick() { NowClick(); }
+bool TfrmRitiri::txtGiornoRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtGiornoRit, event); }
+bool TfrmRitiri::txtMeseRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMeseRit, event); }
+bool TfrmRitiri::txtOreRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtOreRit, event); }
+bool TfrmRitiri::txtMinutiRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMinutiRit, event); }
+void TfrmRitiri::txtGiornoRitCanFocus() { DateFieldCanFocus(txtGiornoRit); }
+void TfrmRitiri::txtMeseRitCanFocus() { DateFieldCanFocus(txtMeseRit); }
+void TfrmRitiri::txtOreRitCanFocus() { DateFieldCanFocus(txtOreRit); }
+void TfrmRitiri::txtMinutiRitCanFocus() { DateFieldCanFocus(txtMinutiRit); }
+void TfrmRitiri::txtGiornoRitExit() { DateFieldExit(txtGiornoRit); }
+void TfrmRitiri::txtMeseRitExit() { DateFieldExit(txtMeseRit); }
+void TfrmRitiri::txtOreRitExit() { DateFieldExit(txtOreRit); }
+void TfrmRitiri::txtMinutiRitExit() { DateFieldExit(txtMinutiRit); }
+void TfrmRitiri::txtPersonaRitKeyDown() { PersonEnter(); }
+
+void TfrmRitiri::OpenSelectionList()
 {
-    // Closing the withdrawal screen always leads back to the launcher.
-    ReturnToLauncher(this);
+    OpenDialog<TfrmRiepChiaviRitiro>(this);
 }
 
-void TfrmRitiri::closeEvent(QCloseEvent *event)
+void TfrmRitiri::OpenPrintForm()
 {
-    FormClose();
-    event->setAccepted(!isVisible());
+    OpenDialog<TfrmStampaScheda_Ritiro>(this);
+}
+
+QString TfrmRitiri::StoredStatus() const
+{
+    return MakeWithdrawnStatus(txtPersonaRit->text(), lblDataRit->text(), lblOraRit->text());
 }

@@ -1,0 +1,961 @@
+// The withdrawal and return screens, their date and time group and the operation summary:
+// the entry check, the key, focus and exit rules, the records written, the history record,
+// the faults, the printed forms, and the whole road through the real screens.
+#include "app/screenkit.h"
+#include "app/screens.h"
+#include "operations/frmriconsegne.h"
+#include "operations/frmriepilogooperazione.h"
+#include "operations/frmritiri.h"
+#include "register/frmriep.h"
+#include "register/frmstampascheda.h"
+#include "register/materiallist.h"
+#include "register/materiallistview.h"
+#include "register/recordtransfer.h"
+#include "materialfixtures.h"
+#include "pdftext.h"
+#include "shellfixture.h"
+
+#include "app/frmavvio.h"
+#include "operations/frmmenuoperazioni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime WithdrawalTime(QDate(2025, 3, 5), QTime(9, 30, 12));
+const QDateTime ReturnTime(QDate(2025, 3, 6), QTime(17, 4, 59));
+const QString WithdrawnStatus = QStringLiteral("Ritirato da operatore 7 in data 05/03/2025 alle ore 09:30");
+const QString ValidDate = QStringLiteral("\n\r\n\rPer poter salvare la scheda \u00E8 necessario indicare una data valida.");
+const QString Success[2] = {QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo."),
+                            QStringLiteral("La riconsegna dei materiali \u00E8 stata registrata con successo.")};
+
+enum Kind { Ritiro = 0, Riconsegna = 1 };
+
+std::unique_ptr<TfrmOperazione> MakeScreen(int kind)
+{
+    if (kind == Ritiro)
+        return std::make_unique<TfrmRitiri>();
+    return std::make_unique<TfrmRiconsegne>();
+}
+
+QString Suffix(int kind)
+{
+    return kind == Ritiro ? QStringLiteral("Rit") : QStringLiteral("Ric");
+}
+
+QComboBox *Combo(QWidget *screen, const QString &name)
+{
+    return screen->findChild<QComboBox *>(name);
+}
+
+// A record with every one of its 34 fields filled, as after an earlier complete operation.
+TSchedaMateriale FullRecord(const QString &codice, const QString &stato)
+{
+    TSchedaMateriale r = EmptyScheda();
+    const QStringList names = {"Scheda",    "Codice",    "Tipo",      "Utilizzo",  "Stato",     "Duplicati",
+                               "Luogo",     "Responsabile", "Recapiti", "Persone",  "Note",      "Smarrita",
+                               "GiornoRit", "MeseRit",   "AnnoRit",   "DataRit",   "OreRit",    "MinutiRit",
+                               "OraRit",    "GiornoRic", "MeseRic",   "AnnoRic",   "DataRic",   "OreRic",
+                               "MinutiRic", "OraRic",    "PersonaRit", "PersonaRic", "File01",   "File02",
+                               "File03",    "Desc01",    "Desc02",    "Desc03"};
+    for (const QString &n : names)
+        SetRecordFieldText(r, n, n.toLower() + QStringLiteral(" \u00E8"));
+    SetRecordFieldText(r, QStringLiteral("Scheda"), QStringLiteral("00002"));
+    SetRecordFieldText(r, QStringLiteral("Codice"), codice);
+    SetRecordFieldText(r, QStringLiteral("Stato"), stato);
+    SetRecordFieldText(r, QStringLiteral("Smarrita"), QStringLiteral("No"));
+    SetRecordFieldText(r, QStringLiteral("GiornoRit"), QStringLiteral("05"));
+    SetRecordFieldText(r, QStringLiteral("MeseRit"), QStringLiteral("Marzo"));
+    SetRecordFieldText(r, QStringLiteral("AnnoRit"), QStringLiteral("2025"));
+    SetRecordFieldText(r, QStringLiteral("DataRit"), QStringLiteral("05/03/2025"));
+    SetRecordFieldText(r, QStringLiteral("OreRit"), QStringLiteral("09"));
+    SetRecordFieldText(r, QStringLiteral("MinutiRit"), QStringLiteral("30"));
+    SetRecordFieldText(r, QStringLiteral("OraRit"), QStringLiteral("09:30"));
+    SetRecordFieldText(r, QStringLiteral("PersonaRit"), QStringLiteral("operatore 7"));
+    return r;
+}
+
+TSchedaMateriale RegisterRecord(const TempProgramFolder &folder, int index)
+{
+    const QByteArray bytes = folder.read(QString::fromLatin1(RegisterFileName));
+    TSchedaMateriale r = EmptyScheda();
+    if (bytes.size() >= (index + 1) * RegisterRecordSize)
+        memcpy(&r, bytes.constData() + index * RegisterRecordSize, RegisterRecordSize);
+    return r;
+}
+
+// Every field of a record as "Name=text" lines, for readable comparisons.
+QStringList Fields(const TSchedaMateriale &r)
+{
+    QStringList out;
+    for (const TTransferEntry &e : RegisterTransferTable())
+        if (e.field)
+            out << QLatin1String(e.field) + QLatin1Char('=') + RecordFieldText(r, QLatin1String(e.field));
+    return out;
+}
+
+QStringList HistoryFields(const QByteArray &bytes, int index)
+{
+    TOperazioneStorico r = EmptyOperazione();
+    memcpy(&r, bytes.constData() + index * HistoryRecordSize, HistoryRecordSize);
+    return {LoadFieldText(r.Codice),    LoadFieldText(r.Tipo),       LoadFieldText(r.Utilizzo),
+            LoadFieldText(r.Luogo),     LoadFieldText(r.Persone),    LoadFieldText(r.PersonaRit),
+            LoadFieldText(r.DataRit),   LoadFieldText(r.OraRit),     LoadFieldText(r.PersonaRic),
+            LoadFieldText(r.DataRic),   LoadFieldText(r.OraRic)};
+}
+
+// Makes one file read-only while its folder stays writable; as root, the thread's file-system
+// identity is dropped meanwhile so that the permission bits count.
+class ReadOnlyFile
+{
+public:
+    ReadOnlyFile(const TempProgramFolder &folder, const QString &name) : m_folder(folder)
+    {
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+        QFile::setPermissions(folder.path(), all);
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
+            QFile::setPermissions(folder.file(f), all & ~(QFileDevice::ExeOwner | QFileDevice::ExeOther
+                                                          | QFileDevice::ExeGroup));
+        QFile::setPermissions(folder.file(name), QFileDevice::ReadOwner | QFileDevice::ReadOther
+                                                     | QFileDevice::ReadGroup);
+        if (geteuid() == 0) {
+            setfsgid(65534);
+            setfsuid(65534);
+        }
+    }
+    ~ReadOnlyFile()
+    {
+        if (geteuid() == 0) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+        m_folder.setReadOnly(false);
+    }
+
+private:
+    const TempProgramFolder &m_folder;
+};
+
+} // namespace
+
+class TestOperations : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void screensAtCreation_data();
+    void screensAtCreation();
+    void entryCheck_data();
+    void entryCheck();
+    void keyRule_data();
+    void keyRule();
+    void focusAndExitRules();
+    void enterRing();
+    void withdrawalNetEffectOnAllFields();
+    void returnNetEffectAndSummary();
+    void summaryDialog();
+    void historyBytesAfterOk_data();
+    void historyBytesAfterOk();
+    void twoReturnsGiveTwoRecordsInOrder();
+    void historyWriteFailureIsReported();
+    void articleChangedElsewhereWritesNothing_data();
+    void articleChangedElsewhereWritesNothing();
+    void fileFaultsLeaveTheFileUnchanged_data();
+    void fileFaultsLeaveTheFileUnchanged();
+    void closingWithoutApplyWritesNothing();
+    void printsTheFormAsShown_data();
+    void printsTheFormAsShown();
+    void printFailureKeepsTheScreen();
+    void endToEndThroughTheRealScreens();
+
+private:
+    // Opens the screen's list and double-clicks the line of `codice`.
+    void select(TfrmOperazione *screen, const QString &codice);
+    // Presses APPLICA E CHIUDI; a return's summary dialog is confirmed with OK after `onSummary`.
+    void apply(TfrmOperazione *screen, const std::function<void(TfrmRiepilogo_Operazione *)> &onSummary = {});
+    void showActive(QWidget *screen);
+
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<FixedClock> m_clock;
+};
+
+void TestOperations::init()
+{
+    m_folder = std::make_unique<TempProgramFolder>();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_clock = std::make_unique<FixedClock>(WithdrawalTime);
+}
+
+void TestOperations::cleanup()
+{
+    SetDialogOpenedHook({});
+    m_clock.reset();
+    m_messages.reset();
+    m_folder.reset();
+}
+
+void TestOperations::showActive(QWidget *screen)
+{
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+}
+
+void TestOperations::select(TfrmOperazione *screen, const QString &codice)
+{
+    bool listed = false;
+    DialogHook hook([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmRiepBase *>(dialog);
+        QVERIFY(list);
+        listed = true;
+        for (int row = 0; row < list->lstRecords->count(); ++row)
+            if (list->lstRecords->itemText(row).mid(5, 20).trimmed() == codice)
+                list->lstRecords->selectRow(row);
+        QVERIFY(list->lstRecords->selectedRow() >= 0);
+        list->lstRecordsDblClick();
+    });
+    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
+    QVERIFY(listed);
+}
+
+void TestOperations::apply(TfrmOperazione *screen, const std::function<void(TfrmRiepilogo_Operazione *)> &onSummary)
+{
+    DialogHook hook([&](QDialog *dialog) {
+        auto *summary = qobject_cast<TfrmRiepilogo_Operazione *>(dialog);
+        QVERIFY(summary);
+        if (onSummary)
+            onSummary(summary);
+        QTest::mouseClick(summary->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->btnApplica, Qt::LeftButton);
+}
+
+// ---- Look at creation and showing -----------------------------------------------------------
+
+void TestOperations::screensAtCreation_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("withdrawal") << int(Ritiro);
+    QTest::newRow("return") << int(Riconsegna);
+}
+
+void TestOperations::screensAtCreation()
+{
+    QFETCH(int, kind);
+    auto screen = MakeScreen(kind);
+    const QString s = Suffix(kind), o = kind == Ritiro ? QStringLiteral("Ric") : QStringLiteral("Rit");
+    QCOMPARE(screen->windowTitle(), QStringLiteral(" Velmora - Registrazione Operazioni"));
+    QCOMPARE(Combo(screen.get(), "txtGiorno" + s)->count(), 31);
+    QCOMPARE(Combo(screen.get(), "txtGiorno" + s)->itemText(0), QStringLiteral("01"));
+    QCOMPARE(Combo(screen.get(), "txtMese" + s)->itemText(11), QStringLiteral("Dicembre"));
+    QCOMPARE(Combo(screen.get(), "txtOre" + s)->count(), 24);
+    QCOMPARE(Combo(screen.get(), "txtMinuti" + s)->count(), 60);
+    const QStringList initial = {"txtGiorno=", "txtMese=", "txtOre=00", "txtMinuti=00", "lblAnno=ANNO"};
+    for (const QString &pair : initial)
+        QCOMPARE(ControlText(screen.get(), pair.section('=', 0, 0) + s), pair.section('=', 1));
+    QCOMPARE(ControlText(screen.get(), "txtScheda"), QStringLiteral("00000"));
+    QCOMPARE(ControlText(screen.get(), "lblPosizione"), QStringLiteral("0"));
+    QCOMPARE(screen->ownPerson()->maxLength(), 50);
+    QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().bold());
+    QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().pixelSize()
+            > Combo(screen.get(), "txtGiorno" + s)->font().pixelSize());
+    for (const char *ro : {"txtCodice", "txtTipo", "txtUtilizzo", "txtLuogo", "txtResponsabile", "txtRecapiti",
+                           "txtPersone"})
+        QVERIFY(screen->findChild<QLineEdit *>(ro)->isReadOnly());
+    QCOMPARE(screen->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
+
+    screen->show();
+    QVERIFY(screen->panAvvio->isVisible());
+    QVERIFY(screen->btnSeleziona->isVisible());
+    QCOMPARE(screen->focusWidget(), screen->ownPerson());
+    // Only this operation's group and person are shown.
+    QVERIFY(Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
+    QVERIFY(!Combo(screen.get(), "txtGiorno" + o)->isVisibleTo(screen.get()));
+    QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o)->isVisibleTo(screen.get()));
+    QVERIFY(!screen->findChild<QLabel *>("lblData" + s)->isVisibleTo(screen.get()));
+
+    // Hover texts.
+    const QString now = kind == Ritiro ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
+    const QStringList hovers = {
+        QStringLiteral("cmdSeleziona=Seleziona l'articolo da ") + (kind == Ritiro ? "ritirare." : "riconsegnare."),
+        QStringLiteral("btnSeleziona=Seleziona l'articolo da ") + (kind == Ritiro ? "ritirare." : "riconsegnare."),
+        now + QStringLiteral("=Inserisci la data e l'ora corrente."),
+        QStringLiteral("btnStampa=Stampa il modulo da firmare per ")
+            + (kind == Ritiro ? "il ritiro dell'articolo." : "la riconsegna dell'articolo."),
+        QStringLiteral("btnApplica=Salva la scheda e chiudi questa finestra di lavoro."),
+        QStringLiteral("shpContainer="),
+    };
+    for (const QString &pair : hovers) {
+        QWidget *w = FindScreenControl(screen.get(), pair.section('=', 0, 0));
+        QVERIFY2(w, qPrintable(pair));
+        // The selection buttons lie on the panel; the others are seen once it is gone.
+        screen->panAvvio->setVisible(pair.contains(QLatin1String("Seleziona=")));
+        SetStatusText(screen->panInfo, QStringLiteral("x"));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        QCOMPARE(screen->panInfo->text(), pair.section('=', 1));
+    }
+}
+
+// ---- The entry check -------------------------------------------------------------------------
+
+void TestOperations::entryCheck_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("fields"); // day, month, hour, minute, year
+    QTest::addColumn<QString>("message");    // withdrawal wording; empty: the date passes
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QString>("focus"); // field prefix
+    QTest::addColumn<QString>("date");  // hidden labels after the check
+    QTest::addColumn<QString>("time");
+
+    const QString lead = QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare ");
+    struct Row
+    {
+        const char *name;
+        QStringList fields;
+        QString message;
+        bool plain;
+        QString focus, date, time;
+    };
+    const Row rows[] = {
+        {"29 Febbraio 2024", {"29", "Febbraio", "10", "15", "2024"}, {}, false, "txtPersona", "29/02/2024", "10:15"},
+        {"29 Febbraio 2025", {"29", "Febbraio", "10", "15", "2025"},
+         QStringLiteral("Attenzione: la data 29/02/2025 non esiste.") + ValidDate, true, "txtGiorno", "29/02/2025",
+         "10:15"},
+        {"31 Aprile", {"31", "Aprile", "10", "15", "2025"},
+         QStringLiteral("Attenzione: la data 31/04/2025 non esiste.") + ValidDate, true, "txtGiorno", "31/04/2025",
+         "10:15"},
+        {"single-digit day", {"7", "Marzo", "10", "15", "2025"},
+         lead + "il giorno del ritiro dell'articolo usando due cifre.", false, "txtGiorno", "", ""},
+        {"MARZO set without leaving", {"05", "MARZO", "10", "15", "2025"}, {}, false, "txtPersona", "05/03/2025",
+         "10:15"},
+        {"00:00", {"05", "Marzo", "00", "00", "2025"}, {}, false, "txtPersona", "05/03/2025", "00:00"},
+        {"empty day and month", {"", "", "10", "15", "2025"}, lead + "il giorno del ritiro dell'articolo.", false,
+         "txtGiorno", "", ""},
+        {"empty month", {"05", " ", "10", "15", "2025"}, lead + "il mese del ritiro dell'articolo.", false,
+         "txtMese", "", ""},
+        {"empty hour", {"05", "Marzo", "", "", "2025"}, lead + "l'ora del ritiro dell'articolo.", false, "txtOre", "",
+         ""},
+        {"empty minute", {"05", "Marzo", "1", "", "2025"}, lead + "i minuti dell'ora del ritiro dell'articolo.",
+         false, "txtMinuti", "", ""},
+        {"single-digit hour", {"05", "Marzo", "1", "5", "2025"},
+         lead + "l'ora del ritiro dell'articolo usando due cifre.", false, "txtOre", "", ""},
+        {"single-digit minute", {"05", "Marzo", "10", "5", "2025"},
+         lead + "i minuti dell'ora del ritiro dell'articolo usando due cifre.", false, "txtMinuti", "", ""},
+        {"unknown month", {"05", "Marzolino", "10", "15", "2025"},
+         QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.") + ValidDate, false, "txtMese", "",
+         "10:15"},
+    };
+    for (int kind : {int(Ritiro), int(Riconsegna)}) {
+        for (const Row &row : rows) {
+            QString message = row.message;
+            if (kind == Riconsegna)
+                message.replace(QStringLiteral("del ritiro"), QStringLiteral("della riconsegna"));
+            QTest::addRow("%s %s", kind == Ritiro ? "withdrawal" : "return", row.name)
+                << kind << row.fields << message << row.plain << row.focus << row.date << row.time;
+        }
+    }
+}
+
+void TestOperations::entryCheck()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    QFETCH(bool, plain);
+    QFETCH(QString, focus);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+
+    WriteRegister(*m_folder, {Material("C1")});
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+    auto screen = MakeScreen(kind);
+    const QString s = Suffix(kind);
+    screen->show();
+    screen->panAvvio->hide();
+    screen->lblPosizione->setText(QStringLiteral("1"));
+    Combo(screen.get(), "txtGiorno" + s)->setEditText(fields[0]);
+    Combo(screen.get(), "txtMese" + s)->setEditText(fields[1]);
+    Combo(screen.get(), "txtOre" + s)->setEditText(fields[2]);
+    Combo(screen.get(), "txtMinuti" + s)->setEditText(fields[3]);
+    screen->findChild<QLabel *>("lblAnno" + s)->setText(fields[4]);
+    screen->ownPerson()->setText(QStringLiteral("  ")); // the person check comes after the date
+    screen->findChild<QLabel *>("lblData" + s)->clear();
+    screen->findChild<QLabel *>("lblOra" + s)->clear();
+
+    screen->btnApplicaClick();
+
+    const QString personMessage = QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la "
+                                                 "persona che ")
+                                  + (kind == Ritiro ? "ritira" : "riconsegna") + QStringLiteral(" l'articolo.");
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, message.isEmpty() ? personMessage : message);
+    QCOMPARE(m_messages->last().type, plain ? TMsgType::Plain : TMsgType::Warning);
+    QCOMPARE(m_messages->last().buttons, plain ? TMsgButtons::Ok : TMsgButtons::OkCancel);
+    QCOMPARE(screen->focusWidget()->objectName(), focus + s);
+    QCOMPARE(screen->findChild<QLabel *>("lblData" + s)->text(), date);
+    QCOMPARE(screen->findChild<QLabel *>("lblOra" + s)->text(), time);
+    // The screen keeps its values and nothing is written.
+    QCOMPARE(Combo(screen.get(), "txtGiorno" + s)->currentText(), fields[0]);
+    QCOMPARE(Combo(screen.get(), "txtMese" + s)->currentText(), fields[1]);
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
+    QVERIFY(screen->isVisible());
+}
+
+// ---- Key, focus and exit rules ------------------------------------------------------------------
+
+void TestOperations::keyRule_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text"); // the character the key carries
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("focus"); // the focused field's prefix after the key
+    const struct
+    {
+        const char *name;
+        int key;
+        QString text, after, focus;
+    } rows[] = {
+        {"digit", Qt::Key_7, "7", "05", "txtGiorno"},
+        {"letter", Qt::Key_A, "a", "05", "txtGiorno"},
+        {"space", Qt::Key_Space, " ", "05", "txtGiorno"},
+        {"up arrow", Qt::Key_Up, "", "05", "txtGiorno"},
+        {"backspace", Qt::Key_Backspace, "", "", "txtGiorno"},
+        {"delete", Qt::Key_Delete, "", "", "txtGiorno"},
+        {"enter", Qt::Key_Return, "\r", "05", "txtMese"},
+        {"keypad enter", Qt::Key_Enter, "\r", "05", "txtMese"},
+        {"left arrow", Qt::Key_Left, "", "05", "txtGiorno"},
+        {"right arrow", Qt::Key_Right, "", "05", "txtGiorno"},
+    };
+    for (int kind : {int(Ritiro), int(Riconsegna)})
+        for (const auto &row : rows)
+            QTest::addRow("%s %s", kind == Ritiro ? "withdrawal" : "return", row.name)
+                << kind << row.key << row.text << row.after << row.focus;
+}
+
+void TestOperations::keyRule()
+{
+    QFETCH(int, kind);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(QString, focus);
+    auto screen = MakeScreen(kind);
+    const QString s = Suffix(kind);
+    showActive(screen.get());
+    screen->panAvvio->hide();
+    QComboBox *day = Combo(screen.get(), "txtGiorno" + s);
+    day->setFocus();
+    day->setEditText(QStringLiteral("05"));
+    QTest::sendKeyEvent(QTest::Click, day, Qt::Key(key), text, Qt::NoModifier);
+    QCOMPARE(day->currentText(), after);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus + s);
+}
+
+void TestOperations::focusAndExitRules()
+{
+    TfrmRiconsegne screen;
+    showActive(&screen);
+    screen.panAvvio->hide();
+    // Focus: no current item, text untouched.
+    screen.txtMeseRic->setCurrentIndex(2);
+    screen.txtPersonaRic->setFocus();
+    screen.txtMeseRic->setFocus();
+    QCOMPARE(screen.txtMeseRic->currentIndex(), -1);
+    QCOMPARE(screen.txtMeseRic->currentText(), QStringLiteral("Marzo"));
+    // Exit: an item (trimmed, exact case) stays; anything else is emptied, without a message.
+    const QStringList cases = {"Marzo=Marzo", "MARZO=", "marzo=", "Marz=", " Aprile =" " Aprile "};
+    for (const QString &c : cases) {
+        screen.txtMeseRic->setFocus();
+        screen.txtMeseRic->setEditText(c.section('=', 0, 0));
+        screen.txtOreRic->setFocus();
+        QCOMPARE(screen.txtMeseRic->currentText(), c.section('=', 1));
+    }
+    screen.txtMinutiRic->setFocus();
+    screen.txtMinutiRic->setEditText(QStringLiteral("60"));
+    screen.txtPersonaRic->setFocus();
+    QCOMPARE(screen.txtMinutiRic->currentText(), QString());
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestOperations::enterRing()
+{
+    TfrmRitiri screen;
+    showActive(&screen);
+    screen.panAvvio->hide();
+    const QList<QWidget *> ring = {screen.txtGiornoRit, screen.txtMeseRit, screen.txtOreRit, screen.txtMinutiRit,
+                                   screen.txtPersonaRit, screen.txtGiornoRit};
+    ring.first()->setFocus();
+    screen.txtPersonaRit->setText(QStringLiteral("ab"));
+    for (int i = 1; i < ring.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), ring[i]);
+    }
+    // The person field takes ordinary typing.
+    screen.txtPersonaRit->setFocus();
+    QTest::keyClicks(screen.txtPersonaRit, QStringLiteral("c7"));
+    QCOMPARE(screen.txtPersonaRit->text(), QStringLiteral("abc7"));
+}
+
+// ---- What the apply step writes ------------------------------------------------------------------
+
+void TestOperations::withdrawalNetEffectOnAllFields()
+{
+    const TSchedaMateriale returned = FullRecord(QStringLiteral("K2"), QStringLiteral("Disponibile"));
+    WriteRegister(*m_folder, {Material("K1"), returned, Material("K3")});
+    TfrmRitiri screen;
+    screen.show();
+    select(&screen, QStringLiteral("K2"));
+    QVERIFY(screen.panAvvio->isHidden());
+    QCOMPARE(screen.lblPosizione->text(), QStringLiteral("2"));
+    QCOMPARE(screen.lblAnnoRit->text(), QStringLiteral("2025"));
+    QCOMPARE(screen.txtGiornoRit->currentText(), QStringLiteral("05"));
+    QCOMPARE(screen.txtMeseRit->currentText(), QStringLiteral("Marzo"));
+    QCOMPARE(screen.txtOreRit->currentText(), QStringLiteral("09"));
+    QCOMPARE(screen.txtMinutiRit->currentText(), QStringLiteral("30"));
+    QCOMPARE(screen.txtPersonaRit->text(), QString());
+    // The date written is the one filled at selection, not the moment of apply.
+    m_clock->set(ReturnTime);
+    screen.txtPersonaRit->setText(QStringLiteral("  operatore 7 "));
+    apply(&screen);
+
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, Success[Ritiro]);
+    QCOMPARE(m_messages->last().type, TMsgType::Information);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+
+    TSchedaMateriale expected = returned;
+    const QStringList changes = {"Stato=" + WithdrawnStatus, "PersonaRit=operatore 7", "GiornoRit=05",
+                                 "MeseRit=Marzo", "AnnoRit=2025", "DataRit=05/03/2025", "OreRit=09", "MinutiRit=30",
+                                 "OraRit=09:30", "GiornoRic=", "MeseRic=", "AnnoRic=", "DataRic=", "OreRic=",
+                                 "MinutiRic=", "OraRic=", "PersonaRic="};
+    for (const QString &c : changes)
+        SetRecordFieldText(expected, c.section('=', 0, 0), c.section('=', 1));
+    QCOMPARE(Fields(RegisterRecord(*m_folder, 1)), Fields(expected));
+    QCOMPARE(Hex(RecordBytes(RegisterRecord(*m_folder, 1))), Hex(RecordBytes(expected)));
+    QCOMPARE(RegisterRecord(*m_folder, 0).Codice.bytes[1], quint8('K'));
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)).size(), 3 * RegisterRecordSize);
+    QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
+}
+
+void TestOperations::returnNetEffectAndSummary()
+{
+    const TSchedaMateriale out = FullRecord(QStringLiteral("K2"), WithdrawnStatus);
+    WriteRegister(*m_folder, {Material("K1"), out});
+    m_clock->set(ReturnTime);
+    TfrmRiconsegne screen;
+    screen.show();
+    select(&screen, QStringLiteral("K2"));
+    QCOMPARE(screen.lblAnnoRic->text(), QStringLiteral("2025"));
+    QCOMPARE(screen.txtGiornoRic->currentText(), QStringLiteral("06"));
+    QCOMPARE(screen.txtPersonaRit->text(), QStringLiteral("operatore 7"));
+    // A return person already in the record stands in the field.
+    QCOMPARE(screen.txtPersonaRic->text(), QStringLiteral("personaric \u00E8"));
+    screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
+
+    QStringList shown;
+    bool focusOnOk = false;
+    apply(&screen, [&](TfrmRiepilogo_Operazione *d) {
+        for (QLineEdit *e : d->fields())
+            shown << e->text();
+        focusOnOk = d->focusWidget() == d->btnOK;
+    });
+    const QStringList expectedSummary = {"K2",          "tipo \u00E8",   "utilizzo \u00E8", "luogo \u00E8",
+                                         "persone \u00E8", "operatore 7", "05/03/2025",     "09:30",
+                                         "operatore 9", "06/03/2025",    "17:04"};
+    QCOMPARE(shown, expectedSummary);
+    QVERIFY(focusOnOk);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, Success[Riconsegna]);
+    QCOMPARE(m_messages->last().type, TMsgType::Information);
+
+    TSchedaMateriale expected = out;
+    const QStringList changes = {"Stato=Disponibile", "PersonaRic=operatore 9", "GiornoRic=06", "MeseRic=Marzo",
+                                 "AnnoRic=2025",      "DataRic=06/03/2025",     "OreRic=17",    "MinutiRic=04",
+                                 "OraRic=17:04"};
+    for (const QString &c : changes)
+        SetRecordFieldText(expected, c.section('=', 0, 0), c.section('=', 1));
+    QCOMPARE(Fields(RegisterRecord(*m_folder, 1)), Fields(expected));
+    QCOMPARE(Hex(RecordBytes(RegisterRecord(*m_folder, 1))), Hex(RecordBytes(expected)));
+
+    const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
+    QCOMPARE(history.size(), HistoryRecordSize);
+    QCOMPARE(HistoryFields(history, 0), expectedSummary);
+}
+
+void TestOperations::summaryDialog()
+{
+    TfrmRiepilogo_Operazione d;
+    QCOMPARE(d.windowTitle(), QStringLiteral(" Riepilogo ritiro e riconsegna materiali"));
+    QCOMPARE(d.size(), QSize(647, 514));
+    QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(d.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QCOMPARE(d.fields().size(), 11);
+    for (QLineEdit *e : d.fields()) {
+        QCOMPARE(e->isReadOnly(), e != d.txtDataRic);
+        QCOMPARE(PaintedFill(e), Argb(Colors::AliceBlue));
+    }
+    QCOMPARE(d.btnOK->text(), QStringLiteral("OK"));
+    d.show();
+    QCOMPARE(d.focusWidget(), d.btnOK);
+    // Escape does not leave without the history record.
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    d.txtDataRic->setFocus();
+    QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
+}
+
+void TestOperations::historyBytesAfterOk_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("position"); // where the new record lands
+    QTest::newRow("no file") << QByteArray() << false << 0;
+    QTest::newRow("empty file") << QByteArray() << true << 0;
+    QTest::newRow("one record") << QByteArray(761, 'a') << true << 1;
+    QTest::newRow("two records and a fragment") << QByteArray(1600, 'b') << true << 2;
+}
+
+void TestOperations::historyBytesAfterOk()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, exists);
+    QFETCH(int, position);
+    if (exists)
+        m_folder->write(QString::fromLatin1(HistoryFileName), existing);
+    TfrmRiepilogo_Operazione d;
+    const QStringList values = {"  C-1  ", QString(60, 'T'), "uso", "armadio", "tutti", QString(55, 'p'),
+                                "05/03/2025 ", " 09:30", "operatore 9", "06/03/2025xyz", "17:04"};
+    for (int i = 0; i < 11; ++i)
+        d.fields()[i]->setText(values[i]);
+    d.show();
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(m_messages->count(), 0);
+
+    const QByteArray bytes = m_folder->read(QString::fromLatin1(HistoryFileName));
+    QCOMPARE(bytes.size(), (position + 1) * HistoryRecordSize);
+    QCOMPARE(bytes.left(position * HistoryRecordSize), existing.left(position * HistoryRecordSize));
+    TOperazioneStorico expected = EmptyOperazione();
+    StoreFieldText(expected.Codice, QStringLiteral("C-1"));
+    StoreFieldText(expected.Tipo, QString(50, 'T'));
+    StoreFieldText(expected.Utilizzo, QStringLiteral("uso"));
+    StoreFieldText(expected.Luogo, QStringLiteral("armadio"));
+    StoreFieldText(expected.Persone, QStringLiteral("tutti"));
+    StoreFieldText(expected.PersonaRit, QString(50, 'p'));
+    StoreFieldText(expected.DataRit, QStringLiteral("05/03/2025"));
+    StoreFieldText(expected.OraRit, QStringLiteral("09:30"));
+    StoreFieldText(expected.PersonaRic, QStringLiteral("operatore 9"));
+    StoreFieldText(expected.DataRic, QStringLiteral("06/03/2025"));
+    StoreFieldText(expected.OraRic, QStringLiteral("17:04"));
+    QCOMPARE(Hex(bytes.mid(position * HistoryRecordSize)),
+             Hex(QByteArray(reinterpret_cast<const char *>(&expected), HistoryRecordSize)));
+    QCOMPARE(quint8(bytes.at(position * HistoryRecordSize + 21)), quint8(50)); // Tipo cut to 50
+}
+
+void TestOperations::twoReturnsGiveTwoRecordsInOrder()
+{
+    m_clock->set(ReturnTime);
+    TfrmRiconsegne screen;
+    const QStringList people = {"primo", "secondo"};
+    for (const QString &person : people) {
+        WriteRegister(*m_folder, {FullRecord(QStringLiteral("K2"), WithdrawnStatus)});
+        screen.show();
+        select(&screen, QStringLiteral("K2"));
+        screen.txtPersonaRic->setText(person);
+        // The edited return date goes to the history only.
+        apply(&screen, [&](TfrmRiepilogo_Operazione *d) {
+            d->txtDataRic->setText(person == QLatin1String("primo") ? QStringLiteral(" 01/01/2020 ")
+                                                                     : QStringLiteral("02/02/2020 and more"));
+        });
+        QCOMPARE(RecordFieldText(RegisterRecord(*m_folder, 0), QStringLiteral("DataRic")),
+                 QStringLiteral("06/03/2025"));
+    }
+    const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
+    QCOMPARE(history.size(), 2 * HistoryRecordSize);
+    QCOMPARE(HistoryFields(history, 0).at(8), QStringLiteral("primo"));
+    QCOMPARE(HistoryFields(history, 0).at(9), QStringLiteral("01/01/2020"));
+    QCOMPARE(HistoryFields(history, 1).at(8), QStringLiteral("secondo"));
+    QCOMPARE(HistoryFields(history, 1).at(9), QStringLiteral("02/02/2020"));
+    QCOMPARE(m_messages->count(), 2);
+}
+
+void TestOperations::historyWriteFailureIsReported()
+{
+    WriteRegister(*m_folder, {FullRecord(QStringLiteral("K2"), WithdrawnStatus)});
+    const QByteArray history(761, 'h');
+    m_folder->write(QString::fromLatin1(HistoryFileName), history);
+    m_clock->set(ReturnTime);
+    TfrmRiconsegne screen;
+    screen.show();
+    select(&screen, QStringLiteral("K2"));
+    screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
+    {
+        ReadOnlyFile readOnly(*m_folder, QString::fromLatin1(HistoryFileName));
+        apply(&screen);
+    }
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->messages().at(0).text,
+             QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
+                            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                            "programma."));
+    QCOMPARE(m_messages->messages().at(0).type, TMsgType::Error);
+    QCOMPARE(m_messages->messages().at(0).buttons, TMsgButtons::OkCancel);
+    QCOMPARE(m_messages->messages().at(1).text, Success[Riconsegna]);
+    // The register holds the return; the history is as it was.
+    const TSchedaMateriale stored = RegisterRecord(*m_folder, 0);
+    QCOMPARE(RecordFieldText(stored, QStringLiteral("Stato")), QStringLiteral("Disponibile"));
+    QCOMPARE(RecordFieldText(stored, QStringLiteral("PersonaRic")), QStringLiteral("operatore 9"));
+    QCOMPARE(m_folder->read(QString::fromLatin1(HistoryFileName)), history);
+}
+
+// ---- Faults ---------------------------------------------------------------------------------------
+
+void TestOperations::articleChangedElsewhereWritesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("withdrawn meanwhile") << int(Ritiro) << "Stato" << WithdrawnStatus;
+    QTest::newRow("other article at the position") << int(Ritiro) << "Codice" << "K9";
+    QTest::newRow("other card number") << int(Ritiro) << "Scheda" << "00007";
+    QTest::newRow("returned meanwhile") << int(Riconsegna) << "Stato" << "Disponibile";
+    QTest::newRow("return: other article") << int(Riconsegna) << "Codice" << "K9";
+}
+
+void TestOperations::articleChangedElsewhereWritesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    TSchedaMateriale record =
+        FullRecord(QStringLiteral("K2"), kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
+    WriteRegister(*m_folder, {Material("K1"), record});
+    auto screen = MakeScreen(kind);
+    screen->show();
+    select(screen.get(), QStringLiteral("K2"));
+    screen->ownPerson()->setText(QStringLiteral("operatore 8"));
+    // Another workstation changes the record between selection and apply.
+    SetRecordFieldText(record, field, value);
+    WriteRegister(*m_folder, {Material("K1"), record});
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+
+    apply(screen.get());
+
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, ArticleChangedMessage());
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
+    QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 8"));
+}
+
+void TestOperations::fileFaultsLeaveTheFileUnchanged_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("fault");
+    for (int kind : {int(Ritiro), int(Riconsegna)}) {
+        const char *k = kind == Ritiro ? "withdrawal" : "return";
+        for (const char *fault : {"read-only folder", "position on a torn tail", "position 0", "position text",
+                                  "position beyond the file"})
+            QTest::addRow("%s %s", k, fault) << kind << QString::fromLatin1(fault);
+    }
+}
+
+void TestOperations::fileFaultsLeaveTheFileUnchanged()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, fault);
+    const TSchedaMateriale record =
+        FullRecord(QStringLiteral("K2"), kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
+    WriteRegister(*m_folder, {record}, QByteArray(100, 'z'));
+    auto screen = MakeScreen(kind);
+    screen->show();
+    select(screen.get(), QStringLiteral("K2"));
+    screen->ownPerson()->setText(QStringLiteral("operatore 8"));
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+    if (fault == QLatin1String("position on a torn tail"))
+        screen->lblPosizione->setText(QStringLiteral("2"));
+    else if (fault == QLatin1String("position 0"))
+        screen->lblPosizione->setText(QStringLiteral("0"));
+    else if (fault == QLatin1String("position text"))
+        screen->lblPosizione->setText(QStringLiteral("due"));
+    else if (fault == QLatin1String("position beyond the file"))
+        screen->lblPosizione->setText(QStringLiteral("40"));
+    const QString position = screen->lblPosizione->text();
+    if (fault == QLatin1String("read-only folder"))
+        m_folder->setReadOnly(true);
+
+    apply(screen.get());
+    m_folder->setReadOnly(false);
+
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, ArchiveAccessMessage());
+    QCOMPARE(m_messages->last().type, TMsgType::Error);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 8"));
+    QCOMPARE(screen->lblPosizione->text(), position);
+    QCOMPARE(screen->txtCodice->text(), QStringLiteral("K2"));
+}
+
+void TestOperations::closingWithoutApplyWritesNothing()
+{
+    WriteRegister(*m_folder, {Material("K1"), Material("K2")});
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+    for (int kind : {int(Ritiro), int(Riconsegna)}) {
+        auto screen = MakeScreen(kind);
+        screen->show();
+        if (kind == Ritiro) {
+            select(screen.get(), QStringLiteral("K2"));
+            screen->ownPerson()->setText(QStringLiteral("operatore 8"));
+        }
+        screen->close();
+    }
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+// ---- Printed forms ----------------------------------------------------------------------------------
+
+void TestOperations::printsTheFormAsShown_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("withdrawal") << int(Ritiro)
+                                << QStringList{"MODULO RITIRO MATERIALI", "RICHIEDENTE:", "operatore 7",
+                                               "DATA RITIRO:", "05 Marzo 2025", "ORA RITIRO:", "11:45",
+                                               "CODICE ID:", "K2", "FIRMA DEL RICHIEDENTE"};
+    QTest::newRow("return") << int(Riconsegna)
+                            << QStringList{"MODULO RICONSEGNA MATERIALI", "RESTITUTORE:", "operatore 7",
+                                           "DATA RICONSEGNA:", "05 Marzo 2025", "ORA RICONSEGNA:", "11:45",
+                                           "CODICE ID:", "K2", "FIRMA DEL RESTITUTORE"};
+}
+
+void TestOperations::printsTheFormAsShown()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, lines);
+    WriteRegister(*m_folder,
+                  {FullRecord(QStringLiteral("K2"), kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus)});
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+    auto screen = MakeScreen(kind);
+    screen->show();
+    select(screen.get(), QStringLiteral("K2"));
+    // Printed as shown, not as stored.
+    screen->ownPerson()->setText(QStringLiteral(" operatore 7 "));
+    Combo(screen.get(), "txtOre" + Suffix(kind))->setEditText(QStringLiteral("11"));
+    Combo(screen.get(), "txtMinuti" + Suffix(kind))->setEditText(QStringLiteral("45"));
+    PrintToPdf pdf;
+    DialogHook hook([](QDialog *dialog) {
+        auto *print = qobject_cast<TfrmStampaScheda *>(dialog);
+        QVERIFY(print);
+        QTest::mouseClick(print->btnStampa, Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->btnStampa, Qt::LeftButton);
+    QCOMPARE(pdf.prints, 1);
+    const QList<QStringList> pages = PdfPages(pdf.path());
+    QCOMPARE(pages.size(), 1);
+    const QString text = pages.first().join(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        QVERIFY2(text.contains(line), qPrintable(line + " not in:\n" + text));
+    QVERIFY(screen->isVisible());
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
+}
+
+void TestOperations::printFailureKeepsTheScreen()
+{
+    SetReportPrintHandler([](const TPreparedReport &, QWidget *) -> TPrintOutcome {
+        throw ReportError(QStringLiteral("paper jam"));
+    });
+    TfrmRitiri screen;
+    screen.show();
+    DialogHook hook([](QDialog *dialog) {
+        QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton);
+    });
+    QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
+    SetReportPrintHandler({});
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, PrintFailureMessage());
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QVERIFY(screen.isVisible());
+}
+
+// ---- The whole road -----------------------------------------------------------------------------------
+
+void TestOperations::endToEndThroughTheRealScreens()
+{
+    StorePassword(QStringLiteral("girasolemarino"));
+    WriteRegister(*m_folder, {Material("A1", "Chiave", "Ufficio"), Material("B2", "Trapano", "Officina")});
+    CreatePersistentScreens();
+    TScreens &s = Screens();
+    auto *menu = static_cast<TfrmMenuOperazioni *>(s.frmMenuOperazioni);
+    auto *ritiri = static_cast<TfrmRitiri *>(s.frmRitiri);
+    auto *riconsegne = static_cast<TfrmRiconsegne *>(s.frmRiconsegne);
+    ShowOnly(s.frmAvvio);
+
+    // Launcher -> menu -> withdrawal.
+    QVERIFY(QMetaObject::invokeMethod(s.frmAvvio, "imgApp02Click"));
+    QCOMPARE(VisibleScreens(), QStringList{"frmMenuOperazioni"});
+    QTest::mouseClick(menu->btnOrizzontali, Qt::LeftButton);
+    QCOMPARE(VisibleScreens(), QStringList{"frmRitiri"});
+    QVERIFY(ritiri->panAvvio->isVisible());
+    select(ritiri, QStringLiteral("B2"));
+    TypeText(ritiri->txtPersonaRit, QStringLiteral("operatore 7"));
+    apply(ritiri);
+    QCOMPARE(m_messages->lastText(), Success[Ritiro]);
+    QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
+
+    // The article is now among those to return, and no longer available.
+    const auto withdrawn = ReadListLines([](const TSchedaMateriale &r) { return ListKeeps(TListFilter::Withdrawn, r); });
+    QCOMPARE(withdrawn.size(), 1);
+    QVERIFY(withdrawn.first().contains(QStringLiteral("B2")));
+
+    // The next day: menu -> return -> summary OK.
+    m_clock->set(ReturnTime);
+    QVERIFY(QMetaObject::invokeMethod(s.frmAvvio, "imgApp02Click"));
+    QTest::mouseClick(menu->btnVerticali, Qt::LeftButton);
+    QCOMPARE(VisibleScreens(), QStringList{"frmRiconsegne"});
+    QVERIFY(riconsegne->panAvvio->isVisible());
+    select(riconsegne, QStringLiteral("B2"));
+    QCOMPARE(riconsegne->lblDataRit->text(), QStringLiteral("05/03/2025"));
+    TypeText(riconsegne->txtPersonaRic, QStringLiteral("operatore 7"));
+    apply(riconsegne);
+    QCOMPARE(m_messages->lastText(), Success[Riconsegna]);
+    QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
+
+    const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
+    QCOMPARE(history.size(), HistoryRecordSize);
+    QCOMPARE(HistoryFields(history, 0),
+             (QStringList{"B2", "Trapano", "Officina", "", "", "operatore 7", "05/03/2025", "09:30", "operatore 7",
+                          "06/03/2025", "17:04"}));
+    QCOMPARE(RecordFieldText(RegisterRecord(*m_folder, 1), QStringLiteral("Stato")), QStringLiteral("Disponibile"));
+    QCOMPARE(m_messages->count(), 2);
+    DestroyPersistentScreens();
+}
+
+QTEST_MAIN(TestOperations)
+#include "tst_operations.moc"
