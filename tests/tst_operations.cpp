@@ -173,6 +173,8 @@ private slots:
     void historyBytesAfterOk();
     void twoReturnsGiveTwoRecordsInOrder();
     void historyWriteFailureIsReported();
+    void checkedRewrite_data();
+    void checkedRewrite();
     void articleChangedElsewhereWritesNothing_data();
     void articleChangedElsewhereWritesNothing();
     void fileFaultsLeaveTheFileUnchanged_data();
@@ -730,6 +732,48 @@ void TestOperations::historyWriteFailureIsReported()
 }
 
 // ---- Faults ---------------------------------------------------------------------------------------
+
+void TestOperations::checkedRewrite_data()
+{
+    QTest::addColumn<QString>("stato");
+    QTest::addColumn<QString>("scheda");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<int>("expected"); // TExpectedStatus
+    QTest::addColumn<bool>("writes");
+    const int available = int(TExpectedStatus::Available), out = int(TExpectedStatus::NotAvailable);
+    QTest::newRow("available as expected") << "Disponibile" << "00002" << "K2" << available << true;
+    QTest::newRow("expected texts trimmed") << "Disponibile" << " 00002 " << "K2  " << available << true;
+    QTest::newRow("withdrawn, expected available") << WithdrawnStatus << "00002" << "K2" << available << false;
+    QTest::newRow("withdrawn as expected") << WithdrawnStatus << "00002" << "K2" << out << true;
+    QTest::newRow("any other status counts as out") << "Smarrito" << "00002" << "K2" << out << true;
+    QTest::newRow("available, expected out") << "Disponibile" << "00002" << "K2" << out << false;
+    QTest::newRow("other card number") << "Disponibile" << "00003" << "K2" << available << false;
+    QTest::newRow("other code") << "Disponibile" << "00002" << "k2" << available << false;
+}
+
+void TestOperations::checkedRewrite()
+{
+    QFETCH(QString, stato);
+    QFETCH(QString, scheda);
+    QFETCH(QString, codice);
+    QFETCH(int, expected);
+    QFETCH(bool, writes);
+    WriteRegister(*m_folder, {Material("K1"), FullRecord(QStringLiteral("K2"), QStringLiteral("Disponibile"))});
+    TSchedaMateriale replacement = Material("NEW");
+    TRegisterFile file = OpenRegisterFile();
+    // A scan has read ahead the old record; the check must read the file as it is now.
+    TSchedaMateriale scanned;
+    QVERIFY(ReadNextRegisterRecord(file, scanned));
+    WriteRegister(*m_folder, {Material("K1"), FullRecord(QStringLiteral("K2"), stato)}, QByteArray(9, 't'));
+    const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
+    const bool wrote = RewriteRegisterRecordChecked(file, 1, scheda, codice, TExpectedStatus(expected), replacement);
+    CloseRegisterFile(file);
+    QCOMPARE(wrote, writes);
+    QByteArray after = before;
+    if (writes)
+        after.replace(RegisterRecordSize, RegisterRecordSize, RecordBytes(replacement));
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), after);
+}
 
 void TestOperations::articleChangedElsewhereWritesNothing_data()
 {
