@@ -492,7 +492,16 @@ void TestOperations::focusAndExitRules()
         screen.txtOreRic->setFocus();
         QCOMPARE(screen.txtMeseRic->currentText(), c.section('=', 1));
     }
+    // Opening the drop-down list is not leaving the field: no exit rule, still yellow.
+    screen.txtMeseRic->setFocus();
+    screen.txtMeseRic->setEditText(QStringLiteral("MARZO"));
+    QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(screen.txtMeseRic, &toPopup);
+    QCOMPARE(screen.txtMeseRic->currentText(), QStringLiteral("MARZO"));
+    QCOMPARE(PaintedFill(screen.txtMeseRic), Argb(Colors::Yellow));
     screen.txtMinutiRic->setFocus();
+    QCOMPARE(PaintedFill(screen.txtMeseRic), Argb(Colors::White));
+    QCOMPARE(screen.txtMeseRic->currentText(), QString());
     screen.txtMinutiRic->setEditText(QStringLiteral("60"));
     screen.txtPersonaRic->setFocus();
     QCOMPARE(screen.txtMinutiRic->currentText(), QString());

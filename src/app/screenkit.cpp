@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -321,8 +322,9 @@ void ApplyPaintedFocus(QWidget *field)
     Watch(field, [field](QObject *, QEvent *e) {
         if (e->type() == QEvent::FocusIn)
             PaintField(field, Argb(Colors::Yellow));
-        else if (e->type() == QEvent::FocusOut)
-            PaintField(field, Argb(Colors::White));
+        else if (e->type() == QEvent::FocusOut
+                 && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+            PaintField(field, Argb(Colors::White)); // an open drop-down list or menu keeps the field's focus
         return false;
     });
 }
