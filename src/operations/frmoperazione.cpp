@@ -232,7 +232,20 @@ void TfrmOperazione::buildControls()
 
 void TfrmOperazione::BindField(QComboBox *field, TDateFieldHandlers handlers)
 {
-    BindDateField(field, handlers);
+    // While the screen is destroyed its focused field loses the focus after the member that
+    // owns the handlers is gone: the handlers run only while the screen is still that member.
+    const QMetaObject *member = metaObject();
+    const QObject *self = this;
+    auto alive = [self, member] { return self->metaObject() == member; };
+    BindDateField(field, {[alive, h = handlers.keyDown](QKeyEvent *e) { return alive() && h(e); },
+                          [alive, h = handlers.canFocus] {
+                              if (alive())
+                                  h();
+                          },
+                          [alive, h = handlers.exit] {
+                              if (alive())
+                                  h();
+                          }});
 }
 
 bool TfrmOperazione::FieldKeyDown(QComboBox *field, QKeyEvent *event)
