@@ -4,6 +4,7 @@
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "app/dialogs.h"
+#include "app/guide.h"
 #include "register/frmallegacartella.h"
 #include "register/frmriep.h"
 #include "register/frmstampascheda.h"
@@ -690,7 +691,7 @@ void TfrmSchedario_Chiavi::cmdSmarriteClick()
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()
 {
-    // Guide, on this screen's topic.
+    OpenGuide(this, GuideTopic::Schedario);
 }
 
 // ---- Closing -----------------------------------------------------------------------------
