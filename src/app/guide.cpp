@@ -5,8 +5,6 @@
 #include "app/services.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -23,11 +21,23 @@ const char *ResourceName(GuideTopic topic)
     return "avvio";
 }
 
-// A topic file: the title on the first line, then paragraphs separated by empty
-// lines. A paragraph "{name}" stands for the title and paragraphs of that topic.
-QStringList ReadParagraphs(const QString &name, QString *title, int depth = 0)
+bool TopicFromName(const QString &name, GuideTopic *topic)
 {
-    QFile file(QStringLiteral(":/guide/") + name + QStringLiteral(".txt"));
+    for (GuideTopic t : GuideTopics())
+        if (name == QLatin1String(ResourceName(t))) {
+            *topic = t;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A topic file: the title on the first line, then paragraphs separated by empty
+// lines. A paragraph "{name}" stands for the topic of that file.
+QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
+{
+    QFile file(QStringLiteral(":/guide/") + QLatin1String(ResourceName(topic)) + QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
@@ -38,28 +48,41 @@ QStringList ReadParagraphs(const QString &name, QString *title, int depth = 0)
     blocks.removeAll(QString());
     if (blocks.isEmpty())
         return {};
-    *title = blocks.takeFirst();
-    QStringList out;
+    const QString first = blocks.takeFirst();
+    if (title)
+        *title = first;
     static const QRegularExpression include(QStringLiteral("^\\{([a-z]+)\\}$"));
+    QList<TGuideParagraph> out;
     for (const QString &b : blocks) {
+        TGuideParagraph p;
         const auto m = include.match(b);
-        if (m.hasMatch() && depth == 0) {
-            QString innerTitle;
-            const QStringList inner = ReadParagraphs(m.captured(1), &innerTitle, depth + 1);
-            out << innerTitle << inner;
-        } else {
-            out << b;
-        }
+        if (m.hasMatch() && TopicFromName(m.captured(1), &p.topic) && p.topic != topic)
+            p.isTopic = true;
+        else
+            p.text = b;
+        out << p;
     }
     return out;
 }
 
-} // namespace
-
 TGuideText GuideText(GuideTopic topic)
 {
     TGuideText t;
-    t.body = ReadParagraphs(QLatin1String(ResourceName(topic)), &t.title).join(QStringLiteral("\r\n\r\n"));
+    QStringList paragraphs;
+    for (const TGuideParagraph &p : GuideParagraphs(topic, &t.title)) {
+        if (!p.isTopic) {
+            paragraphs << p.text;
+            continue;
+        }
+        // A gathered topic: its title, then its own paragraphs.
+        QString innerTitle;
+        const QList<TGuideParagraph> inner = GuideParagraphs(p.topic, &innerTitle);
+        paragraphs << innerTitle;
+        for (const TGuideParagraph &q : inner)
+            if (!q.isTopic)
+                paragraphs << q.text;
+    }
+    t.body = paragraphs.join(QStringLiteral("\r\n\r\n"));
     return t;
 }
 

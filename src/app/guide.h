@@ -16,6 +16,16 @@ struct TGuideText
 
 // The topic's title and body, read from the program's resources (resources/guide).
 TGuideText GuideText(GuideTopic topic);
+
+// One paragraph of a topic as written; a paragraph that stands for a whole other
+// topic (the launcher's topic gathers three) names it instead of carrying text.
+struct TGuideParagraph
+{
+    QString text;
+    bool isTopic = false;
+    GuideTopic topic = GuideTopic::Avvio;
+};
+QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title = nullptr);
 // Every topic, in the order of the user guide.
 QList<GuideTopic> GuideTopics();
 
