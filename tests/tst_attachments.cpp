@@ -81,6 +81,7 @@ private slots:
     void registerScreenCancelAndClear();
     void nameRules_data();
     void nameRules();
+    void attachSaveReopenAndOpen();
 };
 
 void TestAttachments::layout_data()
@@ -480,6 +481,60 @@ void TestAttachments::nameRules()
     QFETCH(bool, plain);
     QCOMPARE(int(CheckAttachmentName(name)), problem);
     QCOMPARE(IsPlainAttachmentName(name), plain);
+}
+
+void TestAttachments::attachSaveReopenAndOpen()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    ShellRecorder shell;
+    QTemporaryDir elsewhere;
+    const QString pdf = elsewhere.filePath(QStringLiteral("Manuale trapano.pdf"));
+    const QString photo = elsewhere.filePath(QStringLiteral("foto.jpg"));
+    WriteFile(pdf, "%PDF-1.4 manuale");
+    WriteFile(photo, "JPEG foto");
+
+    TfrmSchedario_Chiavi card;
+    card.show();
+    card.txtCodice->setText(QStringLiteral("ATT-12"));
+    card.txtTipo->setText(QStringLiteral("Trapano"));
+    card.txtUtilizzo->setText(QStringLiteral("Manutenzione"));
+    card.txtLuogo->setText(QStringLiteral("Scaffale 3"));
+    card.txtPersone->setText(QStringLiteral("Tecnici"));
+    {
+        QString next = pdf;
+        SetFileChooser([&](const QString &) { return next; });
+        DialogHook hook([&](QDialog *dialog) {
+            auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+            d->btnSfoglia01->click();
+            d->txtDesc01->setText(QStringLiteral("Manuale d'uso"));
+            next = photo;
+            d->btnSfoglia02->click();
+            d->txtDesc02->setText(QStringLiteral("Foto"));
+            d->btnApplica->click();
+        });
+        card.cmdFile->click();
+        SetFileChooser({});
+    }
+    card.cmdSalva->click();
+    QCOMPARE(recorder.lastText(), QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
+    card.cmdNuovo->click();
+    QCOMPARE(card.lblFile01->text(), QString());
+    card.cmdPrimo->click();
+    QCOMPARE(card.lblFile01->text(), QStringLiteral("Manuale trapano.pdf"));
+    QCOMPARE(card.lblDesc02->text(), QStringLiteral("Foto"));
+    DialogHook hook([&](QDialog *dialog) {
+        auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+        d->btnApri01->click();
+        d->btnApri02->click();
+        QVERIFY(!d->btnApri03->isEnabled());
+        d->btnAnnulla->click();
+    });
+    card.cmdFile->click();
+    QCOMPARE(shell.opened, (QStringList{folder.file(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")),
+                                        folder.file(QStringLiteral("Documenti_Allegati/foto.jpg"))}));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")), QByteArray("%PDF-1.4 manuale"));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/foto.jpg")), QByteArray("JPEG foto"));
 }
 
 QTEST_MAIN(TestAttachments)
