@@ -1,5 +1,9 @@
 #include "app/frmavvio.h"
 
+#include "app/dialogs.h"
+#include "app/frminfo.h"
+#include "app/frmsplash.h"
+#include "app/guide.h"
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "app/services.h"
@@ -110,13 +114,20 @@ void TfrmAvvio::imgApp03Click()
     ShowInPlaceOf(Screens().frmMenuRiepilogo, this);
 }
 
-// The guide, information and splash dialogs join the launcher in their own release;
-// until then these pictures answer nothing.
-void TfrmAvvio::imgGuidaClick() {}
+void TfrmAvvio::imgGuidaClick()
+{
+    OpenGuide(this, GuideTopic::Avvio);
+}
 
-void TfrmAvvio::imgInfoClick() {}
+void TfrmAvvio::imgInfoClick()
+{
+    OpenDialog<TfrmInfo>(this);
+}
 
-void TfrmAvvio::imgCopyrightClick() {}
+void TfrmAvvio::imgCopyrightClick()
+{
+    OpenDialog<TfrmSplash>(this);
+}
 
 void TfrmAvvio::imgSitoClick()
 {

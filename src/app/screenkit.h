@@ -143,6 +143,8 @@ class TTextLink : public QLabel
 public:
     TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos);
     QColor currentColor() const { return m_color; }
+    // Also set by pictures that act as the same link.
+    void setColor(QColor c);
 signals:
     void clicked();
 
@@ -151,7 +153,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-    void setColor(QColor c);
     QColor m_color;
 };
 

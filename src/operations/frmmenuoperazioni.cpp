@@ -1,5 +1,6 @@
 #include "operations/frmmenuoperazioni.h"
 
+#include "app/guide.h"
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "register/fieldtext.h"
@@ -85,8 +86,10 @@ void TfrmMenuOperazioni::imgEsciClick()
     close();
 }
 
-// The guide dialog joins the menu in its own release; until then the picture answers nothing.
-void TfrmMenuOperazioni::imgGuidaClick() {}
+void TfrmMenuOperazioni::imgGuidaClick()
+{
+    OpenGuide(this, GuideTopic::Operazioni);
+}
 
 void TfrmMenuOperazioni::FormClose()
 {

@@ -4,6 +4,8 @@
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "app/dialogs.h"
+#include "app/guide.h"
+#include "register/frmallegacartella.h"
 #include "register/frmriep.h"
 #include "register/frmstampascheda.h"
 #include "register/frmtrovaschedario.h"
@@ -658,7 +660,16 @@ void TfrmSchedario_Chiavi::cmdTrovaClick()
 
 void TfrmSchedario_Chiavi::cmdFileClick()
 {
-    // Attachments: lblMemory "schedario_chiavi" and its six fields from lblFile01..03 / lblDesc01..03.
+    // Attachments: the six texts of the card's hidden labels; "Applica e chiudi" writes them back.
+    OpenDialog<TfrmAllegaCartella>(this, [this](TfrmAllegaCartella &d) {
+        d.lblMemory->setText(QLatin1String(SchedarioChiaviMark));
+        d.txtFile01->setText(Trimmed(lblFile01));
+        d.txtDesc01->setText(Trimmed(lblDesc01));
+        d.txtFile02->setText(Trimmed(lblFile02));
+        d.txtDesc02->setText(Trimmed(lblDesc02));
+        d.txtFile03->setText(Trimmed(lblFile03));
+        d.txtDesc03->setText(Trimmed(lblDesc03));
+    });
 }
 
 void TfrmSchedario_Chiavi::cmdStampaClick()
@@ -680,7 +691,7 @@ void TfrmSchedario_Chiavi::cmdSmarriteClick()
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()
 {
-    // Guide, on this screen's topic.
+    OpenGuide(this, GuideTopic::Schedario);
 }
 
 // ---- Closing -----------------------------------------------------------------------------

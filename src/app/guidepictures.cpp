@@ -1,0 +1,265 @@
+#include "app/guidepictures.h"
+
+#include "access/frmpassword.h"
+#include "app/frmavvio.h"
+#include "app/frmguida.h"
+#include "app/frminfo.h"
+#include "app/frmsplash.h"
+#include "app/services.h"
+#include "operations/frmmenuoperazioni.h"
+#include "register/frmallegacartella.h"
+#include "register/frmriep.h"
+#include "register/frmschedariochiavi.h"
+#include "register/frmtrovaschedario.h"
+#include "register/registerfile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The design client area of the working screens.
+constexpr QSize WorkingScreenSize(1016, 713);
+constexpr int TitleBarHeight = 30;
+constexpr qreal Scale = 2.0; // pictures drawn at twice the screen's pixels for print
+
+// A window's client area drawn under a plain title bar with its caption, as the user sees it.
+QImage Framed(QWidget *window)
+{
+    QApplication::processEvents();
+    const QSize client = window->size();
+    QImage image(QSize(client.width() + 2, client.height() + TitleBarHeight + 1) * Scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(Scale, Scale);
+    QLinearGradient bar(0, 0, 0, TitleBarHeight);
+    bar.setColorAt(0, QColor(0xF4, 0xF6, 0xF9));
+    bar.setColorAt(1, QColor(0xDD, 0xE3, 0xEA));
+    p.fillRect(QRect(0, 0, client.width() + 2, TitleBarHeight), bar);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(QColor(0x20, 0x20, 0x20));
+    p.drawText(QRect(10, 0, client.width() - 120, TitleBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               window->windowTitle());
+    if (!qobject_cast<QDialog *>(window)) {
+        // Working screens carry the title-bar buttons.
+        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.3));
+        const int y = TitleBarHeight / 2;
+        const int x = client.width() - 90;
+        p.drawLine(x, y + 4, x + 10, y + 4);
+        p.drawRect(x + 32, y - 5, 10, 10);
+        p.drawLine(x + 64, y - 5, x + 74, y + 5);
+        p.drawLine(x + 74, y - 5, x + 64, y + 5);
+    }
+    window->render(&p, QPoint(1, TitleBarHeight), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    p.setPen(QColor(0x80, 0x8A, 0x96));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, client.width() + 1, client.height() + TitleBarHeight));
+    p.end();
+    image.setDevicePixelRatio(Scale);
+    return image;
+}
+
+// Builds a screen, lets `fill` put sample data on it, and takes its picture.
+template <class T>
+QImage Shot(const std::function<void(T &)> &fill = {})
+{
+    auto screen = std::make_unique<T>();
+    if (!qobject_cast<QDialog *>(screen.get())) {
+        screen->setWindowState(Qt::WindowNoState);
+        screen->resize(WorkingScreenSize);
+    }
+    screen->show();
+    QApplication::processEvents();
+    if (fill)
+        fill(*screen);
+    QApplication::processEvents();
+    QImage image = Framed(screen.get());
+    screen->hide();
+    return image;
+}
+
+TSchedaMateriale Sample(const QString &codice, const QString &tipo, const QString &utilizzo,
+                        const QString &caratteristiche, const QString &luogo, const QString &responsabile,
+                        const QString &recapiti, const QString &persone, const QString &note,
+                        const QString &smarrita = QStringLiteral("No"), const QString &stato = QStringLiteral("Disponibile"))
+{
+    TSchedaMateriale r = EmptyScheda();
+    StoreFieldText(r.Codice, codice);
+    StoreFieldText(r.Tipo, tipo);
+    StoreFieldText(r.Utilizzo, utilizzo);
+    StoreFieldText(r.Duplicati, caratteristiche);
+    StoreFieldText(r.Luogo, luogo);
+    StoreFieldText(r.Responsabile, responsabile);
+    StoreFieldText(r.Recapiti, recapiti);
+    StoreFieldText(r.Persone, persone);
+    StoreFieldText(r.Note, note);
+    StoreFieldText(r.Smarrita, smarrita);
+    StoreFieldText(r.Stato, stato);
+    return r;
+}
+
+QList<TSchedaMateriale> SampleRegister()
+{
+    const QString tecnici = QStringLiteral("Personale dell'ufficio tecnico");
+    QList<TSchedaMateriale> list = {
+        Sample(QStringLiteral("ATT-0012"), QStringLiteral("Trapano avvitatore"), QStringLiteral("Manutenzione"),
+               QStringLiteral("Batteria 18 V, due batterie di ricambio"), QStringLiteral("Magazzino A, scaffale 3"),
+               QStringLiteral("Marco Bianchi"), QStringLiteral("int. 214 - m.bianchi@azienda.example"), tecnici,
+               QStringLiteral("Riporre con le batterie cariche")),
+        Sample(QStringLiteral("INF-0107"), QStringLiteral("Computer portatile"), QStringLiteral("Trasferte"),
+               QStringLiteral("14 pollici, alimentatore e borsa"), QStringLiteral("Armadio IT, ripiano 1"),
+               QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Commerciali e tecnici"),
+               QStringLiteral("Password BIOS presso l'ufficio IT"), QStringLiteral("No"),
+               MakeWithdrawnStatus(QStringLiteral("Luca Ferrari"), QStringLiteral("03/03/2025"),
+                                   QStringLiteral("08:45"))),
+        Sample(QStringLiteral("CHV-0031"), QStringLiteral("Chiave sala server"), QStringLiteral("Accesso locali"),
+               QStringLiteral("Mazzo di due chiavi, portachiavi rosso"), QStringLiteral("Cassetta di sicurezza"),
+               QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Amministratori di sistema"),
+               QString()),
+        Sample(QStringLiteral("ATT-0044"), QStringLiteral("Scala telescopica"), QStringLiteral("Manutenzione"),
+               QStringLiteral("Alluminio, 3,8 m"), QStringLiteral("Magazzino A, parete nord"),
+               QStringLiteral("Marco Bianchi"), QStringLiteral("int. 214"), tecnici,
+               QStringLiteral("Piedino destro da sostituire"), QStringLiteral("S\u00EC")),
+        Sample(QStringLiteral("MIS-0008"), QStringLiteral("Multimetro digitale"), QStringLiteral("Impianti elettrici"),
+               QStringLiteral("Puntali e custodia"), QStringLiteral("Magazzino B, cassetto 2"),
+               QStringLiteral("Paolo Ricci"), QStringLiteral("int. 118"), tecnici,
+               QStringLiteral("Taratura annuale a settembre")),
+        Sample(QStringLiteral("INF-0112"), QStringLiteral("Proiettore"), QStringLiteral("Sala riunioni"),
+               QStringLiteral("Cavo HDMI e telecomando"), QStringLiteral("Armadio IT, ripiano 2"),
+               QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Tutto il personale"),
+               QStringLiteral("Lampada in sostituzione"), QStringLiteral("S\u00EC")),
+        Sample(QStringLiteral("ATT-0051"), QStringLiteral("Smerigliatrice angolare"), QStringLiteral("Officina"),
+               QStringLiteral("Disco 125 mm, chiave di serraggio"), QStringLiteral("Magazzino A, scaffale 5"),
+               QStringLiteral("Marco Bianchi"), QStringLiteral("int. 214"), tecnici,
+               QStringLiteral("Usare occhiali e guanti")),
+    };
+    StoreFieldText(list[0].File01, QStringLiteral("Manuale trapano.pdf"));
+    StoreFieldText(list[0].Desc01, QStringLiteral("Manuale d'uso e manutenzione"));
+    StoreFieldText(list[0].File02, QStringLiteral("Foto trapano.jpg"));
+    StoreFieldText(list[0].Desc02, QStringLiteral("Fotografia dell'articolo"));
+    StoreFieldText(list[0].File03, QStringLiteral("Garanzia 2024.pdf"));
+    StoreFieldText(list[0].Desc03, QStringLiteral("Certificato di garanzia"));
+    for (int i = 0; i < list.size(); ++i)
+        StoreFieldText(list[i].Scheda, MakeSchedaNumber(i + 1));
+    return list;
+}
+
+void WriteSampleRegister()
+{
+    TRegisterFile file = OpenRegisterFile();
+    for (const TSchedaMateriale &r : SampleRegister())
+        AppendRegisterRecord(file, r);
+    CloseRegisterFile(file);
+}
+
+QImage RegisterCard()
+{
+    return Shot<TfrmSchedario_Chiavi>([](TfrmSchedario_Chiavi &s) {
+        s.ShowRecordOnCard(SampleRegister().value(0), 1);
+        s.txtCodice->setFocus();
+    });
+}
+
+QImage AttachmentDialog()
+{
+    return Shot<TfrmAllegaCartella>([](TfrmAllegaCartella &d) {
+        const TSchedaMateriale r = SampleRegister().value(0);
+        d.txtFile01->setText(LoadFieldText(r.File01));
+        d.txtDesc01->setText(LoadFieldText(r.Desc01));
+        d.txtFile02->setText(LoadFieldText(r.File02));
+        d.txtDesc02->setText(LoadFieldText(r.Desc02));
+        d.txtFile03->setText(LoadFieldText(r.File03));
+        d.txtDesc03->setText(LoadFieldText(r.Desc03));
+        d.btnApplica->setFocus();
+    });
+}
+
+QImage SearchResults()
+{
+    return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
+        d.txtResponsabile->setText(QStringLiteral("bianchi"));
+        d.btnCercaClick();
+    });
+}
+
+QImage SearchFilters()
+{
+    return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
+        d.txtTipo->setText(QStringLiteral("trapano"));
+        d.txtLuogo->setText(QStringLiteral("magazzino a"));
+    });
+}
+
+QImage GuideWindow()
+{
+    return Shot<TfrmGuida>([](TfrmGuida &g) {
+        const TGuideText t = GuideText(GuideTopic::Avvio);
+        g.ShowTopic(t.title, t.body);
+    });
+}
+
+} // namespace
+
+QList<TGuideShot> GuideShots()
+{
+    return {
+        {GuideTopic::Avvio, "La schermata di accesso: digitare la password e premere OK", "password",
+         [] { return Shot<TfrmPassword>(); }},
+        {GuideTopic::Avvio, "La schermata iniziale con le tre aree di lavoro", "tre aree di lavoro",
+         [] { return Shot<TfrmAvvio>(); }},
+        {GuideTopic::Avvio, "La guida in linea, aperta dal punto interrogativo di ogni schermata", "",
+         GuideWindow},
+        {GuideTopic::Avvio, "La finestra delle informazioni sul programma", "", [] { return Shot<TfrmInfo>(); }},
+        {GuideTopic::Schedario, "Lo schedario dei materiali con la scheda di un articolo", "Per ogni articolo",
+         RegisterCard},
+        {GuideTopic::Schedario, "La ricerca: le parti di dati da cercare, in uno o pi\u00F9 campi", "\"Trova\"",
+         SearchFilters},
+        {GuideTopic::Schedario, "I risultati della ricerca, da stampare o da richiamare con un doppio clic",
+         "\"Trova\"", SearchResults},
+        {GuideTopic::Schedario, "I documenti allegati a una scheda", "\"Allega file\"", AttachmentDialog},
+        {GuideTopic::Schedario, "L'elenco degli articoli non prelevabili", "triangolo giallo",
+         [] { return Shot<TfrmRiepSmarrite>(); }},
+        {GuideTopic::Operazioni, "Il menu delle operazioni: scegliere ritiro o riconsegna", "tipo di operazione",
+         [] { return Shot<TfrmMenuOperazioni>(); }},
+    };
+}
+
+QList<TGuidePicture> RenderGuidePictures(QStringList *failures)
+{
+    QList<TGuidePicture> pictures;
+    QTemporaryDir folder;
+    const QString previous = ProgramFolder();
+    SetProgramFolder(folder.path());
+    try {
+        WriteSampleRegister();
+    } catch (const std::exception &) {
+        if (failures)
+            *failures << QStringLiteral("sample register");
+    }
+    for (const TGuideShot &shot : GuideShots()) {
+        QImage image;
+        try {
+            image = shot.render();
+        } catch (const std::exception &) {
+        }
+        if (image.isNull()) {
+            if (failures)
+                *failures << QString::fromUtf8(shot.caption);
+            continue;
+        }
+        pictures << TGuidePicture{shot.topic, QString::fromUtf8(shot.caption), QString::fromUtf8(shot.after), image};
+    }
+    SetProgramFolder(previous);
+    return pictures;
+}

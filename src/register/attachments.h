@@ -1,0 +1,34 @@
+// Attached documents: the folder that holds their copies, the names a record can
+// keep, and the copy into the folder. Plain logic, no widgets.
+#pragma once
+
+#include <QString>
+
+// Capacity of the File01..File03 fields of the material record.
+inline constexpr int AttachmentNameCapacity = 250;
+
+// The program folder's "Documenti_Allegati/" (with a trailing separator).
+QString AttachmentFolder();
+// Folder + name; the name is not checked here.
+QString AttachmentPath(const QString &name);
+
+// Why a chosen file name cannot be kept in a record, if it cannot.
+enum class TNameProblem { None, TooLong, BadCharacters };
+// A name is kept exactly as chosen only when it survives the record's field
+// (at most 250 characters, all of them in Windows-1252, nothing to trim) and
+// can be opened again later (see IsPlainAttachmentName).
+TNameProblem CheckAttachmentName(const QString &name);
+
+// A stored name may be opened only when it names a file directly inside the
+// folder: no folder part, no "." or "..", no drive or root prefix.
+bool IsPlainAttachmentName(const QString &name);
+
+// Makes sure the folder exists (with any missing parents). False when it cannot.
+bool EnsureAttachmentFolder();
+
+// True when `source` is the very file at `target` (same canonical path).
+bool IsSameFile(const QString &source, const QString &target);
+
+// Copies `source` to `target`, replacing it. The target is written beside itself
+// and renamed into place, so it is either the whole new document or left as it was.
+bool CopyDocument(const QString &source, const QString &target);

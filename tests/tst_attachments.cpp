@@ -1,0 +1,541 @@
+// The attachment dialog: slots, copying into Documenti_Allegati, opening, write-back.
+#include "app/dialogs.h"
+#include "app/screenkit.h"
+#include "register/attachments.h"
+#include "register/frmallegacartella.h"
+#include "register/frmschedariochiavi.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString AccessMessage = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di possedere i privilegi di "
+    "scrittura nella cartella di installazione del programma.");
+const QString Overwrite = QStringLiteral(
+    "Attenzione: nella cartella dei documenti allegati \u00E8 presente un file con lo stesso nome.\r\n\r\n"
+    "Si vuole sovrascrivere il file esistente?");
+const QString TooLong = QStringLiteral(
+    "Attenzione: il nome del file scelto \u00E8 troppo lungo per essere registrato nella scheda (al massimo 250 "
+    "caratteri).\n\r\n\rRinominare il file con un nome pi\u00F9 breve e sceglierlo di nuovo.");
+const QString BadCharacters = QStringLiteral(
+    "Attenzione: il nome del file scelto contiene caratteri che non possono essere registrati nella scheda.\n\r\n\r"
+    "Rinominare il file usando lettere, cifre e segni di uso comune e sceglierlo di nuovo.");
+
+// Answers the file-open dialog with a fixed path and records its title.
+class FileChoice
+{
+public:
+    explicit FileChoice(const QString &path)
+    {
+        SetFileChooser([this, path](const QString &caption) {
+            captions << caption;
+            return path;
+        });
+    }
+    ~FileChoice() { SetFileChooser({}); }
+    QStringList captions;
+};
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestAttachments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void tabOrderAndCursors();
+    void slotStates_data();
+    void slotStates();
+    void copy_data();
+    void copy();
+    void cancelChangesNothing();
+    void openDocument_data();
+    void openDocument();
+    void writeBack_data();
+    void writeBack();
+    void registerScreenOpensDialog();
+    void registerScreenCancelAndClear();
+    void nameRules_data();
+    void nameRules();
+    void attachSaveReopenAndOpen();
+};
+
+void TestAttachments::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("shpSfondo") << "shpSfondo" << QRect(8, 8, 593, 433) << QString();
+    QTest::newRow("imgLogo") << "imgLogo" << QRect(20, 20, 543, 49) << QString();
+    QTest::newRow("shpFile01") << "shpFile01" << QRect(16, 80, 577, 113) << QString();
+    QTest::newRow("shpFile02") << "shpFile02" << QRect(16, 200, 577, 113) << QString();
+    QTest::newRow("shpFile03") << "shpFile03" << QRect(16, 320, 577, 113) << QString();
+    QTest::newRow("txtFile02") << "txtFile02" << QRect(28, 228, 338, 22) << QString();
+    QTest::newRow("imgCancella03") << "imgCancella03" << QRect(370, 348, 22, 22) << QString();
+    QTest::newRow("btnSfoglia01") << "btnSfoglia01" << QRect(400, 104, 86, 28) << "Sfoglia...";
+    QTest::newRow("btnApri03") << "btnApri03" << QRect(494, 344, 86, 28) << "Apri";
+    QTest::newRow("txtDesc03") << "txtDesc03" << QRect(28, 398, 552, 22) << QString();
+    QTest::newRow("btnAnnulla") << "btnAnnulla" << QRect(312, 456, 126, 32) << "Annulla";
+    QTest::newRow("btnApplica") << "btnApplica" << QRect(447, 456, 154, 32) << "Applica e chiudi";
+    QTest::newRow("lblFile02") << "lblFile02" << QRect(28, 210, -1, -1) << "Nome 2\u00B0 file allegato:";
+    QTest::newRow("lblDesc01") << "lblDesc01" << QRect(28, 140, -1, -1) << "Descrizione 1\u00B0 file allegato:";
+}
+
+void TestAttachments::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    TfrmAllegaCartella d;
+    QCOMPARE(d.windowTitle(), QStringLiteral(" Allega file"));
+    QCOMPARE(d.size(), QSize(634, 534));
+    QCOMPARE(d.panContainer->size(), QSize(609, 503));
+    auto *w = d.panContainer->findChild<QWidget *>(name);
+    QVERIFY(w);
+    if (geometry.width() < 0)
+        QCOMPARE(w->pos(), geometry.topLeft());
+    else
+        QCOMPARE(w->geometry(), geometry);
+    if (auto *button = qobject_cast<QPushButton *>(w))
+        QCOMPARE(button->text(), text);
+    if (auto *label = qobject_cast<QLabel *>(w))
+        QCOMPARE(label->text(), text);
+}
+
+void TestAttachments::tabOrderAndCursors()
+{
+    TfrmAllegaCartella d;
+    const QStringList expected = {"txtFile01", "btnSfoglia01", "btnApri01", "txtDesc01", "txtFile02",
+                                  "btnSfoglia02", "btnApri02", "txtDesc02", "txtFile03", "btnSfoglia03",
+                                  "btnApri03", "txtDesc03", "btnApplica", "btnAnnulla"};
+    QWidget *w = d.txtFile01;
+    QStringList seen{w->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        do
+            w = w->nextInFocusChain();
+        while (!expected.contains(w->objectName()) && w != d.txtFile01);
+        seen << w->objectName();
+    }
+    QCOMPARE(seen, expected);
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(d.imgCancella02->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(d.txtFile01->isReadOnly());
+    QVERIFY(d.txtFile01->font().bold());
+    QVERIFY(!d.txtDesc01->isReadOnly());
+    QVERIFY(d.txtDesc01->font().bold());
+}
+
+void TestAttachments::slotStates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("apriEnabled");
+    QTest::newRow("empty") << QString() << false << false;
+    QTest::newRow("blanks only") << QStringLiteral("   ") << false << false;
+    QTest::newRow("named") << QStringLiteral("manuale.pdf") << false << true;
+    QTest::newRow("cleared") << QStringLiteral("manuale.pdf") << true << false;
+}
+
+void TestAttachments::slotStates()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, clear);
+    QFETCH(bool, apriEnabled);
+    TfrmAllegaCartella d;
+    QVERIFY(!d.btnApri01->isEnabled() && !d.btnApri02->isEnabled() && !d.btnApri03->isEnabled());
+    d.txtFile02->setText(name);
+    d.txtDesc02->setText(QStringLiteral("Manuale d'uso"));
+    if (clear)
+        d.imgCancella02->click();
+    QCOMPARE(d.btnApri02->isEnabled(), apriEnabled);
+    QCOMPARE(d.txtFile02->text().isEmpty(), clear || name.isEmpty());
+    QCOMPARE(d.txtDesc02->text(), QStringLiteral("Manuale d'uso")); // the description stays
+    QVERIFY(!d.btnApri01->isEnabled() && !d.btnApri03->isEnabled());
+}
+
+void TestAttachments::copy_data()
+{
+    QTest::addColumn<QString>("sourceName");
+    QTest::addColumn<QByteArray>("existing");  // document already in the folder under that name; null: none
+    QTest::addColumn<bool>("sameFile");        // the user chooses the document inside the folder itself
+    QTest::addColumn<int>("answer");           // answer to the overwrite question
+    QTest::addColumn<QString>("fault");        // "", "readonly", "folderIsFile", "targetIsFolder"
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("slotText");
+    QTest::addColumn<QByteArray>("folderBytes"); // the document in the folder afterwards
+
+    const QByteArray fresh("%PDF-1.4 new document");
+    const QByteArray old("old document bytes");
+    const QString keep = QStringLiteral("precedente.pdf");
+    const int yes = int(TMsgResult::Yes), no = int(TMsgResult::No);
+    QTest::newRow("new name") << "manuale.pdf" << QByteArray() << false << yes << "" << QStringList()
+                              << "manuale.pdf" << fresh;
+    QTest::newRow("name with spaces") << "foto del trapano.jpg" << QByteArray() << false << yes << ""
+                                      << QStringList() << "foto del trapano.jpg" << fresh;
+    QTest::newRow("other file, Yes") << "manuale.pdf" << old << false << yes << "" << QStringList{Overwrite}
+                                     << "manuale.pdf" << fresh;
+    QTest::newRow("other file, No") << "manuale.pdf" << old << false << no << "" << QStringList{Overwrite}
+                                    << "manuale.pdf" << old;
+    QTest::newRow("same file, Yes") << "manuale.pdf" << old << true << yes << "" << QStringList{Overwrite}
+                                    << "manuale.pdf" << old;
+    QTest::newRow("same file, No") << "manuale.pdf" << old << true << no << "" << QStringList{Overwrite}
+                                   << "manuale.pdf" << old;
+    QTest::newRow("read-only program folder") << "manuale.pdf" << QByteArray() << false << yes << "readonly"
+                                              << QStringList{AccessMessage} << keep << QByteArray("<missing>");
+    QTest::newRow("folder name taken by a file") << "manuale.pdf" << QByteArray() << false << yes << "folderIsFile"
+                                                 << QStringList{AccessMessage} << keep << QByteArray("<missing>");
+    QTest::newRow("copy fails") << "manuale.pdf" << QByteArray() << false << yes << "targetIsFolder"
+                                << QStringList{Overwrite, AccessMessage} << keep << QByteArray("<missing>");
+    QTest::newRow("250 characters") << QString(246, QLatin1Char('a')) + ".pdf" << QByteArray() << false << yes << ""
+                                    << QStringList() << QString(246, QLatin1Char('a')) + ".pdf" << fresh;
+    QTest::newRow("251 characters") << QString(247, QLatin1Char('a')) + ".pdf" << QByteArray() << false << yes << ""
+                                    << QStringList{TooLong} << keep << QByteArray("<missing>");
+    QTest::newRow("Windows-1252 accents and euro") << "prezzo \u20AC perch\u00E9.pdf" << QByteArray() << false << yes
+                                                   << "" << QStringList() << "prezzo \u20AC perch\u00E9.pdf" << fresh;
+    QTest::newRow("outside Windows-1252") << "\u03A9mega.pdf" << QByteArray() << false << yes << ""
+                                          << QStringList{BadCharacters} << keep << QByteArray("<missing>");
+    QTest::newRow("colon") << "ore 10:30.pdf" << QByteArray() << false << yes << "" << QStringList{BadCharacters}
+                           << keep << QByteArray("<missing>");
+    QTest::newRow("backslash") << "a\\b.pdf" << QByteArray() << false << yes << "" << QStringList{BadCharacters}
+                               << keep << QByteArray("<missing>");
+    QTest::newRow("trailing blank") << "nota.txt " << QByteArray() << false << yes << "" << QStringList{BadCharacters}
+                                    << keep << QByteArray("<missing>");
+}
+
+void TestAttachments::copy()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, sameFile);
+    QFETCH(int, answer);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, slotText);
+    QFETCH(QByteArray, folderBytes);
+
+    TempProgramFolder folder;
+    QTemporaryDir elsewhere;
+    MessageRecorder recorder;
+    recorder.answerNext(TMsgResult(answer));
+    const QString docs = folder.file(QStringLiteral("Documenti_Allegati"));
+    const QString target = docs + '/' + sourceName;
+    if (!existing.isNull()) {
+        QVERIFY(QDir().mkpath(docs));
+        WriteFile(target, existing);
+    }
+    const QString source = sameFile ? target : elsewhere.filePath(sourceName);
+    if (!sameFile)
+        WriteFile(source, "%PDF-1.4 new document");
+    if (fault == QLatin1String("folderIsFile"))
+        WriteFile(docs, "not a folder");
+    if (fault == QLatin1String("targetIsFolder"))
+        QVERIFY(QDir().mkpath(target));
+
+    TfrmAllegaCartella d;
+    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
+    d.txtDesc01->setText(QStringLiteral("Descrizione"));
+    FileChoice choice(source);
+    if (fault == QLatin1String("readonly"))
+        folder.setReadOnly(true);
+    d.btnSfoglia01->click();
+    if (fault == QLatin1String("readonly"))
+        folder.setReadOnly(false);
+
+    QCOMPARE(choice.captions, QStringList{QStringLiteral("Selezionare il file da allegare:")});
+    QStringList texts;
+    for (const RecordedMessage &m : recorder.messages()) {
+        texts << m.text;
+        if (m.text == Overwrite) {
+            QCOMPARE(m.type, TMsgType::Confirmation);
+            QCOMPARE(m.buttons, TMsgButtons::YesNo);
+        } else {
+            QCOMPARE(m.type, m.text == AccessMessage ? TMsgType::Error : TMsgType::Warning);
+            QCOMPARE(m.buttons, TMsgButtons::OkCancel);
+        }
+    }
+    QCOMPARE(texts, messages);
+    QCOMPARE(d.txtFile01->text(), slotText);
+    QCOMPARE(d.txtDesc01->text(), QStringLiteral("Descrizione"));
+    QCOMPARE(d.btnApri01->isEnabled(), true);
+    if (fault.isEmpty())
+        QCOMPARE(ReadFile(target), folderBytes);
+    else if (fault != QLatin1String("targetIsFolder"))
+        QVERIFY(!QFileInfo(target).exists());
+    // No temporary copy is left behind, whatever happened.
+    const QStringList left = QDir(docs).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(',')));
+    if (!sameFile && fault.isEmpty())
+        QCOMPARE(ReadFile(source), QByteArray("%PDF-1.4 new document"));
+}
+
+void TestAttachments::cancelChangesNothing()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    TfrmAllegaCartella d;
+    d.txtFile03->setText(QStringLiteral("garanzia.pdf"));
+    FileChoice choice{QString()};
+    d.btnSfoglia03->click();
+    QCOMPARE(choice.captions.size(), 1);
+    QCOMPARE(recorder.count(), 0);
+    QCOMPARE(d.txtFile03->text(), QStringLiteral("garanzia.pdf"));
+    QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Documenti_Allegati"))));
+    QCOMPARE(QLatin1String(AttachDialogFilter), QLatin1String("Tutti i file (*.*)"));
+}
+
+void TestAttachments::openDocument_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opened"); // relative to the program folder; empty: nothing opened
+    QTest::newRow("plain name") << "manuale.pdf" << "Documenti_Allegati/manuale.pdf";
+    QTest::newRow("name with spaces") << "foto del trapano.jpg" << "Documenti_Allegati/foto del trapano.jpg";
+    QTest::newRow("blanks around") << "  garanzia.pdf  " << "Documenti_Allegati/garanzia.pdf";
+    QTest::newRow("missing document") << "non_esiste.pdf" << "Documenti_Allegati/non_esiste.pdf";
+    QTest::newRow("parent folder") << "../unins000.dll" << "";
+    QTest::newRow("dot dot") << ".." << "";
+    QTest::newRow("folder part") << "sotto/manuale.pdf" << "";
+    QTest::newRow("root") << "/etc/passwd" << "";
+    QTest::newRow("drive") << "C:\\Windows\\notepad.exe" << "";
+    QTest::newRow("drive relative") << "C:notepad.exe" << "";
+    QTest::newRow("backslash parent") << "..\\unins000.dll" << "";
+    QTest::newRow("network share") << "\\\\server\\share\\x.pdf" << "";
+}
+
+void TestAttachments::openDocument()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    ShellRecorder shell;
+    TfrmAllegaCartella d;
+    d.txtFile02->setText(stored);
+    QVERIFY(d.btnApri02->isEnabled());
+    d.btnApri02->click();
+    QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{folder.file(opened)});
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestAttachments::writeBack_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("marked") << "schedario_chiavi" << true;
+    QTest::newRow("marked with blanks") << "  schedario_chiavi " << true;
+    QTest::newRow("no mark") << "" << false;
+    QTest::newRow("other mark") << "Schedario_Chiavi" << false;
+}
+
+void TestAttachments::writeBack()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, written);
+    TempProgramFolder folder;
+    TfrmSchedario_Chiavi card;
+    card.lblFile01->setText(QStringLiteral("vecchio.pdf"));
+    card.lblDesc02->setText(QStringLiteral("vecchia descrizione"));
+    auto *d = new TfrmAllegaCartella(&card);
+    std::unique_ptr<TfrmAllegaCartella> owner(d);
+    d->lblMemory->setText(mark);
+    d->txtFile01->setText(QStringLiteral("  manuale.pdf "));
+    d->txtDesc01->setText(QStringLiteral(" Manuale d'uso "));
+    d->txtFile02->setText(QString());
+    d->txtDesc02->setText(QStringLiteral("Foto"));
+    d->txtFile03->setText(QStringLiteral("garanzia.pdf"));
+    d->txtDesc03->setText(QString());
+    d->show();
+    d->btnApplica->click();
+    QCOMPARE(d->isVisible(), !written);
+    const QStringList expected = written ? QStringList{"manuale.pdf", "Manuale d'uso", "", "Foto", "garanzia.pdf", ""}
+                                         : QStringList{"vecchio.pdf", "", "", "vecchia descrizione", "", ""};
+    const QStringList labels = {card.lblFile01->text(), card.lblDesc01->text(), card.lblFile02->text(),
+                                card.lblDesc02->text(), card.lblFile03->text(), card.lblDesc03->text()};
+    QCOMPARE(labels, expected);
+    if (written) {
+        const TSchedaMateriale r = card.RecordFromCard();
+        QCOMPARE(LoadFieldText(r.File01), QStringLiteral("manuale.pdf"));
+        QCOMPARE(LoadFieldText(r.Desc02), QStringLiteral("Foto"));
+    }
+}
+
+void TestAttachments::registerScreenOpensDialog()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    QTemporaryDir elsewhere;
+    WriteFile(elsewhere.filePath(QStringLiteral("foto.jpg")), "JPEG bytes");
+    TfrmSchedario_Chiavi card;
+    card.lblFile01->setText(QStringLiteral(" manuale.pdf "));
+    card.lblDesc01->setText(QStringLiteral("Manuale"));
+    card.lblDesc03->setText(QStringLiteral("Solo descrizione"));
+    int opened = 0;
+    FileChoice choice(elsewhere.filePath(QStringLiteral("foto.jpg")));
+    DialogHook hook([&](QDialog *dialog) {
+        auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+        QVERIFY(d);
+        ++opened;
+        QCOMPARE(d->lblMemory->text(), QStringLiteral("schedario_chiavi"));
+        QCOMPARE(d->txtFile01->text(), QStringLiteral("manuale.pdf"));
+        QCOMPARE(d->txtDesc01->text(), QStringLiteral("Manuale"));
+        QCOMPARE(d->txtFile03->text(), QString());
+        QCOMPARE(d->txtDesc03->text(), QStringLiteral("Solo descrizione"));
+        QVERIFY(d->btnApri01->isEnabled());
+        QVERIFY(!d->btnApri02->isEnabled());
+        d->btnSfoglia02->click();
+        d->txtDesc02->setText(QStringLiteral("Foto del trapano"));
+        d->btnApplica->click();
+    });
+    card.cmdFile->click();
+    QCOMPARE(opened, 1);
+    QCOMPARE(card.lblFile02->text(), QStringLiteral("foto.jpg"));
+    QCOMPARE(card.lblDesc02->text(), QStringLiteral("Foto del trapano"));
+    QCOMPARE(card.lblFile01->text(), QStringLiteral("manuale.pdf"));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/foto.jpg")), QByteArray("JPEG bytes"));
+    QCOMPARE(recorder.count(), 0);
+    // The dialog is gone: a second opening starts from the card again.
+    QVERIFY(card.findChildren<TfrmAllegaCartella *>().isEmpty());
+}
+
+void TestAttachments::registerScreenCancelAndClear()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    QTemporaryDir elsewhere;
+    WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "new");
+    TfrmSchedario_Chiavi card;
+    card.lblFile01->setText(QStringLiteral("manuale.pdf"));
+    card.lblDesc01->setText(QStringLiteral("Manuale"));
+    FileChoice choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
+    {
+        // "Annulla" after a copy: the document stays in the folder, the card is unchanged.
+        DialogHook hook([&](QDialog *dialog) {
+            auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+            d->btnSfoglia01->click();
+            QCOMPARE(d->txtFile01->text(), QStringLiteral("nuovo.pdf"));
+            d->btnAnnulla->click();
+        });
+        card.cmdFile->click();
+    }
+    QCOMPARE(card.lblFile01->text(), QStringLiteral("manuale.pdf"));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/nuovo.pdf")), QByteArray("new"));
+    {
+        // Clearing a slot and applying empties the name, keeps the description and the document.
+        DialogHook hook([&](QDialog *dialog) {
+            auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+            QCOMPARE(d->txtFile01->text(), QStringLiteral("manuale.pdf"));
+            d->imgCancella01->click();
+            d->btnApplica->click();
+        });
+        card.cmdFile->click();
+    }
+    QCOMPARE(card.lblFile01->text(), QString());
+    QCOMPARE(card.lblDesc01->text(), QStringLiteral("Manuale"));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/nuovo.pdf")), QByteArray("new"));
+    QCOMPARE(recorder.count(), 0);
+}
+
+void TestAttachments::nameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("simple") << "a.pdf" << int(TNameProblem::None) << true;
+    QTest::newRow("no extension") << "LEGGIMI" << int(TNameProblem::None) << true;
+    QTest::newRow("250") << QString(250, QLatin1Char('x')) << int(TNameProblem::None) << true;
+    QTest::newRow("251") << QString(251, QLatin1Char('x')) << int(TNameProblem::TooLong) << true;
+    QTest::newRow("emoji") << "ok\U0001F600.pdf" << int(TNameProblem::BadCharacters) << true;
+    QTest::newRow("cp1252 extras") << "\u201Cquote\u201D \u2013 \u0160.pdf" << int(TNameProblem::None) << true;
+    QTest::newRow("leading blank") << " a.pdf" << int(TNameProblem::BadCharacters) << true;
+    QTest::newRow("slash") << "a/b" << int(TNameProblem::BadCharacters) << false;
+}
+
+void TestAttachments::nameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(int, problem);
+    QFETCH(bool, plain);
+    QCOMPARE(int(CheckAttachmentName(name)), problem);
+    QCOMPARE(IsPlainAttachmentName(name), plain);
+}
+
+void TestAttachments::attachSaveReopenAndOpen()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    ShellRecorder shell;
+    QTemporaryDir elsewhere;
+    const QString pdf = elsewhere.filePath(QStringLiteral("Manuale trapano.pdf"));
+    const QString photo = elsewhere.filePath(QStringLiteral("foto.jpg"));
+    WriteFile(pdf, "%PDF-1.4 manuale");
+    WriteFile(photo, "JPEG foto");
+
+    TfrmSchedario_Chiavi card;
+    card.show();
+    card.txtCodice->setText(QStringLiteral("ATT-12"));
+    card.txtTipo->setText(QStringLiteral("Trapano"));
+    card.txtUtilizzo->setText(QStringLiteral("Manutenzione"));
+    card.txtLuogo->setText(QStringLiteral("Scaffale 3"));
+    card.txtPersone->setText(QStringLiteral("Tecnici"));
+    {
+        QString next = pdf;
+        SetFileChooser([&](const QString &) { return next; });
+        DialogHook hook([&](QDialog *dialog) {
+            auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+            d->btnSfoglia01->click();
+            d->txtDesc01->setText(QStringLiteral("Manuale d'uso"));
+            next = photo;
+            d->btnSfoglia02->click();
+            d->txtDesc02->setText(QStringLiteral("Foto"));
+            d->btnApplica->click();
+        });
+        card.cmdFile->click();
+        SetFileChooser({});
+    }
+    card.cmdSalva->click();
+    QCOMPARE(recorder.lastText(), QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
+    card.cmdNuovo->click();
+    QCOMPARE(card.lblFile01->text(), QString());
+    card.cmdPrimo->click();
+    QCOMPARE(card.lblFile01->text(), QStringLiteral("Manuale trapano.pdf"));
+    QCOMPARE(card.lblDesc02->text(), QStringLiteral("Foto"));
+    DialogHook hook([&](QDialog *dialog) {
+        auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
+        d->btnApri01->click();
+        d->btnApri02->click();
+        QVERIFY(!d->btnApri03->isEnabled());
+        d->btnAnnulla->click();
+    });
+    card.cmdFile->click();
+    QCOMPARE(shell.opened, (QStringList{folder.file(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")),
+                                        folder.file(QStringLiteral("Documenti_Allegati/foto.jpg"))}));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")), QByteArray("%PDF-1.4 manuale"));
+    QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/foto.jpg")), QByteArray("JPEG foto"));
+}
+
+QTEST_MAIN(TestAttachments)
+#include "tst_attachments.moc"

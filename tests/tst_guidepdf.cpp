@@ -1,0 +1,170 @@
+// The user guide Guida.pdf: written at build time with pictures of the real screens.
+#include "app/guidepdf.h"
+#include "app/guidepictures.h"
+#include "pdftext.h"
+#include "support/testsupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The text of a PDF with every run of blanks and line ends made one blank, and
+// typographic ligatures ("fi") as their letters.
+QString FlatText(const QString &path)
+{
+    return PdfText(path).normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// Pages on which pdfimages finds a picture, one entry per picture.
+QList<int> PicturePages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!p.waitForFinished(60000))
+        return {};
+    QList<int> pages;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines.mid(2)) {
+        bool ok = false;
+        const int page = line.simplified().section(' ', 0, 0).toInt(&ok);
+        if (ok)
+            pages << page;
+    }
+    return pages;
+}
+
+QString Chapter(int index)
+{
+    return QString::number(index + 1) + QStringLiteral(". ") + GuideText(GuideTopics()[index]).title;
+}
+
+QImage Plain(QColor colour, QSize size = QSize(400, 300))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+class TestGuidePdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtGuideHasEveryTopicAndPicture();
+    void screensWithATopicHaveAPicture();
+    void picturesFollowTheirParagraph();
+    void unwritablePathLeavesNothing();
+    void renderedPicturesShowTheScreens();
+};
+
+void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
+{
+    const QString path = QStringLiteral(VELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/Guida.pdf");
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    const QString text = FlatText(path);
+    const QList<GuideTopic> topics = GuideTopics();
+    // Every chapter, in order, after the contents that list them all.
+    int at = text.indexOf(QStringLiteral("Indice"));
+    QVERIFY(at >= 0);
+    for (int i = 0; i < topics.size(); ++i)
+        QVERIFY2(text.indexOf(Chapter(i), at) > at, qPrintable(Chapter(i)));
+    at = text.indexOf(Chapter(topics.size() - 1), at) + 1; // end of the contents
+    QList<int> starts;
+    for (int i = 0; i < topics.size(); ++i) {
+        const int start = text.indexOf(Chapter(i), at);
+        QVERIFY2(start > at, qPrintable(Chapter(i)));
+        starts << start;
+        at = start;
+    }
+    starts << int(text.size());
+    // Each picture's caption lies in its topic's chapter.
+    const QList<TGuideShot> shots = GuideShots();
+    for (const TGuideShot &shot : shots) {
+        const int i = int(topics.indexOf(shot.topic));
+        const QRegularExpression caption(QStringLiteral("Figura \\d+ - ") +
+                                         QRegularExpression::escape(QString::fromUtf8(shot.caption)));
+        const int where = int(text.indexOf(caption));
+        QVERIFY2(where > starts[i] && where < starts[i + 1], qPrintable(caption.pattern()));
+    }
+    QCOMPARE(PicturePages(path).size(), shots.size());
+    QVERIFY(text.contains(QStringLiteral("\"girasolemarino\"")));
+}
+
+void TestGuidePdf::screensWithATopicHaveAPicture()
+{
+    // The topics whose screens are part of the program have their pictures.
+    QSet<GuideTopic> pictured;
+    for (const TGuideShot &shot : GuideShots())
+        pictured.insert(shot.topic);
+    for (GuideTopic topic : {GuideTopic::Avvio, GuideTopic::Schedario, GuideTopic::Operazioni})
+        QVERIFY2(pictured.contains(topic), qPrintable(GuideText(topic).title));
+}
+
+void TestGuidePdf::picturesFollowTheirParagraph()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Guida.pdf"));
+    const QList<TGuidePicture> pictures = {
+        {GuideTopic::Storico, QStringLiteral("Alla fine dello storico"), QString(), Plain(Qt::red)},
+        {GuideTopic::Schedario, QStringLiteral("Dopo la ricerca"), QStringLiteral("\"Trova\""), Plain(Qt::green)},
+        {GuideTopic::Schedario, QStringLiteral("Molto alta"), QStringLiteral("\"Nuovo\""),
+         Plain(Qt::blue, QSize(300, 3000))},
+    };
+    QVERIFY(WriteGuidePdf(path, pictures));
+    const QString text = FlatText(path);
+    // Figures are numbered in the order of the guide, not of the rows.
+    const int nuovo = text.indexOf(QStringLiteral("Per archiviare un nuovo articolo"));
+    const int tall = text.indexOf(QStringLiteral("Figura 1 - Molto alta"));
+    const int trova = text.indexOf(QStringLiteral("Il pulsante \"Trova\" permette"));
+    const int search = text.indexOf(QStringLiteral("Figura 2 - Dopo la ricerca"));
+    const int nextParagraph = text.indexOf(QStringLiteral("La casella \"Articolo non prelevabile\""));
+    QVERIFY(nuovo >= 0 && nuovo < tall && tall < trova && trova < search && search < nextParagraph);
+    const int last = text.indexOf(QStringLiteral("Figura 3 - Alla fine dello storico"));
+    QVERIFY(last > text.indexOf(QStringLiteral("materiali non ancora riconsegnati")));
+    QCOMPARE(PicturePages(path).size(), 3);
+    // Each picture shares its page with its caption.
+    const QList<QStringList> pages = PdfPages(path);
+    const QList<int> imagePages = PicturePages(path);
+    for (int i = 0; i < 3; ++i) {
+        const QString caption = QStringLiteral("Figura %1 - ").arg(i + 1);
+        QVERIFY2(pages.value(imagePages[i] - 1).join(' ').contains(caption), qPrintable(caption));
+    }
+}
+
+void TestGuidePdf::unwritablePathLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("manca/Guida.pdf"));
+    QString error;
+    QVERIFY(!WriteGuidePdf(path, {}, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestGuidePdf::renderedPicturesShowTheScreens()
+{
+    QStringList failures;
+    const QList<TGuidePicture> pictures = RenderGuidePictures(&failures);
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(pictures.size(), GuideShots().size());
+    for (const TGuidePicture &p : pictures) {
+        QVERIFY2(p.image.width() > 300 && p.image.height() > 300, qPrintable(p.caption));
+        // A real screen, not an empty surface: many colours in the picture.
+        QSet<QRgb> colours;
+        const QImage small = p.image.scaled(120, 90);
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                colours.insert(small.pixel(x, y));
+        QVERIFY2(colours.size() > 50, qPrintable(p.caption));
+    }
+}
+
+QTEST_MAIN(TestGuidePdf)
+#include "tst_guidepdf.moc"
