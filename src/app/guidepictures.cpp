@@ -6,11 +6,15 @@
 #include "app/frminfo.h"
 #include "app/frmsplash.h"
 #include "app/services.h"
+#include "app/screenkit.h"
 #include "operations/frmmenuoperazioni.h"
+#include "operations/frmriconsegne.h"
+#include "operations/frmritiri.h"
 #include "register/frmallegacartella.h"
 #include "register/frmriep.h"
 #include "register/frmschedariochiavi.h"
 #include "register/frmtrovaschedario.h"
+#include "register/recordtransfer.h"
 #include "register/registerfile.h"
 
 #include <QApplication>
@@ -201,6 +205,20 @@ QImage SearchFilters()
     });
 }
 
+// An operation screen as the list leaves it after a double-click, with the person typed.
+template <class T>
+QImage OperationScreen(const TTransferTable &table, int sample, void (T::*now)(), QLineEdit *T::*person,
+                      const char *name)
+{
+    return Shot<T>([&](T &s) {
+        ApplyTransfer(&s, table, SampleRegister().value(sample), sample + 1);
+        s.panAvvio->hide();
+        (s.*now)();
+        (s.*person)->setText(QString::fromUtf8(name));
+        (s.*person)->setFocus();
+    });
+}
+
 QImage GuideWindow()
 {
     return Shot<TfrmGuida>([](TfrmGuida &g) {
@@ -232,6 +250,19 @@ QList<TGuideShot> GuideShots()
          [] { return Shot<TfrmRiepSmarrite>(); }},
         {GuideTopic::Operazioni, "Il menu delle operazioni: scegliere ritiro o riconsegna", "tipo di operazione",
          [] { return Shot<TfrmMenuOperazioni>(); }},
+        {GuideTopic::Operazioni, "Il ritiro di un articolo: persona, data e ora, poi \"Applica e chiudi\"",
+         "\"Seleziona articolo\"",
+         [] {
+             return OperationScreen<TfrmRitiri>(WithdrawalTransferTable(), 0, &TfrmRitiri::impRitiroClick,
+                                                &TfrmRitiri::txtPersonaRit,
+                                                "Anna Moretti");
+         }},
+        {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
+         [] {
+             return OperationScreen<TfrmRiconsegne>(ReturnTransferTable(), 1, &TfrmRiconsegne::impRiconsegnaClick,
+                                                    &TfrmRiconsegne::txtPersonaRic,
+                                                    "Luca Ferrari");
+         }},
     };
 }
 
