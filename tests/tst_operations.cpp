@@ -631,6 +631,10 @@ void TestOperations::summaryDialog()
     // Escape does not leave without the history record.
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
+    // Nor does the desktop's close (Alt+F4, the window manager's close message).
+    QVERIFY(!d.close());
+    QVERIFY(d.isVisible());
+    QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     d.txtDataRic->setFocus();
     QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
 }
