@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,20 @@ void TestOperations::screensAtCreation()
     QVERIFY(!Combo(screen.get(), "txtGiorno" + o)->isVisibleTo(screen.get()));
     QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o)->isVisibleTo(screen.get()));
     QVERIFY(!screen->findChild<QLabel *>("lblData" + s)->isVisibleTo(screen.get()));
+    // The date fields write in the same bold type as the other fields, with or without the focus colour.
+    for (const char *f : {"txtGiorno", "txtMese", "txtOre", "txtMinuti"}) {
+        QComboBox *c = Combo(screen.get(), f + s);
+        for (QEvent::Type t : {QEvent::None, QEvent::FocusIn, QEvent::FocusOut}) {
+            if (t != QEvent::None) {
+                QFocusEvent focus(t, Qt::OtherFocusReason);
+                QApplication::sendEvent(c, &focus);
+            }
+            QVERIFY2(c->lineEdit()->font().bold(), f);
+            QCOMPARE(c->lineEdit()->font().pixelSize(), screen->ownPerson()->font().pixelSize());
+        }
+    }
+    // The two picture buttons end where the article fields end.
+    QCOMPARE(screen->btnApplica->geometry().right(), screen->txtLuogo->geometry().right());
 
     // Hover texts.
     const QString now = kind == Ritiro ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");

@@ -176,9 +176,9 @@ void TfrmOperazione::buildControls()
     lblOraRic = ric.time;
 
     btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
-                             QRect(504, 566, 214, 48), true);
+                             QRect(486, 566, 214, 48), true);
     btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
-                              QRect(734, 566, 222, 48), true);
+                              QRect(716, 566, 222, 48), true);
 
     // Hidden copy of the rest of the record.
     txtScheda = MakeHiddenLabel(p, QStringLiteral("txtScheda"), QStringLiteral("00000"));
