@@ -813,6 +813,8 @@ void TestOperations::articleChangedElsewhereWritesNothing_data()
     QTest::newRow("other card number") << int(Ritiro) << "Scheda" << "00007";
     QTest::newRow("returned meanwhile") << int(Riconsegna) << "Stato" << "Disponibile";
     QTest::newRow("return: other article") << int(Riconsegna) << "Codice" << "K9";
+    QTest::newRow("returned and withdrawn again meanwhile")
+        << int(Riconsegna) << "Stato" << "Ritirato da operatore 3 in data 06/03/2025 alle ore 10:00";
 }
 
 void TestOperations::articleChangedElsewhereWritesNothing()
