@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,20 @@ void TestOperations::screensAtCreation()
     QVERIFY(!Combo(screen.get(), "txtGiorno" + o)->isVisibleTo(screen.get()));
     QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o)->isVisibleTo(screen.get()));
     QVERIFY(!screen->findChild<QLabel *>("lblData" + s)->isVisibleTo(screen.get()));
+    // The date fields write in the same bold type as the other fields, with or without the focus colour.
+    for (const char *f : {"txtGiorno", "txtMese", "txtOre", "txtMinuti"}) {
+        QComboBox *c = Combo(screen.get(), f + s);
+        for (QEvent::Type t : {QEvent::None, QEvent::FocusIn, QEvent::FocusOut}) {
+            if (t != QEvent::None) {
+                QFocusEvent focus(t, Qt::OtherFocusReason);
+                QApplication::sendEvent(c, &focus);
+            }
+            QVERIFY2(c->lineEdit()->font().bold(), f);
+            QCOMPARE(c->lineEdit()->font().pixelSize(), screen->ownPerson()->font().pixelSize());
+        }
+    }
+    // The two picture buttons end where the article fields end.
+    QCOMPARE(screen->btnApplica->geometry().right(), screen->txtLuogo->geometry().right());
 
     // Hover texts.
     const QString now = kind == Ritiro ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
@@ -631,6 +646,10 @@ void TestOperations::summaryDialog()
     // Escape does not leave without the history record.
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
+    // Nor does the desktop's close (Alt+F4, the window manager's close message).
+    QVERIFY(!d.close());
+    QVERIFY(d.isVisible());
+    QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     d.txtDataRic->setFocus();
     QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
 }
@@ -794,6 +813,8 @@ void TestOperations::articleChangedElsewhereWritesNothing_data()
     QTest::newRow("other card number") << int(Ritiro) << "Scheda" << "00007";
     QTest::newRow("returned meanwhile") << int(Riconsegna) << "Stato" << "Disponibile";
     QTest::newRow("return: other article") << int(Riconsegna) << "Codice" << "K9";
+    QTest::newRow("returned and withdrawn again meanwhile")
+        << int(Riconsegna) << "Stato" << "Ritirato da operatore 3 in data 06/03/2025 alle ore 10:00";
 }
 
 void TestOperations::articleChangedElsewhereWritesNothing()

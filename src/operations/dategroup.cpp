@@ -90,8 +90,11 @@ QGroupBox *MakeGroupBox(QWidget *panel, const QString &name, const QString &titl
 
 void StyleField(QComboBox *combo)
 {
-    combo->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
+    const QFont font = MakeFont(QStringLiteral("Verdana"), 13, true);
+    combo->setFont(font);
     ApplyPaintedFocus(combo);
+    // The style sheet of the painted colours keeps the combo's font from reaching its edit part.
+    combo->lineEdit()->setFont(font);
     SetHandCursor(combo);
 }
 

@@ -176,9 +176,9 @@ void TfrmOperazione::buildControls()
     lblOraRic = ric.time;
 
     btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
-                             QRect(504, 566, 214, 48), true);
+                             QRect(486, 566, 214, 48), true);
     btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
-                              QRect(734, 566, 222, 48), true);
+                              QRect(716, 566, 222, 48), true);
 
     // Hidden copy of the rest of the record.
     txtScheda = MakeHiddenLabel(p, QStringLiteral("txtScheda"), QStringLiteral("00000"));
@@ -354,9 +354,12 @@ void TfrmOperazione::btnApplicaClick()
     try {
         TRegisterFile file = OpenRegisterFile();
         const int index = RecordIndex(lblPosizione);
-        // Written only if no other workstation has changed the article since it was selected.
+        // Written only if no other workstation has changed the article since it was selected. A return
+        // also needs the very withdrawal it read: returned and withdrawn again elsewhere is a change.
+        const QString statoRead =
+            m_kind.expectedStatus == TExpectedStatus::NotAvailable ? Trimmed(txtStato) : QString();
         const bool written = RewriteRegisterRecordChecked(file, index, Trimmed(txtScheda), Trimmed(txtCodice),
-                                                          m_kind.expectedStatus, RecordFromScreen());
+                                                          m_kind.expectedStatus, RecordFromScreen(), statoRead);
         CloseRegisterFile(file);
         if (!written) {
             ShowMessageBox(ArticleChangedMessage(), TMsgType::Warning, TMsgButtons::OkCancel);

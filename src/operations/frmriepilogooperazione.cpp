@@ -4,6 +4,7 @@
 #include "app/screenkit.h"
 #include "register/frmriep.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,13 @@ void TfrmRiepilogo_Operazione::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmRiepilogo_Operazione::closeEvent(QCloseEvent *event)
+{
+    // The desktop's close (Alt+F4) would lose the history record as Escape would; OK closes
+    // through accept(), which sends no close event.
+    event->ignore();
 }
 
 TOperazioneStorico TfrmRiepilogo_Operazione::RecordFromFields() const

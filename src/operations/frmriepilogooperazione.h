@@ -45,6 +45,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 };
 
 // "Attenzione: il sistema non permette di registrare l'operazione nello storico. ..."

@@ -124,15 +124,17 @@ void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale 
 
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
                                   const QString &expectedCodice, TExpectedStatus status,
-                                  const TSchedaMateriale &record)
+                                  const TSchedaMateriale &record, const QString &expectedStato)
 {
     // Read from the file itself, never from a scan's read-ahead.
     file.readAhead().clear();
     const TSchedaMateriale stored = ReadRegisterRecord(file, index);
-    const bool available = LoadFieldText(stored.Stato) == QLatin1String(StatoDisponibile);
+    const QString stato = LoadFieldText(stored.Stato);
+    const bool available = stato == QLatin1String(StatoDisponibile);
     if (LoadFieldText(stored.Scheda) != TrimControls(expectedScheda)
         || LoadFieldText(stored.Codice) != TrimControls(expectedCodice)
-        || available != (status == TExpectedStatus::Available))
+        || available != (status == TExpectedStatus::Available)
+        || (!TrimControls(expectedStato).isEmpty() && stato != TrimControls(expectedStato)))
         return false;
     WriteAt(file, index, record);
     return true;

@@ -87,11 +87,12 @@ void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale 
 // What the stored record's status must still be for an operation to rewrite it.
 enum class TExpectedStatus { Available, NotAvailable };
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
-// Codice still equal the expected texts and its status is still as expected; returns whether
-// it wrote. One function, so that one lock can cover the whole read-check-rewrite.
+// Codice still equal the expected texts and its status is still as expected (and, when
+// `expectedStato` is not empty, still that very text); returns whether it wrote. One function,
+// so that one lock can cover the whole read-check-rewrite.
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
                                   const QString &expectedCodice, TExpectedStatus status,
-                                  const TSchedaMateriale &record);
+                                  const TSchedaMateriale &record, const QString &expectedStato = QString());
 // Writes after the last whole record (over a torn tail); returns the new 1-based position.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
 void CloseRegisterFile(TRegisterFile &file);
