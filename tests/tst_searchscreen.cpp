@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -222,9 +223,10 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
 {
     TfrmTrovaSchedario_Chiavi screen;
     screen.show();
-    m_folder->setReadOnly(true); // the register is missing and cannot be created
+    // A register that exists but cannot be opened at all (a missing one is only empty).
+    QVERIFY(QDir(m_folder->path()).mkdir(QString::fromLatin1(RegisterFileName)));
     QTest::mouseClick(screen.btnCerca, Qt::LeftButton);
-    m_folder->setReadOnly(false);
+    QVERIFY(QDir(m_folder->path()).rmdir(QString::fromLatin1(RegisterFileName)));
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text,
              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di "
