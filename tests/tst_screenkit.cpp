@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@ private slots:
     void statusLineFollowsHoverAndBackgroundClears();
     void paintedFocusTurnsYellowAndBack();
     void highlightFrameIsFourPixelsLargerAndFollowsFocus();
+    void dialogClosesWithFocusInFramedField();
     void enterChainMovesOnEnterOnly_data();
     void enterChainMovesOnEnterOnly();
     void textLinkIsOrangeWhilePressed();
@@ -106,6 +109,31 @@ void TstScreenKit::highlightFrameIsFourPixelsLargerAndFollowsFocus()
     QVERIFY(eff->isVisible());
     other->setFocus();
     QVERIFY(!eff->isVisible());
+}
+
+// The frame stands under its field and is destroyed first; the field then loses the focus
+// as the dialog goes. Under the sanitizer build a touched frame would be a use after free.
+void TstScreenKit::dialogClosesWithFocusInFramedField()
+{
+    auto *dialog = new QDialog;
+    auto *field = new QLineEdit(dialog);
+    field->setGeometry(20, 20, 200, 22);
+    auto *other = new QLineEdit(dialog);
+    other->setGeometry(20, 60, 200, 22);
+    QPointer<TRectangle> eff = ApplyHighlightFrame(field, QStringLiteral("effCampo"));
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    field->setFocus();
+    QVERIFY(eff->isVisible());
+    // The frame gone first, the field keeps working.
+    delete eff.data();
+    other->setFocus();
+    field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field);
+    dialog->close();
+    delete dialog;
+    QVERIFY(!eff);
 }
 
 void TstScreenKit::enterChainMovesOnEnterOnly_data()

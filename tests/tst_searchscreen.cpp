@@ -54,6 +54,7 @@ private slots:
     void searchSwitchesToResults();
     void findAndPrintResults();
     void unreachableRegisterKeepsFilterPanel();
+    void closesWithFocusInAField();
     void doubleClickLoadsCard_data();
     void doubleClickLoadsCard();
     void doubleClickOnEmptyResultsCloses();
@@ -236,6 +237,20 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
     QVERIFY(screen.panAvvio->isVisible());
     QVERIFY(!screen.panContainer->isVisible());
     QVERIFY(screen.lblAttendere->isVisible());
+}
+
+void TestSearchScreen::closesWithFocusInAField()
+{
+    auto *screen = new TfrmTrovaSchedario_Chiavi;
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->txtTipo->setFocus();
+    QCOMPARE(QApplication::focusWidget(), screen->txtTipo);
+    screen->close();
+    // The highlighted field loses the focus after its frame is gone (a use after free that
+    // the sanitizer build reports).
+    delete screen;
 }
 
 void TestSearchScreen::doubleClickLoadsCard_data()

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QPointer>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -345,7 +346,11 @@ TRectangle *ApplyHighlightFrame(QWidget *field, const QString &effName)
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame->stackUnder(field);
     frame->hide();
-    Watch(field, [field, frame](QObject *, QEvent *e) {
+    // The frame is a sibling destroyed before its field (it stands under it), while the
+    // field may still lose the focus afterwards: reach the frame only while it lives.
+    Watch(field, [field, frame = QPointer<TRectangle>(frame)](QObject *, QEvent *e) {
+        if (!frame)
+            return false;
         switch (e->type()) {
         case QEvent::FocusIn: frame->show(); break;
         case QEvent::FocusOut: frame->hide(); break;
