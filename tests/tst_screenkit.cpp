@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TstScreenKit : public QObject
@@ -24,6 +26,7 @@ private slots:
     void textLinkIsOrangeWhilePressed();
     void waitingNoticeShowsBeforeClick();
     void workingScreenCentresPanel();
+    void workingScreenScrollsOnSmallDisplay();
 };
 
 void TstScreenKit::statusLineFollowsHoverAndBackgroundClears()
@@ -222,6 +225,33 @@ void TstScreenKit::workingScreenCentresPanel()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(panel->pos(), QPoint(100, 100));
     QCOMPARE(panel->size(), QSize(995, 692));
+}
+
+void TstScreenKit::workingScreenScrollsOnSmallDisplay()
+{
+    QWidget window;
+    QWidget *panel = SetupWorkingScreen(&window, QStringLiteral(" Velmora"), QSize(995, 692));
+    auto *corner = new QPushButton(QStringLiteral("Esci"), panel);
+    corner->setGeometry(934, 640, 40, 40);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1024, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *area = window.findChild<QScrollArea *>(QStringLiteral("scrContainer"));
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(panel->size(), QSize(995, 692));
+    // The control in the panel's far corner can be scrolled into view.
+    area->ensureWidgetVisible(corner);
+    const QRect inWindow(corner->mapTo(&window, QPoint(0, 0)), corner->size());
+    QVERIFY(window.rect().contains(inWindow));
+    QVERIFY(area->viewport()->rect().contains(QRect(corner->mapTo(area->viewport(), QPoint(0, 0)), corner->size())));
+
+    // A large window again: no scroll bars, the panel centred.
+    window.resize(1195, 892);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(panel->mapTo(&window, QPoint(0, 0)), QPoint(100, 100));
 }
 
 QTEST_MAIN(TstScreenKit)
