@@ -60,6 +60,7 @@ private slots:
     void missingStoreRefusesChange();
     void unreadableStoreReportsErrors();
     void changeOnFullDiskKeepsOldPassword();
+    void chiudiReturnsToEmptyLoginField_data();
     void chiudiReturnsToEmptyLoginField();
     void everyShowingStartsEmpty();
 
@@ -461,12 +462,24 @@ void TestLogin::changeOnFullDiskKeepsOldPassword()
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
+void TestLogin::chiudiReturnsToEmptyLoginField_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Chiudi") << false;
+    // Escape does exactly what the screen's own close button does.
+    QTest::newRow("Escape") << true;
+}
+
 void TestLogin::chiudiReturnsToEmptyLoginField()
 {
+    QFETCH(bool, byEscape);
     TypeText(loginScreen()->txtPassword, "qualcosa");
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
+    if (byEscape)
+        QTest::keyClick(change()->txtConferma, Qt::Key_Escape);
+    else
+        QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
     QCOMPARE(loginScreen()->txtPassword->text(), QString());
     QVERIFY(!loginScreen()->cmdOK->isEnabled());
