@@ -39,6 +39,7 @@ private slots:
     void storeIsAFolder();
     void storeInReadOnlyFolder();
     void readOnlyStoreInWritableFolder();
+    void readOnlyStoreRefusedEvenToRoot();
     void unreadableStoreIsAnError();
     void inPlaceRewrite_data();
     void inPlaceRewrite();
@@ -308,6 +309,20 @@ void TestCipher::readOnlyStoreInWritableFolder()
     setfsgid(0);
     QVERIFY(raised);
     QCOMPARE(folder.read(PasswordStoreFileName), before);
+}
+
+// The process itself could replace the file (root ignores permission bits, and the folder is
+// writable): a store marked read-only is still left as it is.
+void TestCipher::readOnlyStoreRefusedEvenToRoot()
+{
+    TempProgramFolder folder;
+    const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
+    folder.write(PasswordStoreFileName, before);
+    QFile::setPermissions(folder.file(PasswordStoreFileName), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("NUOVA")));
+    QCOMPARE(folder.read(PasswordStoreFileName), before);
+    QCOMPARE(QFileInfo(folder.file(PasswordStoreFileName)).permissions() & QFileDevice::WriteOwner,
+             QFileDevice::Permissions());
 }
 
 void TestCipher::unreadableStoreIsAnError()

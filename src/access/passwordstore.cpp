@@ -93,9 +93,9 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
         if (info.isDir())
             Fail(path, QStringLiteral("it is a folder"));
         // A store without write permission stays as it is, even for a process (such as
-        // root) that the system would let replace it.
-        constexpr QFile::Permissions anyWrite =
-            QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        // root) that the system would let replace it. The file's own mode bits only:
+        // WriteUser says what this process may do, which for root is everything.
+        constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!(info.permissions() & anyWrite))
             Fail(path, QStringLiteral("the file is read-only"));
         QFile existing(path);
