@@ -36,6 +36,8 @@ class TestSharedUse : public QObject
 private slots:
     void twoWorkstationsAppend_data();
     void twoWorkstationsAppend();
+    void secondWorkstationWaitsForTheLock_data();
+    void secondWorkstationWaitsForTheLock();
     void readOnlyFolderIsReadable();
     void readOnlyMount();
 };
@@ -90,6 +92,44 @@ void TestSharedUse::twoWorkstationsAppend()
             QCOMPARE(LoadFieldText(r.Note), codes[i]);
         }
     }
+}
+
+void TestSharedUse::secondWorkstationWaitsForTheLock_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("holderDies");
+    QTest::newRow("register, released") << "register" << false;
+    QTest::newRow("register, holder dies") << "register" << true;
+    QTest::newRow("history, released") << "history" << false;
+    QTest::newRow("history, holder dies") << "history" << true;
+}
+
+// One workstation holds the lock: the other's save waits, then lands after it is released
+// (or after the holder's process ended, when the system drops its lock).
+void TestSharedUse::secondWorkstationWaitsForTheLock()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, holderDies);
+    TempProgramFolder folder;
+    const QString file = QString::fromLatin1(kind == QLatin1String("register") ? RegisterFileName : HistoryFileName);
+    const int size = kind == QLatin1String("register") ? RegisterRecordSize : HistoryRecordSize;
+    QProcess holder, writer;
+    holder.start(QString::fromLocal8Bit(Appender), {folder.path(), "hold-" + kind, "0", "tenuto", "rilascia"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("tenuto"))), 20000);
+    folder.write(QStringLiteral("via"), "1");
+    writer.start(QString::fromLocal8Bit(Appender), {folder.path(), kind, "3", "W", "via"});
+    QVERIFY(writer.waitForStarted());
+    // The writer is blocked on the lock: nothing written, still running.
+    QVERIFY(!writer.waitForFinished(700));
+    QCOMPARE(folder.read(file).size(), 0);
+    if (holderDies)
+        holder.kill();
+    else
+        folder.write(QStringLiteral("rilascia"), "1");
+    QVERIFY(writer.waitForFinished(20000));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(folder.read(file).size(), 3 * size);
+    QVERIFY(holder.waitForFinished(20000));
 }
 
 void TestSharedUse::readOnlyFolderIsReadable()
