@@ -39,6 +39,13 @@ private slots:
     void storeIsAFolder();
     void storeInReadOnlyFolder();
     void readOnlyStoreInWritableFolder();
+    void readOnlyStoreRefusedEvenToRoot();
+    void unreadableStoreIsAnError();
+    void inPlaceRewrite_data();
+    void inPlaceRewrite();
+    void shortWriteKeepsStore_data();
+    void shortWriteKeepsStore();
+    void fullDiskKeepsStore();
     void deliveredStore();
 };
 
@@ -254,7 +261,8 @@ void TestCipher::storeIsAFolder()
 {
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(PasswordStoreFileName));
-    QCOMPARE(ReadStoredPassword(), QString());
+    // Not a missing store: reading it is an error, not "no password".
+    QVERIFY_THROWS_EXCEPTION(FileError, ReadStoredPassword());
     QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("X")));
     QVERIFY(QFileInfo(folder.file(PasswordStoreFileName)).isDir());
 }
@@ -301,6 +309,165 @@ void TestCipher::readOnlyStoreInWritableFolder()
     setfsgid(0);
     QVERIFY(raised);
     QCOMPARE(folder.read(PasswordStoreFileName), before);
+}
+
+// The process itself could replace the file (root ignores permission bits, and the folder is
+// writable): a store marked read-only is still left as it is.
+void TestCipher::readOnlyStoreRefusedEvenToRoot()
+{
+    TempProgramFolder folder;
+    const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
+    folder.write(PasswordStoreFileName, before);
+    QFile::setPermissions(folder.file(PasswordStoreFileName), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("NUOVA")));
+    QCOMPARE(folder.read(PasswordStoreFileName), before);
+    QCOMPARE(QFileInfo(folder.file(PasswordStoreFileName)).permissions() & QFileDevice::WriteOwner,
+             QFileDevice::Permissions());
+}
+
+void TestCipher::unreadableStoreIsAnError()
+{
+    TempProgramFolder folder;
+    folder.write(PasswordStoreFileName, "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n");
+    QFile::setPermissions(folder.file(PasswordStoreFileName), QFileDevice::Permissions());
+    if (geteuid() == 0) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    bool raised = false;
+    try {
+        ReadStoredPassword();
+    } catch (const FileError &) {
+        raised = true;
+    }
+    if (geteuid() == 0) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    QVERIFY(raised);
+}
+
+namespace {
+// A store whose folder refuses new files while the store itself may be written.
+void LockFolderKeepStoreWritable(const TempProgramFolder &folder)
+{
+    QFile::setPermissions(folder.file(PasswordStoreFileName), QFileDevice::Permissions(0x6666));
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x5555));
+    if (geteuid() == 0) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+}
+
+void UnlockFolder(const TempProgramFolder &folder)
+{
+    if (geteuid() == 0) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7700));
+}
+
+QStringList FilesIn(const TempProgramFolder &folder)
+{
+    return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+} // namespace
+
+void TestCipher::inPlaceRewrite_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("longer") << QByteArray("[Accesso]\r\nValore=" + EncryptText("AB").toLatin1() + "\r\n")
+                            << "UNA PASSWORD MOLTO PIU LUNGA";
+    QTest::newRow("shorter") << QByteArray("; nota\r\n[Accesso]\r\nValore=" + EncryptText("LUNGHISSIMA").toLatin1()
+                                           + "\r\n[Altro]\r\nK=1\r\n")
+                             << "X";
+}
+
+void TestCipher::inPlaceRewrite()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, password);
+    TempProgramFolder folder;
+    folder.write(PasswordStoreFileName, before);
+    LockFolderKeepStoreWritable(folder);
+    bool raised = false;
+    try {
+        WriteStoredPassword(password);
+    } catch (const FileError &) {
+        raised = true;
+    }
+    UnlockFolder(folder);
+    QVERIFY(!raised);
+    QCOMPARE(folder.read(PasswordStoreFileName), IniWriteValue(before, "Accesso", "Valore", EncryptText(password)));
+    QCOMPARE(ReadStoredPassword(), password);
+    QCOMPARE(FilesIn(folder), QStringList({PasswordStoreFileName}));
+}
+
+void TestCipher::shortWriteKeepsStore_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced through a new file") << false;
+    QTest::newRow("rewritten in place") << true;
+}
+
+void TestCipher::shortWriteKeepsStore()
+{
+    QFETCH(bool, inPlace);
+    TempProgramFolder folder;
+    const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
+    folder.write(PasswordStoreFileName, before);
+    if (inPlace)
+        LockFolderKeepStoreWritable(folder);
+    bool raised = false;
+    {
+        // Every write past this size comes back short, as on a disk that just ran full.
+        const FileSizeLimit limit(before.size() + 4);
+        try {
+            WriteStoredPassword(QStringLiteral("UNA NUOVA PASSWORD PIU LUNGA"));
+        } catch (const FileError &) {
+            raised = true;
+        }
+    }
+    if (inPlace)
+        UnlockFolder(folder);
+    QVERIFY(raised);
+    QCOMPARE(folder.read(PasswordStoreFileName), before);
+    QCOMPARE(ReadStoredPassword(), QStringLiteral("VECCHIA"));
+    QCOMPARE(FilesIn(folder), QStringList({PasswordStoreFileName}));
+}
+
+void TestCipher::fullDiskKeepsStore()
+{
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("full-disk test skipped: ") + disk.why()));
+    SetProgramFolder(disk.path());
+    const QString store = disk.path() + PasswordStoreFileName;
+    const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
+    {
+        QFile f(store);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(before), before.size());
+    }
+    disk.fill();
+    bool raised = false;
+    try {
+        WriteStoredPassword(QStringLiteral("NUOVA"));
+    } catch (const FileError &) {
+        raised = true;
+    }
+    QFile f(store);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray after = f.readAll();
+    const QString password = ReadStoredPassword();
+    const QStringList files = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    SetProgramFolder(QString());
+    QVERIFY(raised);
+    QCOMPARE(after, before);
+    QCOMPARE(password, QStringLiteral("VECCHIA"));
+    QCOMPARE(files, QStringList({QStringLiteral("riempitivo"), PasswordStoreFileName}));
 }
 
 void TestCipher::deliveredStore()

@@ -493,8 +493,6 @@ private slots:
         QTest::newRow("save new, no file") << -1 << false << "cmdSalva" << "" << "";
         QTest::newRow("save new, read-only file") << 2 << false << "cmdSalva" << "" << "";
         QTest::newRow("save stored") << 2 << true << "cmdSalva" << "1" << "00001";
-        QTest::newRow("first") << -1 << false << "cmdPrimo" << "" << "";
-        QTest::newRow("next") << 2 << true << "cmdAvanti" << "1" << "00001";
         QTest::newRow("duplicate") << 2 << true << "cmdDuplica" << "" << "";
     }
 
@@ -532,6 +530,79 @@ private slots:
             QCOMPARE(folder.read(RegisterFile), Register(records));
         else
             QVERIFY(!QFile::exists(folder.file(RegisterFile)));
+    }
+
+    // A read-only share: browsing works from the file opened read-only; a missing file is
+    // an empty archive and is not created.
+    void readOnlyShareIsBrowsable_data()
+    {
+        QTest::addColumn<int>("records"); // -1: no file
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expectedPosition");
+        QTest::addColumn<QString>("expectedMessage");
+
+        QTest::newRow("first") << 3 << "" << "cmdPrimo" << "1" << "";
+        QTest::newRow("last") << 3 << "" << "cmdUltimo" << "3" << "";
+        QTest::newRow("next") << 3 << "1" << "cmdAvanti" << "2" << "";
+        QTest::newRow("previous") << 3 << "3" << "cmdIndietro" << "2" << "";
+        QTest::newRow("no file, first") << -1 << "" << "cmdPrimo" << "" << EmptyArchive;
+        QTest::newRow("no file, last") << -1 << "" << "cmdUltimo" << "" << EmptyArchive;
+    }
+
+    void readOnlyShareIsBrowsable()
+    {
+        QFETCH(int, records);
+        QFETCH(QString, start);
+        QFETCH(QString, button);
+        QFETCH(QString, expectedPosition);
+        QFETCH(QString, expectedMessage);
+
+        TempProgramFolder folder;
+        if (records >= 0)
+            folder.write(RegisterFile, Register(records));
+        MessageRecorder messages;
+        open();
+        child<QLabel>("lblPosizione")->setText(start);
+        folder.setReadOnly(true);
+        click(button.toLatin1().constData());
+        const bool exists = QFile::exists(folder.file(RegisterFile));
+        folder.setReadOnly(false);
+
+        QCOMPARE(position(), expectedPosition);
+        QCOMPARE(messages.lastText(), expectedMessage);
+        QCOMPARE(messages.count(), expectedMessage.isEmpty() ? 0 : 1);
+        if (!expectedPosition.isEmpty())
+            QCOMPARE(text("txtCodice"), QStringLiteral("COD-%1").arg(expectedPosition));
+        QCOMPARE(exists, records >= 0);
+    }
+
+    // The append fails half-way (the disk runs full): the card keeps no number and no
+    // position, and the next save still lands right after the whole records.
+    void failedNewCardShowsNoNumber()
+    {
+        TempProgramFolder folder;
+        folder.write(RegisterFile, Register(2));
+        MessageRecorder messages;
+        open();
+        fillValidCard();
+        {
+            const FileSizeLimit limit(2 * RegisterRecordSize + 1000);
+            click("cmdSalva");
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.lastText(), AccessMessage);
+        QCOMPARE(position(), QString());
+        QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
+
+        click("cmdSalva");
+        QCOMPARE(messages.lastText(), SavedNew);
+        QCOMPARE(position(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>("txtScheda")->text(), QStringLiteral("00003"));
+        const QByteArray bytes = folder.read(RegisterFile);
+        QCOMPARE(bytes.size(), 3 * RegisterRecordSize);
+        QCOMPARE(LoadFieldText(RecordAt(bytes, 2).Scheda), QStringLiteral("00003"));
+        QCOMPARE(LoadFieldText(RecordAt(bytes, 2).Codice), QStringLiteral("CH-001"));
     }
 
     void statusLineAndFocusColours()

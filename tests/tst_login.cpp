@@ -5,6 +5,8 @@
 #include "access/frmpassword.h"
 #include "app/screenkit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -56,6 +58,9 @@ private slots:
     void readOnlyStoreKeepsOldPassword();
     void nonHexStoreReportsChangeError();
     void missingStoreRefusesChange();
+    void unreadableStoreReportsErrors();
+    void changeOnFullDiskKeepsOldPassword();
+    void chiudiReturnsToEmptyLoginField_data();
     void chiudiReturnsToEmptyLoginField();
     void everyShowingStartsEmpty();
 
@@ -79,6 +84,8 @@ void TestLogin::initTestCase()
 void TestLogin::cleanupTestCase()
 {
     DestroyPersistentScreens();
+    delete m_folder;
+    m_folder = nullptr;
     delete m_terminate;
     delete m_messages;
 }
@@ -400,12 +407,79 @@ void TestLogin::missingStoreRefusesChange()
     QVERIFY(!QFile::exists(m_folder->file(PasswordStoreFileName)));
 }
 
+void TestLogin::unreadableStoreReportsErrors()
+{
+    // A store that exists but cannot be read is not "no password".
+    QFile::remove(m_folder->file(PasswordStoreFileName));
+    QVERIFY(QDir(m_folder->path()).mkdir(PasswordStoreFileName));
+    TypeText(loginScreen()->txtPassword, "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, ReadError);
+    QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
+
+    openChange();
+    fillChange("girasolemarino", "nuova", "nuova");
+    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().text, ChangeError);
+    QCOMPARE(change()->txtPasswordOld->text(), QStringLiteral("girasolemarino"));
+    QVERIFY(QFileInfo(m_folder->file(PasswordStoreFileName)).isDir());
+}
+
+void TestLogin::changeOnFullDiskKeepsOldPassword()
+{
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("full-disk test skipped: ") + disk.why()));
+    SetProgramFolder(disk.path());
+    StorePassword(QStringLiteral("girasolemarino"));
+    QFile store(disk.path() + PasswordStoreFileName);
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+    QVERIFY(!before.isEmpty());
+    disk.fill();
+
+    openChange();
+    fillChange("girasolemarino", "nuova", "nuova");
+    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, ChangeError);
+    QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.readAll(), before);
+    store.close();
+
+    // The old password still logs in, the new one does not.
+    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
+    TypeText(loginScreen()->txtPassword, "nuova");
+    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    QCOMPARE(m_messages->lastText(), Wrong);
+    TypeText(loginScreen()->txtPassword, "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    SetProgramFolder(m_folder->path());
+    QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
+}
+
+void TestLogin::chiudiReturnsToEmptyLoginField_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Chiudi") << false;
+    // Escape does exactly what the screen's own close button does.
+    QTest::newRow("Escape") << true;
+}
+
 void TestLogin::chiudiReturnsToEmptyLoginField()
 {
+    QFETCH(bool, byEscape);
     TypeText(loginScreen()->txtPassword, "qualcosa");
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
+    if (byEscape)
+        QTest::keyClick(change()->txtConferma, Qt::Key_Escape);
+    else
+        QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
     QCOMPARE(loginScreen()->txtPassword->text(), QString());
     QVERIFY(!loginScreen()->cmdOK->isEnabled());

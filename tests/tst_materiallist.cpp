@@ -4,6 +4,7 @@
 #include "materialfixtures.h"
 
 #include <QFileInfo>
+#include <QDir>
 #include <QTest>
 
 class TestMaterialList : public QObject
@@ -270,7 +271,8 @@ void TestMaterialList::incompleteTailIsNotListed()
 void TestMaterialList::unreachableRegisterStopsSilently()
 {
     TempProgramFolder folder;
-    folder.setReadOnly(true); // no register, and it cannot be created
+    // A register that exists but cannot be opened at all (a missing one is only empty).
+    QVERIFY(QDir(folder.path()).mkdir(QString::fromLatin1(RegisterFileName)));
     bool failed = false;
     QVERIFY(ReadListLines([](const TSchedaMateriale &) { return true; }, &failed).isEmpty());
     QVERIFY(failed);

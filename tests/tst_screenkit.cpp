@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TstScreenKit : public QObject
@@ -16,11 +20,13 @@ private slots:
     void statusLineFollowsHoverAndBackgroundClears();
     void paintedFocusTurnsYellowAndBack();
     void highlightFrameIsFourPixelsLargerAndFollowsFocus();
+    void dialogClosesWithFocusInFramedField();
     void enterChainMovesOnEnterOnly_data();
     void enterChainMovesOnEnterOnly();
     void textLinkIsOrangeWhilePressed();
     void waitingNoticeShowsBeforeClick();
     void workingScreenCentresPanel();
+    void workingScreenScrollsOnSmallDisplay();
 };
 
 void TstScreenKit::statusLineFollowsHoverAndBackgroundClears()
@@ -106,6 +112,31 @@ void TstScreenKit::highlightFrameIsFourPixelsLargerAndFollowsFocus()
     QVERIFY(eff->isVisible());
     other->setFocus();
     QVERIFY(!eff->isVisible());
+}
+
+// The frame stands under its field and is destroyed first; the field then loses the focus
+// as the dialog goes. Under the sanitizer build a touched frame would be a use after free.
+void TstScreenKit::dialogClosesWithFocusInFramedField()
+{
+    auto *dialog = new QDialog;
+    auto *field = new QLineEdit(dialog);
+    field->setGeometry(20, 20, 200, 22);
+    auto *other = new QLineEdit(dialog);
+    other->setGeometry(20, 60, 200, 22);
+    QPointer<TRectangle> eff = ApplyHighlightFrame(field, QStringLiteral("effCampo"));
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    field->setFocus();
+    QVERIFY(eff->isVisible());
+    // The frame gone first, the field keeps working.
+    delete eff.data();
+    other->setFocus();
+    field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field);
+    dialog->close();
+    delete dialog;
+    QVERIFY(!eff);
 }
 
 void TstScreenKit::enterChainMovesOnEnterOnly_data()
@@ -194,6 +225,33 @@ void TstScreenKit::workingScreenCentresPanel()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(panel->pos(), QPoint(100, 100));
     QCOMPARE(panel->size(), QSize(995, 692));
+}
+
+void TstScreenKit::workingScreenScrollsOnSmallDisplay()
+{
+    QWidget window;
+    QWidget *panel = SetupWorkingScreen(&window, QStringLiteral(" Velmora"), QSize(995, 692));
+    auto *corner = new QPushButton(QStringLiteral("Esci"), panel);
+    corner->setGeometry(934, 640, 40, 40);
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1024, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *area = window.findChild<QScrollArea *>(QStringLiteral("scrContainer"));
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(panel->size(), QSize(995, 692));
+    // The control in the panel's far corner can be scrolled into view.
+    area->ensureWidgetVisible(corner);
+    const QRect inWindow(corner->mapTo(&window, QPoint(0, 0)), corner->size());
+    QVERIFY(window.rect().contains(inWindow));
+    QVERIFY(area->viewport()->rect().contains(QRect(corner->mapTo(area->viewport(), QPoint(0, 0)), corner->size())));
+
+    // A large window again: no scroll bars, the panel centred.
+    window.resize(1195, 892);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(panel->mapTo(&window, QPoint(0, 0)), QPoint(100, 100));
 }
 
 QTEST_MAIN(TstScreenKit)

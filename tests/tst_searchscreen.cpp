@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +54,7 @@ private slots:
     void searchSwitchesToResults();
     void findAndPrintResults();
     void unreachableRegisterKeepsFilterPanel();
+    void closesWithFocusInAField();
     void doubleClickLoadsCard_data();
     void doubleClickLoadsCard();
     void doubleClickOnEmptyResultsCloses();
@@ -222,9 +224,10 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
 {
     TfrmTrovaSchedario_Chiavi screen;
     screen.show();
-    m_folder->setReadOnly(true); // the register is missing and cannot be created
+    // A register that exists but cannot be opened at all (a missing one is only empty).
+    QVERIFY(QDir(m_folder->path()).mkdir(QString::fromLatin1(RegisterFileName)));
     QTest::mouseClick(screen.btnCerca, Qt::LeftButton);
-    m_folder->setReadOnly(false);
+    QVERIFY(QDir(m_folder->path()).rmdir(QString::fromLatin1(RegisterFileName)));
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text,
              QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rAccertarsi di "
@@ -234,6 +237,20 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
     QVERIFY(screen.panAvvio->isVisible());
     QVERIFY(!screen.panContainer->isVisible());
     QVERIFY(screen.lblAttendere->isVisible());
+}
+
+void TestSearchScreen::closesWithFocusInAField()
+{
+    auto *screen = new TfrmTrovaSchedario_Chiavi;
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->txtTipo->setFocus();
+    QCOMPARE(QApplication::focusWidget(), screen->txtTipo);
+    screen->close();
+    // The highlighted field loses the focus after its frame is gone (a use after free that
+    // the sanitizer build reports).
+    delete screen;
 }
 
 void TestSearchScreen::doubleClickLoadsCard_data()

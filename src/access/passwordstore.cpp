@@ -27,11 +27,17 @@ QString StorePath()
 
 QString ReadStoredPassword()
 {
-    // A missing or unreadable store (or a folder of that name) holds no password.
-    QFile file(StorePath());
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly))
+    // Only a missing store means "no password"; one that exists but cannot be read is an error.
+    const QString path = StorePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return QString();
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        throw FileError("cannot read the password store " + path.toStdString());
     const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError("cannot read the password store " + path.toStdString());
     file.close();
     return TrimControls(DecryptText(IniReadValue(content, Section, Key)));
 }
@@ -41,19 +47,64 @@ void WriteStoredPassword(const QString &password)
     WriteStoredPasswordTo(StorePath(), password);
 }
 
+void RewriteFileInPlace(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        Fail(path, file.errorString());
+    const qint64 oldSize = file.size();
+    const QByteArray old = file.readAll();
+    if (old.size() != oldSize)
+        Fail(path, file.errorString());
+    const qint64 newSize = content.size();
+    // Longer content claims its room first, past the old end: if the disk is full the
+    // file is cut back to its old length and nothing of the old content was touched.
+    if (newSize > oldSize) {
+        const QByteArray tail = content.mid(oldSize);
+        if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
+            const QString why = file.errorString();
+            file.resize(oldSize);
+            Fail(path, why);
+        }
+    }
+    const QByteArray head = content.left(qMin(oldSize, newSize));
+    if (!file.seek(0) || file.write(head) != head.size()) {
+        const QString why = file.errorString();
+        // Put the old bytes back; the room they need is already the file's.
+        if (file.seek(0))
+            file.write(old);
+        file.resize(oldSize);
+        Fail(path, why);
+    }
+    // Cut to the new length only once the new content is wholly written.
+    if (newSize < oldSize && !file.resize(newSize))
+        Fail(path, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        Fail(path, file.errorString());
+}
+
 void WriteStoredPasswordTo(const QString &path, const QString &password)
 {
     const QFileInfo info(path);
     QByteArray content;
-    if (info.exists()) {
+    const bool exists = info.exists();
+    if (exists) {
         if (info.isDir())
             Fail(path, QStringLiteral("it is a folder"));
+        // A store without write permission stays as it is, even for a process (such as
+        // root) that the system would let replace it. The file's own mode bits only:
+        // WriteUser says what this process may do, which for root is everything.
+        constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        if (!(info.permissions() & anyWrite))
+            Fail(path, QStringLiteral("the file is read-only"));
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly))
             Fail(path, existing.errorString());
         content = existing.readAll();
+        if (existing.error() != QFileDevice::NoError)
+            Fail(path, existing.errorString());
         existing.close();
-        // A read-only store stays as it is, even where the folder would let it be replaced.
         if (!existing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
             Fail(path, existing.errorString());
         existing.close();
@@ -61,12 +112,17 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
 
     const QByteArray updated = IniWriteValue(content, Section, Key, EncryptText(password).trimmed());
 
-    // Written beside and renamed over, so a failure leaves the old store whole; where
-    // the folder forbids new files, the store itself is rewritten in place.
+    // Written beside and renamed over, so a failure leaves the old store whole. Unbuffered,
+    // so a full disk fails the write itself instead of hiding until the commit.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(path, file.errorString());
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A folder without the right to create files: the store itself is rewritten.
+        if (!exists)
+            Fail(path, file.errorString());
+        RewriteFileInPlace(path, updated);
+        return;
+    }
     if (file.write(updated) != updated.size()) {
         const QString why = file.errorString();
         file.cancelWriting();

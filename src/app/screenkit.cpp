@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +87,44 @@ QWidget *MakePanel(QWidget *window, QSize panelSize)
     return panel;
 }
 
+// A working screen's panel sits centred in a scroll area that fills the window: on a display
+// smaller than the panel the panel scrolls instead of being cut off.
+QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
+{
+    auto *area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("scrContainer"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->setAttribute(Qt::WA_TranslucentBackground);
+    area->viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("panHolder"));
+    holder->setAutoFillBackground(false);
+    area->setWidget(holder);
+    auto *panel = new QWidget(holder);
+    panel->setObjectName(QStringLiteral("panContainer"));
+    panel->setFixedSize(panelSize);
+    auto layout = [window, area, holder, panel] {
+        area->setGeometry(window->rect());
+        // The holder is at least the panel and at least the visible area, so a large window
+        // shows no scroll bars and keeps the panel centred.
+        QSize visible = area->size();
+        if (panel->width() > visible.width())
+            visible.rheight() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (panel->height() > visible.height())
+            visible.rwidth() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        holder->resize(visible.expandedTo(panel->size()));
+        CentrePanel(holder, panel);
+    };
+    layout();
+    Watch(window, [layout](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            layout();
+        return false;
+    });
+    return panel;
+}
+
 } // namespace
 
 // ---- Windows ------------------------------------------------------------------
@@ -100,14 +141,15 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
     pal.setBrush(QPalette::Window, QBrush(gradient));
     window->setPalette(pal);
     window->setAutoFillBackground(true);
-    // Maximised by the window manager; without one, at least as large as the screen allows.
+    // Maximised by the window manager; without one, as large as the screen: a screen smaller
+    // than the panel scrolls it rather than cutting it off.
     QSize size = panelSize + QSize(21, 21);
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        size = size.expandedTo(screen->availableGeometry().size());
+        size = screen->availableGeometry().size();
     window->resize(size);
     window->setMinimumSize(400, 300);
     window->setWindowState(Qt::WindowMaximized);
-    return MakePanel(window, panelSize);
+    return MakeScrollingPanel(window, panelSize);
 }
 
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
@@ -347,7 +389,11 @@ TRectangle *ApplyHighlightFrame(QWidget *field, const QString &effName)
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     frame->stackUnder(field);
     frame->hide();
-    Watch(field, [field, frame](QObject *, QEvent *e) {
+    // The frame is a sibling destroyed before its field (it stands under it), while the
+    // field may still lose the focus afterwards: reach the frame only while it lives.
+    Watch(field, [field, frame = QPointer<TRectangle>(frame)](QObject *, QEvent *e) {
+        if (!frame)
+            return false;
         switch (e->type()) {
         case QEvent::FocusIn: frame->show(); break;
         case QEvent::FocusOut: frame->hide(); break;

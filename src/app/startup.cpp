@@ -3,6 +3,7 @@
 #include "access/frmcambiapassword.h"
 #include "access/frmpassword.h"
 #include "app/frmavvio.h"
+#include "app/programlook.h"
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "history/frmmenuriepilogo.h"
@@ -22,6 +23,7 @@ void ApplyProgramSettings(QApplication &app)
     // quit explicitly; closing the last visible window is only a safety net.
     app.setQuitOnLastWindowClosed(true);
     ApplyProgramFormats();
+    ApplyProgramLook(app);
     // Qt's own texts (message box buttons, print dialog) in Italian, like the screens.
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

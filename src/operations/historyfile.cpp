@@ -1,5 +1,6 @@
 #include "operations/historyfile.h"
 
+#include "app/filelock.h"
 #include "app/services.h"
 
 #include <cstring>
@@ -37,9 +38,23 @@ std::unique_ptr<QFile> OpenHistoryFile()
     return file;
 }
 
+std::unique_ptr<QFile> OpenHistoryFileForReading()
+{
+    auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
+    if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return file;
+    // A read-only share can still be read.
+    if (!file->exists())
+        return nullptr;
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Fail(*file, "cannot open the history file");
+    return file;
+}
+
 int AppendHistoryRecord(const TOperazioneStorico &record)
 {
     std::unique_ptr<QFile> file = OpenHistoryFile();
+    const TFileLock lock(*file);
     const qint64 count = file->size() / HistoryRecordSize;
     // After the last whole record, over a fragment left by an interrupted write.
     if (!file->seek(count * HistoryRecordSize))
@@ -52,7 +67,9 @@ int AppendHistoryRecord(const TOperazioneStorico &record)
 
 void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)> &visitor)
 {
-    std::unique_ptr<QFile> file = OpenHistoryFile();
+    std::unique_ptr<QFile> file = OpenHistoryFileForReading();
+    if (!file)
+        return;
     TOperazioneStorico record;
     for (;;) {
         const qint64 got = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);

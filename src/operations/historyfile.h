@@ -31,7 +31,11 @@ TOperazioneStorico EmptyOperazione();
 
 // Opens (creating when missing) and returns the open file; raises FileError.
 std::unique_ptr<QFile> OpenHistoryFile();
-// Appends after the last whole record (over a torn tail); returns the record count after it.
+// For reading: read-only where writing is refused; null for a missing file that cannot be
+// created there (an empty history).
+std::unique_ptr<QFile> OpenHistoryFileForReading();
+// Appends after the last whole record (over a torn tail) under the file's exclusive lock,
+// so two workstations never write at one position; returns the record count after it.
 int AppendHistoryRecord(const TOperazioneStorico &record);
 // Hands every whole record to the visitor in file order.
 void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)> &visitor);

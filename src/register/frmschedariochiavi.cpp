@@ -489,7 +489,7 @@ void TfrmSchedario_Chiavi::showStoredRecord(TRegisterFile &file, int index)
 void TfrmSchedario_Chiavi::cmdPrimoClick()
 {
     try {
-        TRegisterFile file = OpenRegisterFile();
+        TRegisterFile file = OpenRegisterFileForReading();
         const int count = CountRegisterRecords(file);
         if (count == 0) {
             CloseRegisterFile(file);
@@ -506,7 +506,7 @@ void TfrmSchedario_Chiavi::cmdPrimoClick()
 void TfrmSchedario_Chiavi::cmdUltimoClick()
 {
     try {
-        TRegisterFile file = OpenRegisterFile();
+        TRegisterFile file = OpenRegisterFileForReading();
         const int count = CountRegisterRecords(file);
         if (count == 0) {
             CloseRegisterFile(file);
@@ -523,7 +523,7 @@ void TfrmSchedario_Chiavi::cmdUltimoClick()
 void TfrmSchedario_Chiavi::cmdAvantiClick()
 {
     try {
-        TRegisterFile file = OpenRegisterFile();
+        TRegisterFile file = OpenRegisterFileForReading();
         const int count = CountRegisterRecords(file);
         const CardPosition position = ReadCardPosition(lblPosizione);
         const int p = position.isNew ? 0 : position.value;
@@ -545,7 +545,7 @@ void TfrmSchedario_Chiavi::cmdAvantiClick()
 void TfrmSchedario_Chiavi::cmdIndietroClick()
 {
     try {
-        TRegisterFile file = OpenRegisterFile();
+        TRegisterFile file = OpenRegisterFileForReading();
         const int count = CountRegisterRecords(file);
         const CardPosition position = ReadCardPosition(lblPosizione);
         // On the first record Previous stays put and says nothing.
@@ -626,7 +626,10 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         TRegisterFile file = OpenRegisterFile();
         if (!position.isNew) {
             // A stored card is rewritten in place with the number it was loaded with.
-            WriteRegisterRecord(file, position.value - 1, RecordFromCard());
+            {
+                const TRegisterLock lock(file);
+                WriteRegisterRecord(file, position.value - 1, RecordFromCard());
+            }
             lblPosizione->setText(QString::number(position.value));
             CloseRegisterFile(file);
             ShowMessageBox(
@@ -634,9 +637,11 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
                 TMsgType::Information, TMsgButtons::OkCancel);
             return;
         }
-        const int n = CountRegisterRecords(file) + 1;
+        // Counted and appended under the lock, so a second workstation's new card cannot
+        // take the same position; the card shows the number only once the record is stored.
+        TSchedaMateriale record = RecordFromCard();
+        const int n = AppendNewRegisterRecord(file, record);
         txtScheda->setText(MakeSchedaNumber(n));
-        AppendRegisterRecord(file, RecordFromCard());
         lblPosizione->setText(QString::number(n));
         CloseRegisterFile(file);
         ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."),

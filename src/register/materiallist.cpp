@@ -151,7 +151,7 @@ QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &k
     if (failed)
         *failed = false;
     try {
-        TRegisterFile file = OpenRegisterFile();
+        TRegisterFile file = OpenRegisterFileForReading();
         TSchedaMateriale record;
         while (ReadNextRegisterRecord(file, record))
             if (keep(record))
@@ -170,7 +170,7 @@ int FindRecordsByLine(const QString &line, const std::function<bool(const TSched
 {
     const QString wanted = TrimControls(line);
     int matches = 0;
-    TRegisterFile file = OpenRegisterFile();
+    TRegisterFile file = OpenRegisterFileForReading();
     TSchedaMateriale record;
     int position = 0;
     while (ReadNextRegisterRecord(file, record)) {

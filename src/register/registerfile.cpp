@@ -59,8 +59,22 @@ TRegisterFile::TRegisterFile(const QString &path) : m_file(std::make_unique<QFil
 
 TRegisterFile::~TRegisterFile()
 {
+    m_lock.reset();
     if (m_file)
         m_file->close();
+}
+
+TRegisterLock::TRegisterLock(TRegisterFile &file) : m_file(file)
+{
+    if (m_file.m_lockDepth == 0)
+        m_file.m_lock = std::make_unique<TFileLock>(OpenFile(m_file));
+    ++m_file.m_lockDepth;
+}
+
+TRegisterLock::~TRegisterLock()
+{
+    if (--m_file.m_lockDepth == 0)
+        m_file.m_lock.reset();
 }
 
 TRegisterFile OpenRegisterFile()
@@ -74,8 +88,27 @@ TRegisterFile OpenRegisterFile()
     return file;
 }
 
+TRegisterFile OpenRegisterFileForReading()
+{
+    TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+    QFile &f = file.file();
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        // A read-only share can still be browsed.
+        if (!f.exists()) {
+            file.setMissing();
+            return file;
+        }
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            Fail(f, "cannot open the register file");
+    }
+    file.position() = 0;
+    return file;
+}
+
 int CountRegisterRecords(TRegisterFile &file)
 {
+    if (file.isMissing())
+        return 0;
     const qint64 size = OpenFile(file).size();
     return int(size / RegisterRecordSize);
 }
@@ -91,6 +124,8 @@ TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
 
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
 {
+    if (file.isMissing())
+        return false;
     // A scan reads whole blocks of records: one system call per block, not per record.
     constexpr qint64 BlockRecords = 256;
     const qint64 index = file.position();
@@ -126,6 +161,7 @@ bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString 
                                   const QString &expectedCodice, TExpectedStatus status,
                                   const TSchedaMateriale &record, const QString &expectedStato)
 {
+    const TRegisterLock lock(file);
     // Read from the file itself, never from a scan's read-ahead.
     file.readAhead().clear();
     const TSchedaMateriale stored = ReadRegisterRecord(file, index);
@@ -143,9 +179,18 @@ bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString 
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record)
 {
     // After the last whole record: an incomplete tail is overwritten.
+    TRegisterLock lock(file);
     const int count = CountRegisterRecords(file);
     WriteAt(file, count, record);
     return count + 1;
+}
+
+int AppendNewRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
+{
+    const TRegisterLock lock(file);
+    const int n = CountRegisterRecords(file) + 1;
+    StoreFieldText(record.Scheda, MakeSchedaNumber(n));
+    return AppendRegisterRecord(file, record);
 }
 
 void CloseRegisterFile(TRegisterFile &file)

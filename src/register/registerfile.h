@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/fileerror.h"
+#include "app/filelock.h"
 #include "register/fieldtext.h"
 
 #include <QFile>
@@ -65,20 +66,44 @@ public:
     QFile &file() { return *m_file; }
     qint64 &position() { return m_position; }
     bool isOpen() const { return m_file && m_file->isOpen(); }
+    // A register that does not exist on a share where it cannot be created: no records.
+    bool isMissing() const { return m_missing; }
+    void setMissing() { m_missing = true; }
     // Records read ahead by a scan, starting at record readAheadFirst(); emptied by every write.
     QByteArray &readAhead() { return m_readAhead; }
     qint64 &readAheadFirst() { return m_readAheadFirst; }
 
 private:
+    friend class TRegisterLock;
     std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TFileLock> m_lock;
+    int m_lockDepth = 0;
+    bool m_missing = false;
     qint64 m_position = 0; // index of the next record
     QByteArray m_readAhead;
     qint64 m_readAheadFirst = 0;
 };
 
+// Holds the register's exclusive lock (waiting for it) over a count-then-append or a
+// read-check-rewrite; nested locks on one open file are counted, the outermost one releases.
+class TRegisterLock
+{
+public:
+    explicit TRegisterLock(TRegisterFile &file);
+    ~TRegisterLock();
+    TRegisterLock(const TRegisterLock &) = delete;
+    TRegisterLock &operator=(const TRegisterLock &) = delete;
+
+private:
+    TRegisterFile &m_file;
+};
+
 // Opens program folder + Schedario_Materiali.pro for reading and writing,
 // creating it empty when missing; never empties an existing file.
 TRegisterFile OpenRegisterFile();
+// For operations that only read: as OpenRegisterFile, but where writing is refused the
+// file is opened read-only, and a missing file that cannot be created reads as empty.
+TRegisterFile OpenRegisterFileForReading();
 int CountRegisterRecords(TRegisterFile &file);
 TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index);
 // Reads the record at the current position and advances; false at the end.
@@ -89,12 +114,16 @@ enum class TExpectedStatus { Available, NotAvailable };
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
 // Codice still equal the expected texts and its status is still as expected (and, when
 // `expectedStato` is not empty, still that very text); returns whether it wrote. One function,
-// so that one lock can cover the whole read-check-rewrite.
+// under the register lock, so no other workstation writes between the read and the write.
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
                                   const QString &expectedCodice, TExpectedStatus status,
                                   const TSchedaMateriale &record, const QString &expectedStato = QString());
-// Writes after the last whole record (over a torn tail); returns the new 1-based position.
+// Writes after the last whole record (over a torn tail), under the lock; returns the
+// new 1-based position. Take a TRegisterLock before counting when the count matters.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
+// A new card: under the lock, numbers it (Scheda = MakeSchedaNumber(count + 1)) and appends
+// it, so two workstations saving at once each get their own position; returns that position.
+int AppendNewRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
 void CloseRegisterFile(TRegisterFile &file);
 
 // Last five characters of "00000" + n.

@@ -11,6 +11,7 @@ if [ "${1:-}" = "--inside" ]; then
   log() { echo "smoke: $*"; }
   fail() {
     echo "smoke: FAILED: $*" >&2
+    [ -s "$work/program.log" ] && { echo "smoke: program output:" >&2; tail -60 "$work/program.log" >&2; }
     import -window root "${TMPDIR:-/tmp}/velmora_smoke_failure.png" 2>/dev/null \
       && echo "smoke: screen at the failure: ${TMPDIR:-/tmp}/velmora_smoke_failure.png" >&2
     kill "${pid:-}" 2>/dev/null || true

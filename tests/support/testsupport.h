@@ -86,3 +86,34 @@ public:
 
 // Hex dump helper for readable byte comparisons.
 QString Hex(const QByteArray &bytes);
+
+// Makes every write of this process beyond `bytes` into any file fail (a forced short
+// write, as on a full disk) for its lifetime.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+
+private:
+    unsigned long long m_old = 0;
+};
+
+// A small tmpfs mounted on a fresh folder for its lifetime; needs root. mounted() says
+// whether it worked, why() why not.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kilobytes);
+    ~SmallDisk();
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString path() const { return m_dir.path() + '/'; }
+    // Writes a filler file until the disk has no room left.
+    void fill() const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};

@@ -1,0 +1,21 @@
+// An exclusive operating-system lock on a whole open file, held for one count-then-append
+// or read-check-rewrite so that another workstation waits instead of overwriting.
+// Not nestable on one file: POSIX drops a process's lock at the first unlock (or at the
+// close of any handle of that file), so hold one lock per file at a time.
+#pragma once
+
+#include <QFile>
+
+class TFileLock
+{
+public:
+    // Waits until the lock is granted; raises FileError when the system refuses it.
+    // The file must be open for writing. The system releases the lock if the program dies.
+    explicit TFileLock(QFile &file);
+    ~TFileLock();
+    TFileLock(const TFileLock &) = delete;
+    TFileLock &operator=(const TFileLock &) = delete;
+
+private:
+    QFile &m_file;
+};

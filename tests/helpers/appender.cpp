@@ -1,0 +1,79 @@
+// Test helper: a second workstation. Appends new register cards or history records into
+// the program folder given, as fast as it can, once a start file appears.
+//   velmora_appender <folder> register|history <count> <tag> <start file>
+//   velmora_appender <folder> hold-register|hold-history <0> <tag> <release file>
+// The hold modes take the file's lock, write "<tag>" into the folder and keep the lock until the
+// release file appears (or the process is killed).
+#include "app/services.h"
+#include "operations/historyfile.h"
+#include "register/registerfile.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (argc != 6)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QByteArray kind = argv[2];
+    const int count = std::atoi(argv[3]);
+    const QString tag = QString::fromLocal8Bit(argv[4]);
+    SetProgramFolder(folder);
+    if (kind.startsWith("hold-")) {
+        try {
+            const QString release = folder + QLatin1Char('/') + QString::fromLocal8Bit(argv[5]);
+            auto wait = [&] {
+                QFile held(folder + QLatin1Char('/') + tag);
+                if (!held.open(QIODevice::WriteOnly))
+                    std::exit(1);
+                held.close();
+                while (!QFile::exists(release))
+                    QThread::usleep(1000);
+            };
+            if (kind == "hold-register") {
+                TRegisterFile file = OpenRegisterFile();
+                const TRegisterLock lock(file);
+                wait();
+            } else {
+                std::unique_ptr<QFile> file = OpenHistoryFile();
+                const TFileLock lock(*file);
+                wait();
+            }
+        } catch (const FileError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+    // Both workstations start together, so their saves overlap.
+    const QString go = folder + QLatin1Char('/') + QString::fromLocal8Bit(argv[5]);
+    while (!QFile::exists(go))
+        QThread::usleep(200);
+    try {
+        for (int i = 1; i <= count; ++i) {
+            const QString text = tag + QString::number(i);
+            if (kind == "register") {
+                TSchedaMateriale record = EmptyScheda();
+                StoreFieldText(record.Codice, text);
+                StoreFieldText(record.Note, text);
+                TRegisterFile file = OpenRegisterFile();
+                AppendNewRegisterRecord(file, record);
+                CloseRegisterFile(file);
+            } else {
+                TOperazioneStorico record = EmptyOperazione();
+                StoreFieldText(record.Codice, text);
+                StoreFieldText(record.OraRic, QString::number(i % 100000));
+                StoreFieldText(record.Luogo, text);
+                AppendHistoryRecord(record);
+            }
+        }
+    } catch (const FileError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,223 @@
+// Shared use of the program folder: two workstations appending at once, a read-only share.
+#include "materialfixtures.h"
+#include "operations/historyfile.h"
+#include "register/materiallist.h"
+#include "register/registerfile.h"
+#include "support/testsupport.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+#include <sys/mount.h>
+
+namespace {
+
+const char *const Appender = VELMORA_APPENDER;
+
+// Whole-record checks: every record written by one of the two helpers, none twice, none torn.
+template <class Record>
+QStringList CodesIn(const QByteArray &bytes)
+{
+    QStringList codes;
+    for (qsizetype at = 0; at + qsizetype(sizeof(Record)) <= bytes.size(); at += sizeof(Record)) {
+        Record r;
+        memcpy(&r, bytes.constData() + at, sizeof r);
+        codes.append(LoadFieldText(r.Codice));
+    }
+    return codes;
+}
+
+} // namespace
+
+class TestSharedUse : public QObject
+{
+    Q_OBJECT
+private slots:
+    void twoWorkstationsAppend_data();
+    void twoWorkstationsAppend();
+    void secondWorkstationWaitsForTheLock_data();
+    void secondWorkstationWaitsForTheLock();
+    void readOnlyFolderIsReadable();
+    void readOnlyMount();
+};
+
+void TestSharedUse::twoWorkstationsAppend_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("register") << "register";
+    QTest::newRow("history") << "history";
+}
+
+void TestSharedUse::twoWorkstationsAppend()
+{
+    QFETCH(QString, kind);
+    // Several rounds: each pair of workstations starts together on the same file.
+    constexpr int Rounds = 5;
+    constexpr int PerProcess = 200;
+    TempProgramFolder folder;
+    QSet<QString> expected;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString go = QStringLiteral("via%1").arg(round);
+        const QString a = QStringLiteral("A%1-").arg(round), b = QStringLiteral("B%1-").arg(round);
+        QProcess first, second;
+        first.start(QString::fromLocal8Bit(Appender), {folder.path(), kind, QString::number(PerProcess), a, go});
+        second.start(QString::fromLocal8Bit(Appender), {folder.path(), kind, QString::number(PerProcess), b, go});
+        QVERIFY(first.waitForStarted());
+        QVERIFY(second.waitForStarted());
+        folder.write(go, "1"); // both go
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(second.waitForFinished(120000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        for (int i = 1; i <= PerProcess; ++i)
+            expected << a + QString::number(i) << b + QString::number(i);
+    }
+
+    const bool isRegister = kind == QLatin1String("register");
+    const QByteArray bytes =
+        folder.read(QString::fromLatin1(isRegister ? RegisterFileName : HistoryFileName));
+    const int size = isRegister ? RegisterRecordSize : HistoryRecordSize;
+    QCOMPARE(bytes.size(), Rounds * 2 * PerProcess * size);
+    const QStringList codes =
+        isRegister ? CodesIn<TSchedaMateriale>(bytes) : CodesIn<TOperazioneStorico>(bytes);
+    QCOMPARE(codes.size(), expected.size());
+    QCOMPARE(QSet<QString>(codes.begin(), codes.end()), expected);
+    if (isRegister) {
+        // Each card got its own number: its position in the file.
+        for (int i = 0; i < codes.size(); ++i) {
+            TSchedaMateriale r;
+            memcpy(&r, bytes.constData() + qsizetype(i) * size, sizeof r);
+            QCOMPARE(LoadFieldText(r.Scheda), MakeSchedaNumber(i + 1));
+            QCOMPARE(LoadFieldText(r.Note), codes[i]);
+        }
+    }
+}
+
+void TestSharedUse::secondWorkstationWaitsForTheLock_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("holderDies");
+    QTest::newRow("register, released") << "register" << false;
+    QTest::newRow("register, holder dies") << "register" << true;
+    QTest::newRow("history, released") << "history" << false;
+    QTest::newRow("history, holder dies") << "history" << true;
+}
+
+// One workstation holds the lock: the other's save waits, then lands after it is released
+// (or after the holder's process ended, when the system drops its lock).
+void TestSharedUse::secondWorkstationWaitsForTheLock()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, holderDies);
+    TempProgramFolder folder;
+    const QString file = QString::fromLatin1(kind == QLatin1String("register") ? RegisterFileName : HistoryFileName);
+    const int size = kind == QLatin1String("register") ? RegisterRecordSize : HistoryRecordSize;
+    QProcess holder, writer;
+    holder.start(QString::fromLocal8Bit(Appender), {folder.path(), "hold-" + kind, "0", "tenuto", "rilascia"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("tenuto"))), 20000);
+    folder.write(QStringLiteral("via"), "1");
+    writer.start(QString::fromLocal8Bit(Appender), {folder.path(), kind, "3", "W", "via"});
+    QVERIFY(writer.waitForStarted());
+    // The writer is blocked on the lock: nothing written, still running.
+    QVERIFY(!writer.waitForFinished(700));
+    QCOMPARE(folder.read(file).size(), 0);
+    if (holderDies)
+        holder.kill();
+    else
+        folder.write(QStringLiteral("rilascia"), "1");
+    QVERIFY(writer.waitForFinished(20000));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(folder.read(file).size(), 3 * size);
+    QVERIFY(holder.waitForFinished(20000));
+}
+
+void TestSharedUse::readOnlyFolderIsReadable()
+{
+    TempProgramFolder folder;
+    WriteRegister(folder, {Material("K1"), Material("K2", "Trapano")}, "coda");
+    TOperazioneStorico op = EmptyOperazione();
+    StoreFieldText(op.Codice, QStringLiteral("K1"));
+    folder.write(QString::fromLatin1(HistoryFileName),
+                 QByteArray(reinterpret_cast<const char *>(&op), sizeof op));
+    folder.setReadOnly(true);
+
+    bool failed = true;
+    const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; }, &failed);
+    QStringList history;
+    ReadAllHistoryRecords([&](const TOperazioneStorico &r) { history << LoadFieldText(r.Codice); });
+    bool writeRefused = false;
+    try {
+        TRegisterFile file = OpenRegisterFile();
+    } catch (const FileError &) {
+        writeRefused = true;
+    }
+    bool appendRefused = false;
+    try {
+        AppendHistoryRecord(op);
+    } catch (const FileError &) {
+        appendRefused = true;
+    }
+    // Missing files on a read-only share: empty, not an error, and not created.
+    folder.setReadOnly(false);
+    QVERIFY(QFile::remove(folder.file(QString::fromLatin1(RegisterFileName))));
+    QVERIFY(QFile::remove(folder.file(QString::fromLatin1(HistoryFileName))));
+    folder.setReadOnly(true);
+    bool emptyFailed = true;
+    const QStringList none = ReadListLines([](const TSchedaMateriale &) { return true; }, &emptyFailed);
+    int historyCount = 0;
+    ReadAllHistoryRecords([&](const TOperazioneStorico &) { ++historyCount; });
+    const bool created = QFile::exists(folder.file(QString::fromLatin1(RegisterFileName)))
+                         || QFile::exists(folder.file(QString::fromLatin1(HistoryFileName)));
+    folder.setReadOnly(false);
+
+    QVERIFY(!failed);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].contains(QStringLiteral("K1")));
+    QVERIFY(lines[1].contains(QStringLiteral("Trapano")));
+    QCOMPARE(history, QStringList{QStringLiteral("K1")});
+    QVERIFY(writeRefused);
+    QVERIFY(appendRefused);
+    QVERIFY(!emptyFailed);
+    QVERIFY(none.isEmpty());
+    QCOMPARE(historyCount, 0);
+    QVERIFY(!created);
+}
+
+// A real read-only file system, as a share mounted read-only: root only.
+void TestSharedUse::readOnlyMount()
+{
+    SmallDisk disk(256);
+    if (!disk.mounted())
+        QSKIP(qPrintable(QStringLiteral("read-only mount test skipped: ") + disk.why()));
+    SetProgramFolder(disk.path());
+    {
+        TRegisterFile file = OpenRegisterFile();
+        TSchedaMateriale r = Material("K1");
+        AppendNewRegisterRecord(file, r);
+        CloseRegisterFile(file);
+    }
+    const QByteArray path = QFile::encodeName(disk.path());
+    QVERIFY(mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+
+    bool failed = true;
+    const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; }, &failed);
+    int history = -1;
+    ReadAllHistoryRecords([&](const TOperazioneStorico &) { ++history; });
+    bool writeRefused = false;
+    try {
+        TRegisterFile file = OpenRegisterFile();
+        TSchedaMateriale r = Material("K2");
+        AppendNewRegisterRecord(file, r);
+    } catch (const FileError &) {
+        writeRefused = true;
+    }
+    SetProgramFolder(QString());
+    QVERIFY(!failed);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(history, -1); // no history file: nothing, and no error
+    QVERIFY(writeRefused);
+}
+
+QTEST_GUILESS_MAIN(TestSharedUse)
+#include "tst_shareduse.moc"
