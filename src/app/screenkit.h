@@ -110,8 +110,9 @@ void SetHandCursor(QWidget *widget);
 void SetStatusText(QLabel *panInfo, const QString &text);
 // Every mouse move over `control` writes `text` into the status line.
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text);
-// Every mouse move over a background element empties the status line.
-void SetClearsStatus(QWidget *background, QLabel *panInfo);
+// Every mouse move over a background element empties the status line, or, when
+// `restingText` is given, writes what it returns (a warning that must stay in sight).
+void SetClearsStatus(QWidget *background, QLabel *panInfo, std::function<QString()> restingText = {});
 
 // ---- Focus highlight -------------------------------------------------------
 
@@ -143,6 +144,8 @@ class TTextLink : public QLabel
 public:
     TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos);
     QColor currentColor() const { return m_color; }
+    // A picture beside the link may colour it while it is pressed.
+    void setColor(QColor c);
 signals:
     void clicked();
 
@@ -151,7 +154,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-    void setColor(QColor c);
     QColor m_color;
 };
 

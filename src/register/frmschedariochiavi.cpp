@@ -4,6 +4,7 @@
 #include "app/screenkit.h"
 #include "app/screens.h"
 #include "app/dialogs.h"
+#include "register/frmexpchiavi.h"
 #include "register/frmriep.h"
 #include "register/frmstampascheda.h"
 #include "register/frmtrovaschedario.h"
@@ -670,6 +671,7 @@ void TfrmSchedario_Chiavi::cmdStampaClick()
 void TfrmSchedario_Chiavi::cmdEsportaClick()
 {
     // Export: reads the register file by itself.
+    OpenDialog<TfrmExpChiavi>(this);
 }
 
 void TfrmSchedario_Chiavi::cmdSmarriteClick()

@@ -18,6 +18,16 @@ QString CellText(const QString &value)
 QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns,
                             const std::vector<QStringList> &rows)
 {
+    // Exactly one cell per column: a short row is padded, extra values are dropped.
+    return BuildSpreadsheet(sheetName, columns, int(rows.size()), [&rows](int r, int c) {
+        const QStringList &row = rows[std::size_t(r)];
+        return c < row.size() ? row.at(c) : QString();
+    });
+}
+
+QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns, int rowCount,
+                            const TSpreadsheetCell &cell)
+{
     // One line, no line ends: office programs read it as a one-sheet workbook.
     QString html;
     html += QStringLiteral(
@@ -59,12 +69,13 @@ QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreads
                 + QString::number(column.width) + QLatin1Char('>') + column.title + QStringLiteral("</td>");
     }
     html += QStringLiteral("</tr>");
-    for (const QStringList &row : rows) {
+    const int columnCount = int(columns.size());
+    for (int r = 0; r < rowCount; ++r) {
         html += QStringLiteral("<tr>");
-        // Exactly one cell per column: a short row is padded, extra values are dropped.
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const QString value = c < std::size_t(row.size()) ? row.at(qsizetype(c)) : QString();
-            html += QStringLiteral("<td style=\"text-align: left;\">") + CellText(value) + QStringLiteral("</td>");
+        for (int c = 0; c < columnCount; ++c) {
+            html += QStringLiteral("<td style=\"text-align: left;\">");
+            html += CellText(cell(r, c));
+            html += QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>");
     }

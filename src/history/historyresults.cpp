@@ -1,0 +1,110 @@
+#include "history/historyresults.h"
+
+#include "history/historysort.h"
+#include "operations/daterules.h"
+#include "operations/historyfile.h"
+
+namespace {
+// Thrown by the visitor to stop the reading at a damaged record.
+struct TDamagedRecord
+{
+};
+constexpr int TipoColumn = 2;
+} // namespace
+
+std::vector<TGridColumn> HistoryGridColumns()
+{
+    return {
+        {QStringLiteral("colNum"), QStringLiteral("N."), 60, false},
+        {QStringLiteral("colCodice"), QStringLiteral("Codice identificativo"), 200, false},
+        {QStringLiteral("colTipo"), QStringLiteral("Tipo articolo"), 200, false},
+        {QStringLiteral("colUtilizzo"), QStringLiteral("Utilizzo"), 200, true},
+        {QStringLiteral("colLuogo"), QStringLiteral("Luogo conservazione"), 250, false},
+        {QStringLiteral("colPersone"), QStringLiteral("Persone autorizzate al ritiro"), 300, false},
+        {QStringLiteral("colPersonaRit"), QStringLiteral("Ritirato da"), 250, false},
+        {QStringLiteral("colDataRit"), QStringLiteral("Data ritiro"), 160, false},
+        {QStringLiteral("colOraRit"), QStringLiteral("Ora ritiro"), 150, false},
+        {QStringLiteral("colPersonaRic"), QStringLiteral("Riconsegnato da"), 250, false},
+        {QStringLiteral("colDataRic"), QStringLiteral("Data riconsegna"), 160, true},
+        {QStringLiteral("colOraRic"), QStringLiteral("Ora riconsegna"), 150, true},
+    };
+}
+
+std::vector<TExportColumn> HistoryExportColumns()
+{
+    return {
+        {QStringLiteral("Codice identificativo"), 250, 1},
+        {QStringLiteral("Tipo articolo"), 250, 2},
+        {QStringLiteral("Utilizzo"), 300, 3},
+        {QStringLiteral("Luogo conservazione"), 350, 4},
+        {QStringLiteral("Persone autorizzate al ritiro"), 350, 5},
+        {QStringLiteral("Ritirato da"), 300, 6},
+        {QStringLiteral("Data ritiro"), 200, 7},
+        {QStringLiteral("Ora ritiro"), 180, 8},
+        {QStringLiteral("Riconsegnato da"), 300, 9},
+        {QStringLiteral("Data riconsegna"), 200, 10},
+        {QStringLiteral("Ora riconsegna"), 180, 11},
+    };
+}
+
+QString HistoryFillWarning(int position)
+{
+    return QStringLiteral("Attenzione: lettura dello storico interrotta alla voce %1: dati non leggibili, "
+                          "l'elenco non \u00E8 completo.")
+        .arg(position);
+}
+
+void SortHistoryGrid(TGridModel &grid)
+{
+    const int n = grid.rowCount();
+    if (n < 2)
+        return;
+    QStringList keys;
+    keys.reserve(n);
+    for (int r = 0; r < n; ++r)
+        keys.append(grid.cell(r, TipoColumn));
+    grid.reorderRows(SortOrderByKeys(keys));
+}
+
+int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
+{
+    grid.beginFill();
+    grid.clearRows();
+    int position = 0; // records handed over so far
+    int kept = 0;
+    int stoppedAt = 0;
+    try {
+        QString cells[12];
+        ReadAllHistoryRecords([&](const TOperazioneStorico &r) {
+            ++position;
+            const QString dataRit = LoadFieldText(r.DataRit);
+            const QDate withdrawn = ParseDate(dataRit);
+            if (!withdrawn.isValid())
+                throw TDamagedRecord{};
+            if (withdrawn < start || end < withdrawn)
+                return;
+            ++kept;
+            cells[0] = QString::number(kept);
+            cells[1] = LoadFieldText(r.Codice);
+            cells[2] = LoadFieldText(r.Tipo);
+            cells[3] = LoadFieldText(r.Utilizzo);
+            cells[4] = LoadFieldText(r.Luogo);
+            cells[5] = LoadFieldText(r.Persone);
+            cells[6] = LoadFieldText(r.PersonaRit);
+            cells[7] = dataRit;
+            cells[8] = LoadFieldText(r.OraRit);
+            cells[9] = LoadFieldText(r.PersonaRic);
+            cells[10] = LoadFieldText(r.DataRic);
+            cells[11] = LoadFieldText(r.OraRic);
+            grid.setRow(grid.rowCount(), cells);
+        });
+    } catch (const TDamagedRecord &) {
+        stoppedAt = position;
+    } catch (const FileError &) {
+        stoppedAt = position + 1;
+    }
+    if (stoppedAt == 0)
+        SortHistoryGrid(grid);
+    grid.endFill();
+    return stoppedAt;
+}
