@@ -5,7 +5,10 @@
 
 QCollator HistoryCollator()
 {
-    QCollator collator{QLocale::system()};
+    // The "C" locale of a bare system compares code points and keeps case in its sort keys:
+    // the program's own language, Italian, stands in for it.
+    const QLocale system = QLocale::system();
+    QCollator collator{system.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : system};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
