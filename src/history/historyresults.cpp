@@ -10,6 +10,25 @@ struct TDamagedRecord
 {
 };
 constexpr int TipoColumn = 2;
+
+// dd/mm/yyyy read at once; any other form goes through the general reading.
+QDate ReadWithdrawalDate(const QString &text)
+{
+    if (text.size() == 10 && text.at(2) == QLatin1Char('/') && text.at(5) == QLatin1Char('/')) {
+        int v[8];
+        int k = 0;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return ParseDate(text);
+            v[k++] = c - u'0';
+        }
+        const int day = v[0] * 10 + v[1], month = v[2] * 10 + v[3];
+        const int year = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
+        return year >= 1 && QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+    }
+    return ParseDate(text);
+}
 } // namespace
 
 std::vector<TGridColumn> HistoryGridColumns()
@@ -59,10 +78,10 @@ void SortHistoryGrid(TGridModel &grid)
     const int n = grid.rowCount();
     if (n < 2)
         return;
-    QStringList keys;
-    keys.reserve(n);
+    std::vector<QStringView> keys;
+    keys.reserve(std::size_t(n));
     for (int r = 0; r < n; ++r)
-        keys.append(grid.cell(r, TipoColumn));
+        keys.push_back(grid.cellView(r, TipoColumn));
     grid.reorderRows(SortOrderByKeys(keys));
 }
 
@@ -78,7 +97,7 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
         ReadAllHistoryRecords([&](const TOperazioneStorico &r) {
             ++position;
             const QString dataRit = LoadFieldText(r.DataRit);
-            const QDate withdrawn = ParseDate(dataRit);
+            const QDate withdrawn = ReadWithdrawalDate(dataRit);
             if (!withdrawn.isValid())
                 throw TDamagedRecord{};
             if (withdrawn < start || end < withdrawn)

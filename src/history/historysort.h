@@ -60,3 +60,5 @@ QCollator HistoryCollator();
 
 // Order of rows sorted by these key texts (one per row, top to bottom).
 std::vector<int> SortOrderByKeys(const QStringList &keys);
+// The same over views of the texts (no copies of the rows' keys).
+std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys);

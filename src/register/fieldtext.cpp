@@ -27,23 +27,34 @@ char ToByte(char32_t cp)
 
 } // namespace
 
-QByteArray ToWindows1252(const QString &text)
+void AppendWindows1252(QByteArray &out, QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per character at most: grow once, write in place, cut to what was written.
     const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char *d = out.data() + start;
+    char *p = d;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             // A character outside the BMP: one "?" for the whole pair.
-            out.append('?');
+            *p++ = '?';
             ++i;
         } else if (c.isSurrogate()) {
-            out.append('?');
+            *p++ = '?';
         } else {
-            out.append(ToByte(c.unicode()));
+            *p++ = ToByte(c.unicode());
         }
     }
+    out.truncate(start + (p - d));
+}
+
+QByteArray ToWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    AppendWindows1252(out, text);
     return out;
 }
 

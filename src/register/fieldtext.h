@@ -16,6 +16,8 @@ struct ShortText
 // Windows-1252 both ways by an exact table; a character the code page cannot
 // hold becomes "?" (one per code point, also outside the BMP).
 QByteArray ToWindows1252(const QString &text);
+// The same conversion, appended to `out` (no string made on the way).
+void AppendWindows1252(QByteArray &out, QStringView text);
 QString FromWindows1252(const QByteArray &bytes);
 
 // Removes every character with a code up to 32 from both ends.

@@ -61,12 +61,17 @@ bool TGridModel::setData(const QModelIndex &index, const QVariant &value, int ro
 
 QString TGridModel::cell(int row, int column) const
 {
+    return cellView(row, column).toString();
+}
+
+QStringView TGridModel::cellView(int row, int column) const
+{
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columnCount)
-        return QString();
+        return QStringView();
     const std::size_t base = std::size_t(row) * std::size_t(m_columnCount);
     const quint32 begin = column == 0 ? 0 : m_ends[base + std::size_t(column) - 1];
     const quint32 end = m_ends[base + std::size_t(column)];
-    return m_rows[std::size_t(row)].mid(qsizetype(begin), qsizetype(end - begin));
+    return QStringView(m_rows[std::size_t(row)]).mid(qsizetype(begin), qsizetype(end - begin));
 }
 
 void TGridModel::setCell(int row, int column, const QString &text)
@@ -193,7 +198,7 @@ QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName
     for (const TExportColumn &c : columns)
         fileColumns.push_back({c.title, c.width});
     return BuildSpreadsheet(sheetName, fileColumns, grid.rowCount(), [&grid, &columns](int row, int column) {
-        return grid.cell(row, columns[std::size_t(column)].gridColumn);
+        return grid.cellView(row, columns[std::size_t(column)].gridColumn);
     });
 }
 

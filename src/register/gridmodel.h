@@ -42,6 +42,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     QString cell(int row, int column) const;
+    // The same text without a copy; valid until the grid changes.
+    QStringView cellView(int row, int column) const;
     void setCell(int row, int column, const QString &text);
 
     // Filling: between beginFill and endFill views are told nothing, so a large fill is one reset.

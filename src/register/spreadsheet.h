@@ -18,6 +18,7 @@ QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreads
                             const std::vector<QStringList> &rows);
 
 // The same bytes, with each cell asked for by (row, column) instead of copied into lists first.
-using TSpreadsheetCell = std::function<QString(int row, int column)>;
+// The text viewed must stay alive until the file is built.
+using TSpreadsheetCell = std::function<QStringView(int row, int column)>;
 QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns, int rowCount,
                             const TSpreadsheetCell &cell);
