@@ -116,6 +116,7 @@ void TestExpChiavi::layoutAndColumns()
     QCOMPARE(s->shpInfo->fill(), Argb(Colors::RoyalBlue));
     QCOMPARE(s->panInfo->pos(), QPoint(14, 499));
     QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->guideTopic(), QStringLiteral("Esportazione schedario materiali in Excel"));
     QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
     QVERIFY(s->grdRecords->alternatingRowColors());
     const QStringList controls{"colNum",   "colCodice",       "colTipo",     "colUtilizzo", "colStato", "colDuplicati",

@@ -145,6 +145,7 @@ void TestHistoryResults::layoutAndTitle()
     QCOMPARE(s->grdRecords->geometry(), QRect(8, 80, 908, 457));
     QCOMPARE(s->cmdEsporta->geometry(), QRect(670, 15, 49, 50));
     QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->guideTopic(), QStringLiteral("App Storico Operazioni"));
     QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
     QVERIFY(s->grdRecords->alternatingRowColors());
     const QStringList headers{"N.", "Codice identificativo", "Tipo articolo", "Utilizzo", "Luogo conservazione",

@@ -40,6 +40,7 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *opener)
                                  HistoryExportColumns(),
                                  QStringLiteral("Storico_Operazioni.xls"),
                                  QStringLiteral("Storico Operazioni"),
+                                 QStringLiteral("App Storico Operazioni"),
                              })
 {
     setObjectName(QStringLiteral("frmRiepilogo"));

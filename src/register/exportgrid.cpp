@@ -125,7 +125,7 @@ void TfrmGridExport::cmdEsportaClick()
         TMisc::Open(QLatin1Char('"') + ProgramFolder() + m_kind.fileName + QLatin1Char('"'));
 }
 
-// The guide window is wired to its topic where it is built.
+// Opens the guide window on guideTopic() once that window is wired in.
 void TfrmGridExport::cmdGuidaClick() {}
 
 void TfrmGridExport::cmdEsciClick()

@@ -37,6 +37,7 @@ struct TGridScreenKind
     std::vector<TExportColumn> exportColumns;
     QString fileName;  // in the program folder
     QString sheetName;
+    QString guideTopic; // the guide window's topic for cmdGuida
 };
 
 class TfrmGridExport : public QDialog
@@ -54,6 +55,7 @@ public:
     QLabel *panInfo = nullptr;
 
     TGridModel *grid() const { return grdRecords->grid(); }
+    const QString &guideTopic() const { return m_kind.guideTopic; }
     // The warning kept on the status line after an interrupted filling (empty otherwise).
     const QString &fillWarning() const { return m_fillWarning; }
 

@@ -98,6 +98,7 @@ TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
                                  RegisterExportColumns(),
                                  QStringLiteral("Schedario_Materiali.xls"),
                                  QStringLiteral("Schedario Materiali"),
+                                 QStringLiteral("Esportazione schedario materiali in Excel"),
                              })
 {
     setObjectName(QStringLiteral("frmExpChiavi"));
