@@ -12,22 +12,22 @@ struct TDamagedRecord
 constexpr int TipoColumn = 2;
 
 // dd/mm/yyyy read at once; any other form goes through the general reading.
-QDate ReadWithdrawalDate(const QString &text)
+QDate ReadWithdrawalDate(QByteArrayView text)
 {
-    if (text.size() == 10 && text.at(2) == QLatin1Char('/') && text.at(5) == QLatin1Char('/')) {
+    if (text.size() == 10 && text.at(2) == '/' && text.at(5) == '/') {
         int v[8];
         int k = 0;
         for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return ParseDate(text);
-            v[k++] = c - u'0';
+            const char c = text.at(i);
+            if (c < '0' || c > '9')
+                return QDate();
+            v[k++] = c - '0';
         }
         const int day = v[0] * 10 + v[1], month = v[2] * 10 + v[3];
         const int year = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
         return year >= 1 && QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
     }
-    return ParseDate(text);
+    return ParseDate(FromWindows1252(text.toByteArray()));
 }
 } // namespace
 
@@ -93,29 +93,35 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
     int kept = 0;
     int stoppedAt = 0;
     try {
-        QString cells[12];
         ReadAllHistoryRecords([&](const TOperazioneStorico &r) {
             ++position;
-            const QString dataRit = LoadFieldText(r.DataRit);
+            // The date decides first; a kept row is decoded straight into its one string.
+            const QByteArrayView dataRit = LoadFieldView(r.DataRit);
             const QDate withdrawn = ReadWithdrawalDate(dataRit);
             if (!withdrawn.isValid())
                 throw TDamagedRecord{};
             if (withdrawn < start || end < withdrawn)
                 return;
             ++kept;
-            cells[0] = QString::number(kept);
-            cells[1] = LoadFieldText(r.Codice);
-            cells[2] = LoadFieldText(r.Tipo);
-            cells[3] = LoadFieldText(r.Utilizzo);
-            cells[4] = LoadFieldText(r.Luogo);
-            cells[5] = LoadFieldText(r.Persone);
-            cells[6] = LoadFieldText(r.PersonaRit);
-            cells[7] = dataRit;
-            cells[8] = LoadFieldText(r.OraRit);
-            cells[9] = LoadFieldText(r.PersonaRic);
-            cells[10] = LoadFieldText(r.DataRic);
-            cells[11] = LoadFieldText(r.OraRic);
-            grid.setRow(grid.rowCount(), cells);
+            const QString number = QString::number(kept);
+            const QByteArrayView fields[11] = {
+                LoadFieldView(r.Codice),     LoadFieldView(r.Tipo),   LoadFieldView(r.Utilizzo),
+                LoadFieldView(r.Luogo),      LoadFieldView(r.Persone), LoadFieldView(r.PersonaRit), dataRit,
+                LoadFieldView(r.OraRit),     LoadFieldView(r.PersonaRic), LoadFieldView(r.DataRic),
+                LoadFieldView(r.OraRic)};
+            qsizetype total = number.size();
+            for (const QByteArrayView &f : fields)
+                total += f.size();
+            QString row;
+            row.reserve(total);
+            quint32 ends[12];
+            row += number;
+            ends[0] = quint32(row.size());
+            for (int c = 0; c < 11; ++c) {
+                AppendFromWindows1252(row, fields[c]);
+                ends[c + 1] = quint32(row.size());
+            }
+            grid.appendRowText(std::move(row), ends);
         });
     } catch (const TDamagedRecord &) {
         stoppedAt = position;

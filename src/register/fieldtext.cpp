@@ -70,6 +70,31 @@ QString FromWindows1252(const QByteArray &bytes)
     return out;
 }
 
+QByteArrayView LoadFieldBytesView(const std::uint8_t *field, int capacity)
+{
+    // One byte per character both ways, and the bytes up to 32 are the characters up to 32:
+    // trimming the bytes trims the text.
+    const int length = field[0] < capacity ? int(field[0]) : capacity;
+    const std::uint8_t *begin = field + 1;
+    const std::uint8_t *end = begin + length;
+    while (begin < end && *begin <= 32)
+        ++begin;
+    while (end > begin && end[-1] <= 32)
+        --end;
+    return QByteArrayView(reinterpret_cast<const char *>(begin), end - begin);
+}
+
+void AppendFromWindows1252(QString &out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    QChar *d = out.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);
+    }
+}
+
 QString TrimControls(const QString &text)
 {
     qsizetype begin = 0;

@@ -151,6 +151,14 @@ void TGridModel::setRow(int row, const QString *cells)
     m_rows[std::size_t(row)] = std::move(text);
 }
 
+void TGridModel::appendRowText(QString text, const quint32 *ends)
+{
+    const int row = int(m_rows.size());
+    addEmptyRows(1);
+    m_rows[std::size_t(row)] = std::move(text);
+    std::copy_n(ends, m_columnCount, m_ends.begin() + qsizetype(std::size_t(row) * std::size_t(m_columnCount)));
+}
+
 void TGridModel::reorderRows(const std::vector<int> &order)
 {
     if (order.size() != m_rows.size())

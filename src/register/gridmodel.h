@@ -55,6 +55,8 @@ public:
     // Puts columnCount() texts into a row (an existing one, or the bottom one when row == rowCount()).
     void setRow(int row, const QString *cells);
     void reserveRows(int count);
+    // Adds a row at the bottom from its cells' text, one after the other, and each cell's end offset.
+    void appendRowText(QString text, const quint32 *ends);
     // Row k becomes the row that stood at order[k]; order is a permutation of the rows.
     void reorderRows(const std::vector<int> &order);
 
