@@ -5,7 +5,10 @@
 #include "app/frmsplash.h"
 #include "app/guide.h"
 #include "app/screenkit.h"
+#include "history/frmmenuriepilogo.h"
+#include "history/frmriepilogo.h"
 #include "operations/frmmenuoperazioni.h"
+#include "register/frmexpchiavi.h"
 #include "register/frmschedariochiavi.h"
 #include "support/testsupport.h"
 
@@ -150,10 +153,9 @@ void TestGuide::guideControls_data()
     QTest::newRow("launcher imgGuida") << "launcher" << GuideTopic::Avvio;
     QTest::newRow("register cmdGuida") << "register" << GuideTopic::Schedario;
     QTest::newRow("operations menu imgGuida") << "operations" << GuideTopic::Operazioni;
-    // The export screen and the two history screens call OpenGuide on these topics.
-    QTest::newRow("export topic") << "export" << GuideTopic::Esportazione;
-    QTest::newRow("history query topic") << "query" << GuideTopic::Storico;
-    QTest::newRow("history results topic") << "results" << GuideTopic::Storico;
+    QTest::newRow("export cmdGuida") << "export" << GuideTopic::Esportazione;
+    QTest::newRow("history query btnGuida") << "query" << GuideTopic::Storico;
+    QTest::newRow("history results cmdGuida") << "results" << GuideTopic::Storico;
 }
 
 void TestGuide::guideControls()
@@ -175,10 +177,18 @@ void TestGuide::guideControls()
         auto *w = new TfrmMenuOperazioni;
         opener.reset(w);
         press = [w] { w->imgGuida->click(); };
+    } else if (screen == QLatin1String("export")) {
+        auto *w = new TfrmExpChiavi;
+        opener.reset(w);
+        press = [w] { w->cmdGuida->click(); };
+    } else if (screen == QLatin1String("query")) {
+        auto *w = new TfrmMenuRiepilogo;
+        opener.reset(w);
+        press = [w] { w->btnGuida->click(); };
     } else {
-        opener = std::make_unique<QWidget>();
-        QWidget *w = opener.get();
-        press = [w, topic] { OpenGuide(w, topic); };
+        auto *w = new TfrmRiepilogo;
+        opener.reset(w);
+        press = [w] { w->cmdGuida->click(); };
     }
     const SeenDialog seen = OpenAndClose(press);
     const TGuideText t = GuideText(topic);

@@ -1,6 +1,8 @@
 // Shared use of the program folder: two workstations appending at once, a read-only share.
 #include "materialfixtures.h"
 #include "operations/historyfile.h"
+#include "register/frmexpchiavi.h"
+#include "register/gridmodel.h"
 #include "register/materiallist.h"
 #include "register/registerfile.h"
 #include "support/testsupport.h"
@@ -146,6 +148,8 @@ void TestSharedUse::readOnlyFolderIsReadable()
     const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; }, &failed);
     QStringList history;
     ReadAllHistoryRecords([&](const TOperazioneStorico &r) { history << LoadFieldText(r.Codice); });
+    TGridModel grid(RegisterGridColumns());
+    const int gridStopped = FillRegisterGrid(grid);
     bool writeRefused = false;
     try {
         TRegisterFile file = OpenRegisterFile();
@@ -176,6 +180,9 @@ void TestSharedUse::readOnlyFolderIsReadable()
     QVERIFY(lines[0].contains(QStringLiteral("K1")));
     QVERIFY(lines[1].contains(QStringLiteral("Trapano")));
     QCOMPARE(history, QStringList{QStringLiteral("K1")});
+    QCOMPARE(gridStopped, 0);
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.cell(1, 1), QStringLiteral("K2"));
     QVERIFY(writeRefused);
     QVERIFY(appendRefused);
     QVERIFY(!emptyFailed);

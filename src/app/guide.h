@@ -30,9 +30,7 @@ QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title = nullpt
 QList<GuideTopic> GuideTopics();
 
 // Every guide control calls this: a fresh TfrmGuida owned by `opener`, shown
-// modally on the topic and destroyed when it closes. Still to be wired when their
-// screens land: TfrmExpChiavi::cmdGuidaClick (Esportazione), TfrmMenuRiepilogo::btnGuidaClick
-// and TfrmRiepilogo::cmdGuidaClick (both Storico).
+// modally on the topic and destroyed when it closes.
 void OpenGuide(QWidget *opener, GuideTopic topic);
 
 // The user guide beside the executable, as handed to the shell (in double quotes).

@@ -337,11 +337,11 @@ void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
     }
 }
 
-void SetClearsStatus(QWidget *background, QLabel *panInfo)
+void SetClearsStatus(QWidget *background, QLabel *panInfo, std::function<QString()> restingText)
 {
     for (QWidget *target : MouseTargets(background)) {
         target->setMouseTracking(true);
-        Watch(target, [target, panInfo](QObject *, QEvent *e) {
+        Watch(target, [target, panInfo, restingText](QObject *, QEvent *e) {
             if (e->type() != QEvent::MouseMove)
                 return false;
             // A move over a button that a parent sees only because the button let it
@@ -350,7 +350,7 @@ void SetClearsStatus(QWidget *background, QLabel *panInfo)
             for (QWidget *c = target->childAt(pos); c && c != target; c = c->parentWidget())
                 if (c->property(HoverProperty).toBool())
                     return false;
-            SetStatusText(panInfo, QString());
+            SetStatusText(panInfo, restingText ? restingText() : QString());
             return false;
         });
     }

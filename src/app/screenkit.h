@@ -110,8 +110,9 @@ void SetHandCursor(QWidget *widget);
 void SetStatusText(QLabel *panInfo, const QString &text);
 // Every mouse move over `control` writes `text` into the status line.
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text);
-// Every mouse move over a background element empties the status line.
-void SetClearsStatus(QWidget *background, QLabel *panInfo);
+// Every mouse move over a background element empties the status line, or, when
+// `restingText` is given, writes what it returns (a warning that must stay in sight).
+void SetClearsStatus(QWidget *background, QLabel *panInfo, std::function<QString()> restingText = {});
 
 // ---- Focus highlight -------------------------------------------------------
 

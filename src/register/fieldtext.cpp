@@ -27,23 +27,34 @@ char ToByte(char32_t cp)
 
 } // namespace
 
-QByteArray ToWindows1252(const QString &text)
+void AppendWindows1252(QByteArray &out, QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per character at most: grow once, write in place, cut to what was written.
     const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char *d = out.data() + start;
+    char *p = d;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             // A character outside the BMP: one "?" for the whole pair.
-            out.append('?');
+            *p++ = '?';
             ++i;
         } else if (c.isSurrogate()) {
-            out.append('?');
+            *p++ = '?';
         } else {
-            out.append(ToByte(c.unicode()));
+            *p++ = ToByte(c.unicode());
         }
     }
+    out.truncate(start + (p - d));
+}
+
+QByteArray ToWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    AppendWindows1252(out, text);
     return out;
 }
 
@@ -57,6 +68,31 @@ QString FromWindows1252(const QByteArray &bytes)
         d[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);
     }
     return out;
+}
+
+QByteArrayView LoadFieldBytesView(const std::uint8_t *field, int capacity)
+{
+    // One byte per character both ways, and the bytes up to 32 are the characters up to 32:
+    // trimming the bytes trims the text.
+    const int length = field[0] < capacity ? int(field[0]) : capacity;
+    const std::uint8_t *begin = field + 1;
+    const std::uint8_t *end = begin + length;
+    while (begin < end && *begin <= 32)
+        ++begin;
+    while (end > begin && end[-1] <= 32)
+        --end;
+    return QByteArrayView(reinterpret_cast<const char *>(begin), end - begin);
+}
+
+void AppendFromWindows1252(QString &out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    QChar *d = out.data() + start;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);
+    }
 }
 
 QString TrimControls(const QString &text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -16,10 +17,22 @@ struct ShortText
 // Windows-1252 both ways by an exact table; a character the code page cannot
 // hold becomes "?" (one per code point, also outside the BMP).
 QByteArray ToWindows1252(const QString &text);
+// The same conversion, appended to `out` (no string made on the way).
+void AppendWindows1252(QByteArray &out, QStringView text);
 QString FromWindows1252(const QByteArray &bytes);
 
 // Removes every character with a code up to 32 from both ends.
 QString TrimControls(const QString &text);
+
+// A loaded field's trimmed bytes, without decoding (the text is one character per byte).
+QByteArrayView LoadFieldBytesView(const std::uint8_t *field, int capacity);
+template <int C>
+QByteArrayView LoadFieldView(const ShortText<C> &field)
+{
+    return LoadFieldBytesView(field.bytes, C);
+}
+// Appends Windows-1252 bytes as text.
+void AppendFromWindows1252(QString &out, QByteArrayView bytes);
 
 // Core of the field rules, over raw storage of capacity + 1 bytes.
 void StoreFieldBytes(std::uint8_t *field, int capacity, const QString &text);

@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/guide.h"
 #include "register/frmallegacartella.h"
+#include "register/frmexpchiavi.h"
 #include "register/frmriep.h"
 #include "register/frmstampascheda.h"
 #include "register/frmtrovaschedario.h"
@@ -686,6 +687,7 @@ void TfrmSchedario_Chiavi::cmdStampaClick()
 void TfrmSchedario_Chiavi::cmdEsportaClick()
 {
     // Export: reads the register file by itself.
+    OpenDialog<TfrmExpChiavi>(this);
 }
 
 void TfrmSchedario_Chiavi::cmdSmarriteClick()

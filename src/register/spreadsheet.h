@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 struct TSpreadsheetColumn
@@ -15,3 +16,9 @@ struct TSpreadsheetColumn
 // Bytes of the whole file; cells trimmed and & < > escaped; titles written unchanged.
 QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns,
                             const std::vector<QStringList> &rows);
+
+// The same bytes, with each cell asked for by (row, column) instead of copied into lists first.
+// The text viewed must stay alive until the file is built.
+using TSpreadsheetCell = std::function<QStringView(int row, int column)>;
+QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns, int rowCount,
+                            const TSpreadsheetCell &cell);

@@ -1,0 +1,300 @@
+// The register export: the grid over the register, its column table, the export bytes with an
+// edited cell, the failures, the unreadable-register notice and LibreOffice reading the file.
+#include "app/screenkit.h"
+#include "register/frmexpchiavi.h"
+#include "register/frmschedariochiavi.h"
+#include "exportfixtures.h"
+#include "materialfixtures.h"
+#include "officecheck.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QStringList Column(const TGridModel *grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        texts << grid->cell(r, column);
+    return texts;
+}
+
+TSchedaMateriale Full(const QString &codice, const QString &tipo, const QString &luogo, const QString &note)
+{
+    TSchedaMateriale r = Material(codice, tipo, QStringLiteral("Officina"), note);
+    StoreFieldText(r.Duplicati, QStringLiteral("Due copie"));
+    StoreFieldText(r.Luogo, luogo);
+    StoreFieldText(r.Responsabile, QStringLiteral("Carla N\u00F2"));
+    StoreFieldText(r.Recapiti, QStringLiteral("int. 204"));
+    StoreFieldText(r.Persone, QStringLiteral("Tutti"));
+    return r;
+}
+
+// Three records: blanks around a place, & and < in notes, a withdrawn article.
+QList<TSchedaMateriale> SmallRegister()
+{
+    TSchedaMateriale out = Full(QStringLiteral("K-003"), QStringLiteral("Chiave"), QStringLiteral("Bacheca"), QString());
+    StoreFieldText(out.Stato, QStringLiteral("Ritirato da Mario in data 05/03/2025 alle ore 09:30"));
+    // Stored with the blanks the rules forbid, as another program might have left them.
+    TSchedaMateriale spaced = Full(QStringLiteral("T-001"), QStringLiteral("Trapano"), QString(),
+                                   QStringLiteral("Viti & bulloni"));
+    const QByteArray luogo = "  Armadio B  ";
+    spaced.Luogo.bytes[0] = std::uint8_t(luogo.size());
+    std::memcpy(spaced.Luogo.bytes + 1, luogo.constData(), std::size_t(luogo.size()));
+    return {spaced, Full(QStringLiteral("M-002"), QStringLiteral("Manometro"), QStringLiteral("Scaffale 2"),
+                         QStringLiteral("pressione < 3 bar")),
+            out};
+}
+
+} // namespace
+
+class TestExpChiavi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layoutAndColumns();
+    void gridShowsRegisterInFileOrder();
+    void exportBytesWithEditedCell();
+    void emptyRegisterExportsTitleRowAlone();
+    void noToFirstQuestionKeepsEarlierFile();
+    void exportFailureLeavesScreen();
+    void unreadableRegisterIsToldOnStatusLine();
+    void hoverTexts();
+    void registerScreenOpensExport();
+    void officeReadsTheExport();
+
+private:
+    std::unique_ptr<TfrmExpChiavi> open();
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<ShellRecorder> m_shell;
+};
+
+void TestExpChiavi::init()
+{
+    m_folder = std::make_unique<TempProgramFolder>();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_shell = std::make_unique<ShellRecorder>();
+}
+
+void TestExpChiavi::cleanup()
+{
+    m_shell.reset();
+    m_messages.reset();
+    m_folder.reset();
+}
+
+std::unique_ptr<TfrmExpChiavi> TestExpChiavi::open()
+{
+    auto screen = std::make_unique<TfrmExpChiavi>();
+    screen->show();
+    return screen;
+}
+
+void TestExpChiavi::layoutAndColumns()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    auto s = open();
+    QCOMPARE(s->windowTitle(), QStringLiteral(" Esporta schedario materiali in Microsoft Excel"));
+    QCOMPARE(s->size(), QSize(862, 560));
+    QCOMPARE(s->panContainer->size(), QSize(837, 533));
+    QCOMPARE(s->imgLogo->geometry(), QRect(13, 13, 505, 55));
+    QCOMPARE(s->icoHand->geometry(), QRect(528, 32, 31, 25));
+    QCOMPARE(s->cmdEsporta->geometry(), QRect(566, 15, 49, 50));
+    QCOMPARE(s->cmdGuida->geometry(), QRect(670, 13, 50, 55));
+    QCOMPARE(s->cmdEsci->geometry(), QRect(766, 15, 40, 50));
+    QCOMPARE(s->grdRecords->geometry(), QRect(8, 80, 821, 409));
+    QCOMPARE(s->shpInfo->geometry(), QRect(8, 493, 821, 32));
+    QCOMPARE(s->shpInfo->fill(), Argb(Colors::RoyalBlue));
+    QCOMPARE(s->panInfo->pos(), QPoint(14, 499));
+    QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->guideTopic(), GuideTopic::Esportazione);
+    QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
+    QVERIFY(s->grdRecords->alternatingRowColors());
+    const QStringList controls{"colNum",   "colCodice",       "colTipo",     "colUtilizzo", "colStato", "colDuplicati",
+                               "colLuogo", "colResponsabile", "colRecapiti", "colPersone",  "colNote"};
+    const QStringList headers{"N.",
+                              "Codice identificativo",
+                              "Tipo articolo",
+                              "Utilizzo",
+                              "Stato attuale",
+                              "Caratteristiche",
+                              "Luogo conservazione",
+                              "Responsabile",
+                              "Recapiti",
+                              "Persone autorizzate al ritiro",
+                              "Note"};
+    const QList<int> widths{60, 200, 200, 200, 300, 250, 250, 250, 300, 300, 350};
+    QCOMPARE(s->grid()->columnCount(), 11);
+    for (int c = 0; c < 11; ++c) {
+        QCOMPARE(s->grid()->columns()[std::size_t(c)].control, controls[c]);
+        QCOMPARE(s->grid()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        QCOMPARE(s->grdRecords->columnWidth(c), widths[c]);
+        QCOMPARE(bool(s->grid()->flags(s->grid()->index(0, c)) & Qt::ItemIsEditable), c == 6 || c == 10);
+    }
+}
+
+void TestExpChiavi::gridShowsRegisterInFileOrder()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    auto s = open();
+    QCOMPARE(Column(s->grid(), 0), QStringList({"1", "2", "3"}));
+    QCOMPARE(Column(s->grid(), 1), QStringList({"T-001", "M-002", "K-003"}));
+    QCOMPARE(Column(s->grid(), 6), QStringList({"Armadio B", "Scaffale 2", "Bacheca"}));
+    QCOMPARE(Column(s->grid(), 10), QStringList({"Viti & bulloni", "pressione < 3 bar", ""}));
+    QCOMPARE(s->grid()->cell(2, 4), QStringLiteral("Ritirato da Mario in data 05/03/2025 alle ore 09:30"));
+    QCOMPARE(s->grid()->cell(0, 7), QStringLiteral("Carla N\u00F2"));
+}
+
+void TestExpChiavi::exportBytesWithEditedCell()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    const QByteArray register_ = m_folder->read(QStringLiteral("Schedario_Materiali.pro"));
+    auto s = open();
+    QApplication::setActiveWindow(s.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    // Typed in place into "Luogo conservazione" of the second row.
+    const QModelIndex cell = s->grid()->index(1, 6);
+    s->grdRecords->setCurrentIndex(cell);
+    QTest::keyClick(s->grdRecords, 'M'); // the first key opens the cell's editor
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), "agazzino <nord>");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(s->grid()->cell(1, 6), QStringLiteral("Magazzino <nord>")); // committed from the event loop
+    // A column that is not editable takes no typing.
+    s->grdRecords->setCurrentIndex(s->grid()->index(1, 1));
+    QTest::keyClicks(s->grdRecords, "zz");
+    QCOMPARE(s->grid()->cell(1, 1), QStringLiteral("M-002"));
+
+    s->cmdEsportaClick();
+    const QByteArray bytes = m_folder->read(QStringLiteral("Schedario_Materiali.xls"));
+    QVERIFY(bytes.contains(">Viti &amp; bulloni</td>"));
+    QVERIFY(bytes.contains(">pressione &lt; 3 bar</td>"));
+    QVERIFY(bytes.contains(">Armadio B</td>"));
+    QVERIFY(bytes.contains(">Magazzino &lt;nord&gt;</td>"));
+    QCOMPARE(bytes, ExpectedFile(QStringLiteral("schedario_tre.xls"), bytes));
+    QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.pro")), register_);
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xls"))});
+}
+
+void TestExpChiavi::emptyRegisterExportsTitleRowAlone()
+{
+    auto s = open();
+    QCOMPARE(s->grid()->rowCount(), 0);
+    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Schedario_Materiali.pro"))));
+    m_messages->answerNext(TMsgResult::Yes);
+    m_messages->answerNext(TMsgResult::No);
+    s->cmdEsportaClick();
+    const QByteArray bytes = m_folder->read(QStringLiteral("Schedario_Materiali.xls"));
+    QCOMPARE(bytes, ExpectedFile(QStringLiteral("schedario_vuoto.xls"), bytes));
+    QVERIFY(m_shell->opened.isEmpty());
+}
+
+void TestExpChiavi::noToFirstQuestionKeepsEarlierFile()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    m_folder->write(QStringLiteral("Schedario_Materiali.xls"), "earlier export");
+    auto s = open();
+    m_messages->answerNext(TMsgResult::No);
+    s->cmdEsportaClick();
+    QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.xls")), QByteArray("earlier export"));
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().type, TMsgType::Confirmation);
+    QVERIFY(m_shell->opened.isEmpty());
+}
+
+void TestExpChiavi::exportFailureLeavesScreen()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Schedario_Materiali.xls")));
+    auto s = open();
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                                                     "Accertarsi che il file di Excel non sia gi\u00E0 aperto."));
+    QCOMPARE(m_messages->last().type, TMsgType::Plain);
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->grid()->rowCount(), 3);
+    QVERIFY(m_shell->opened.isEmpty());
+}
+
+void TestExpChiavi::unreadableRegisterIsToldOnStatusLine()
+{
+    // A folder in place of the register: it cannot be opened, and an empty grid must not pass for an empty register.
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Schedario_Materiali.pro")));
+    auto s = open();
+    QCOMPARE(s->grid()->rowCount(), 0);
+    QCOMPARE(s->panInfo->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
+                                                "l'elenco non \u00E8 completo."));
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestExpChiavi::hoverTexts()
+{
+    auto s = open();
+    QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+    QTest::mouseMove(s->cmdEsporta, QPoint(5, 5));
+    QCOMPARE(s->panInfo->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    QTest::mouseMove(s->cmdGuida, QPoint(5, 5));
+    QCOMPARE(s->panInfo->text(), QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    QTest::mouseMove(s->cmdEsci, QPoint(5, 5));
+    QCOMPARE(s->panInfo->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
+    QTest::mouseMove(s->shpSfondo, QPoint(100, 50));
+    QCOMPARE(s->panInfo->text(), QString());
+    QTest::mouseClick(s->cmdEsci, Qt::LeftButton);
+    QVERIFY(!s->isVisible());
+}
+
+void TestExpChiavi::registerScreenOpensExport()
+{
+    WriteRegister(*m_folder, SmallRegister());
+    TfrmSchedario_Chiavi registerScreen;
+    int rows = -1;
+    QString opened;
+    DialogHook hook([&](QDialog *d) {
+        opened = QString::fromLatin1(d->metaObject()->className());
+        if (auto *e = qobject_cast<TfrmExpChiavi *>(d))
+            rows = e->grid()->rowCount();
+    });
+    registerScreen.cmdEsportaClick();
+    QCOMPARE(opened, QStringLiteral("TfrmExpChiavi"));
+    QCOMPARE(rows, 3);
+    QVERIFY(registerScreen.findChildren<TfrmExpChiavi *>().isEmpty()); // destroyed when closed
+}
+
+void TestExpChiavi::officeReadsTheExport()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    WriteRegister(*m_folder, SmallRegister());
+    auto s = open();
+    s->grid()->setData(s->grid()->index(2, 10), QStringLiteral("Nota \u00E8 \"vera\", con virgola"));
+    s->cmdEsportaClick();
+    QString error;
+    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
+    QVERIFY2(!cells.isEmpty(), qPrintable(error));
+    QList<QStringList> expected;
+    QStringList titles;
+    for (const TExportColumn &c : RegisterExportColumns())
+        titles << c.title;
+    expected << titles;
+    for (int r = 0; r < s->grid()->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c <= 10; ++c)
+            row << s->grid()->cell(r, c);
+        expected << row;
+    }
+    QCOMPARE(cells, expected);
+}
+
+QTEST_MAIN(TestExpChiavi)
+#include "tst_expchiavi.moc"
