@@ -83,6 +83,9 @@ int CountRegisterRecords(TRegisterFile &file);
 TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index);
 // Reads the record at the current position and advances; false at the end.
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
+// The same without a copy: the record in the file's read-ahead block, valid until the
+// next read or write of `file`; nullptr at the end.
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // Writes after the last whole record (over a torn tail); returns the new 1-based position.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
