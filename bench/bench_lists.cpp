@@ -220,7 +220,7 @@ public:
                 continue;
             const std::string name = run.run_name.function_name + "/" + run.run_name.args;
             if (!m_samples.count(name))
-                m_order.push_back(name);
+                m_order.push_back({{run.family_index, run.per_family_instance_index}, name});
             m_samples[name].push_back(run.GetAdjustedCPUTime());
         }
     }
@@ -231,7 +231,9 @@ public:
         std::printf("\nCPU time (ms) per run; ratios to the plain read() and to read-and-decode of the same file\n");
         std::printf("%-26s %4s %9s %9s %10s %10s %10s %10s\n", "benchmark", "n", "min", "median", "min/read",
                     "med/read", "min/decode", "med/decode");
-        for (const std::string &name : m_order) {
+        // In the order of registration, whatever order interleaving ran them in.
+        std::sort(m_order.begin(), m_order.end());
+        for (const auto &[place, name] : m_order) {
             const std::string size = name.substr(name.find('/'));
             const auto &v = m_samples[name];
             auto ratio = [&](const std::string &ref, bool median) {
@@ -247,7 +249,7 @@ public:
     }
 
 private:
-    std::vector<std::string> m_order;
+    std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> m_order;
     std::map<std::string, std::vector<double>> m_samples;
 };
 

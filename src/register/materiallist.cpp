@@ -213,11 +213,24 @@ void SortListLines(QStringList &lines)
         const int order = CompareFolded(a, b, std::min({from + KeyUnits, a.size(), b.size()}));
         return order != 0 ? order < 0 : x.index < y.index;
     });
-    QStringList sorted;
-    sorted.reserve(count);
-    for (const Key &key : keys)
-        sorted.append(std::move(lines[key.index]));
-    lines = std::move(sorted);
+    // The lines move to their places in the list itself, one cycle of the order at a
+    // time, so no second list is made; a key whose index is its own place is done.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keys[std::size_t(i)].index == i)
+            continue;
+        QString held = std::move(lines[i]);
+        qsizetype place = i;
+        for (;;) {
+            const qsizetype from = keys[std::size_t(place)].index;
+            keys[std::size_t(place)].index = place;
+            if (from == i) {
+                lines[place] = std::move(held);
+                break;
+            }
+            lines[place] = std::move(lines[from]);
+            place = from;
+        }
+    }
 }
 
 bool ListKeeps(TListFilter filter, const QString &smarrita, const QString &stato)
