@@ -8,6 +8,7 @@
 // Own options (before the benchmark library's):
 //   --velmora_rounds=N          interleaved rounds of the user-view, start-up and memory tables (9; 0 skips them)
 //   --velmora_sizes=A,B,...     register sizes of the user-view table (10000,100000)
+//   --velmora_memory_size=N     register size of the peak memory table (100000)
 #include "registergenerator.h"
 
 #include "app/screens.h"
@@ -518,6 +519,7 @@ int main(int argc, char **argv)
     }
     const std::string roundsText = TakeOption(argc, argv, "--velmora_rounds");
     const std::string sizesText = TakeOption(argc, argv, "--velmora_sizes");
+    const std::string memorySizeText = TakeOption(argc, argv, "--velmora_memory_size");
     const int rounds = roundsText.empty() ? 9 : std::stoi(roundsText);
     std::vector<int> sizes;
     for (const QString &s : QString::fromStdString(sizesText.empty() ? "10000,100000" : sizesText).split(','))
@@ -532,7 +534,7 @@ int main(int argc, char **argv)
     if (rounds > 0) {
         UserViewTable(rounds, sizes);
         StartupTable(self, rounds);
-        MemoryTable(self, sizes.back());
+        MemoryTable(self, memorySizeText.empty() ? 100000 : std::stoi(memorySizeText));
     }
     std::fflush(stdout);
     return 0;
