@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "register/frmriep.h"
 #include "register/frmtrovaschedario.h"
+#include "register/materiallist.h"
 #include "register/materiallistview.h"
 #include "register/registerfile.h"
 
@@ -187,6 +188,22 @@ void SearchNoFilter(benchmark::State &state)
     Search(state, QString(), QString());
 }
 
+// The sort alone, on the lines of every record of the register (already built).
+void SortLines(benchmark::State &state)
+{
+    UseRegister(int(state.range(0)));
+    const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList copy = lines;
+        copy.detach();
+        state.ResumeTiming();
+        SortListLines(copy);
+        benchmark::DoNotOptimize(copy.constData());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -338,6 +355,11 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
                 const double t1 = Median(samples[sizes[i - 1]][m]), t2 = Median(samples[sizes[i]][m]);
                 std::printf("  %d->%d: %5.2f", sizes[i - 1], sizes[i],
                             std::log(t2 / t1) / std::log(double(sizes[i]) / sizes[i - 1]));
+            }
+            if (sizes.size() > 2) {
+                const double t1 = Median(samples[sizes.front()][m]), t2 = Median(samples[sizes.back()][m]);
+                std::printf("  %d->%d: %5.2f", sizes.front(), sizes.back(),
+                            std::log(t2 / t1) / std::log(double(sizes.back()) / sizes.front()));
             }
             std::printf("\n");
         }
@@ -506,6 +528,7 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
+BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
