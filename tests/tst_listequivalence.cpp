@@ -117,6 +117,8 @@ void TestListEquivalence::sortMatchesDefinition_data()
         << QStringList({c + "a" + QChar(0), c + "a", c + "a" + QChar(0) + "b", c + "a" + QChar(0) + QChar(0)});
     QTest::newRow("no shared prefix, empty lines")
         << QStringList({"b", "", "B", "a", "", "Cod. x", "cod. X"});
+    QTest::newRow("late lines sharing less of the prefix")
+        << QStringList({c + "Kb", c + "ka", c + "KA", c + "kc", "Cod", c + "K", "COD. K", "cOd", "", c + "k" + QChar(0)});
     QTest::newRow("every line equal") << QStringList({c + "X", c + "x", c + "X"});
     QTest::newRow("one line") << QStringList({c + "x"});
     QTest::newRow("surrogates order by code unit")

@@ -176,22 +176,8 @@ void SortListLines(QStringList &lines)
     const qsizetype count = lines.size();
     if (count < 2)
         return;
-    // The folded prefix that every line shares (the lines' "Cod. ") tells nothing: the
-    // keys start after it.
-    const QString &first = lines.at(0);
-    qsizetype from = first.size();
-    for (qsizetype i = 1; i < count && from > 0; ++i) {
-        const QString &line = lines.at(i);
-        const char16_t *a = reinterpret_cast<const char16_t *>(first.constData());
-        const char16_t *b = reinterpret_cast<const char16_t *>(line.constData());
-        qsizetype same = 0;
-        const qsizetype n = std::min(from, line.size());
-        while (same < n && FoldUnit(a[same]) == FoldUnit(b[same]))
-            ++same;
-        from = same;
-    }
-
-    // Per line: its next eight folded units as two integers and its place. Lines with
+    // Per line: its eight folded units after the prefix that every line shares (the
+    // lines' "Cod. ", which tells nothing) as two integers, and its place. Lines with
     // equal keys are compared in full, folding on the fly; equal texts keep their order.
     struct Key
     {
@@ -199,9 +185,26 @@ void SortListLines(QStringList &lines)
         qsizetype index;
     };
     std::vector<Key> keys(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i) {
+    // The shared prefix is found in the same pass that reads each line for its key, so
+    // every line is read once: a line that shares less shortens it, and the keys made so
+    // far are made again (a few times at most: the prefix only shrinks, from 64 units).
+    const QString &first = lines.at(0);
+    const char16_t *firstUnits = reinterpret_cast<const char16_t *>(first.constData());
+    qsizetype from = std::min<qsizetype>(first.size(), 64);
+    for (qsizetype i = 0; i < count;) {
         const QString &line = lines.at(i);
+        const char16_t *units = reinterpret_cast<const char16_t *>(line.constData());
+        const qsizetype n = std::min(from, line.size());
+        qsizetype same = 0;
+        while (same < n && FoldUnit(firstUnits[same]) == FoldUnit(units[same]))
+            ++same;
+        if (same < from) {
+            from = same;
+            i = 0;
+            continue;
+        }
         keys[std::size_t(i)] = {PackedKey(line, from), PackedKey(line, from + 4), i};
+        ++i;
     }
     std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
         if (x.high != y.high)
@@ -221,14 +224,14 @@ void SortListLines(QStringList &lines)
         QString held = std::move(lines[i]);
         qsizetype place = i;
         for (;;) {
-            const qsizetype from = keys[std::size_t(place)].index;
+            const qsizetype source = keys[std::size_t(place)].index;
             keys[std::size_t(place)].index = place;
-            if (from == i) {
+            if (source == i) {
                 lines[place] = std::move(held);
                 break;
             }
-            lines[place] = std::move(lines[from]);
-            place = from;
+            lines[place] = std::move(lines[source]);
+            place = source;
         }
     }
 }
