@@ -1,22 +1,48 @@
 // Filling each material list and running a search on generated registers of
-// 10,000 and 100,000 records, beside a reference that only reads and decodes
-// the same file. The closing table gives each figure and its ratio to the reference.
+// 10,000 and 100,000 records, beside two references on the same file: a plain
+// read() loop (the physical limit) and a read that decodes every field.
+// All figures are CPU time. After the micro-benchmarks come interleaved rounds of
+// what the user sees (screen created, shown and painted), the start-up against a
+// bare Qt window (separate processes) and the peak memory of the largest lists.
+//
+// Own options (before the benchmark library's):
+//   --velmora_rounds=N          interleaved rounds of the user-view, start-up and memory tables (9; 0 skips them)
+//   --velmora_sizes=A,B,...     register sizes of the user-view table (10000,100000)
+//   --velmora_memory_size=N     register size of the peak memory table (100000)
 #include "registergenerator.h"
 
+#include "app/screens.h"
 #include "app/services.h"
+#include "app/startup.h"
 #include "register/frmriep.h"
 #include "register/frmtrovaschedario.h"
+#include "register/materiallist.h"
 #include "register/materiallistview.h"
 #include "register/registerfile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -26,16 +52,59 @@ QTemporaryDir &Folder()
     return dir;
 }
 
+QString RegisterFolder(int count)
+{
+    return Folder().filePath(QString::number(count)) + QLatin1Char('/');
+}
+
 // Points the program folder at a generated register of `count` records, made once per size.
 void UseRegister(int count)
 {
-    const QString folder = Folder().filePath(QString::number(count)) + QLatin1Char('/');
+    const QString folder = RegisterFolder(count);
     const QString file = folder + QString::fromLatin1(RegisterFileName);
     if (!QFile::exists(file)) {
         QDir().mkpath(folder);
         GenerateRegister(file, count);
     }
     SetProgramFolder(folder);
+}
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The physical limit: the file read with plain read() calls into one buffer, nothing else.
+qint64 PlainRead(const QString &path)
+{
+    static std::vector<char> buffer(1 << 20);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    return total;
+}
+
+QString RegisterPath()
+{
+    return ProgramFolder() + QString::fromLatin1(RegisterFileName);
+}
+
+void ReadPlain(benchmark::State &state)
+{
+    UseRegister(int(state.range(0)));
+    const QString path = RegisterPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainRead(path));
 }
 
 // The reference: every record read and all 34 fields decoded, nothing else.
@@ -70,7 +139,7 @@ void ReadDecode(benchmark::State &state)
     }
 }
 
-// Reading alone, for scale: every record read, nothing decoded.
+// Reading through the register file layer, nothing decoded.
 void ReadOnly(benchmark::State &state)
 {
     UseRegister(int(state.range(0)));
@@ -119,50 +188,338 @@ void SearchNoFilter(benchmark::State &state)
     Search(state, QString(), QString());
 }
 
+// The sort alone, on the lines of every record of the register (already built).
+void SortLines(benchmark::State &state)
+{
+    UseRegister(int(state.range(0)));
+    const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        QStringList copy = lines;
+        copy.detach();
+        state.ResumeTiming();
+        SortListLines(copy);
+        benchmark::DoNotOptimize(copy.constData());
+    }
+    state.counters["lines"] = double(lines.size());
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
-// Console output as usual, then each figure beside the reference of the same size.
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Min(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+// Console output as usual, then a table of CPU times: every repetition of a benchmark
+// is one sample (aggregate rows are ignored), so the pairing holds with
+// --benchmark_repetitions; minimum and median, each divided by the same statistic
+// of the plain read and of the read-and-decode of the same size.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred)
-                m_times[ShortName(run.benchmark_name())] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (!m_samples.count(name))
+                m_order.push_back({{run.family_index, run.per_family_instance_index}, name});
+            m_samples[name].push_back(run.GetAdjustedCPUTime());
+        }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-26s %12s %14s %8s\n", "benchmark", "time (ms)", "reference (ms)", "ratio");
-        for (const auto &[name, time] : m_times) {
+        std::printf("\nCPU time (ms) per run; ratios to the plain read() and to read-and-decode of the same file\n");
+        std::printf("%-26s %4s %9s %9s %10s %10s %10s %10s\n", "benchmark", "n", "min", "median", "min/read",
+                    "med/read", "min/decode", "med/decode");
+        // In the order of registration, whatever order interleaving ran them in.
+        std::sort(m_order.begin(), m_order.end());
+        for (const auto &[place, name] : m_order) {
             const std::string size = name.substr(name.find('/'));
-            const auto reference = m_times.find("ReadDecode" + size);
-            if (reference == m_times.end() || name == reference->first)
-                continue;
-            std::printf("%-26s %12.1f %14.1f %8.2f\n", name.c_str(), time, reference->second,
-                        time / reference->second);
+            const auto &v = m_samples[name];
+            auto ratio = [&](const std::string &ref, bool median) {
+                const auto it = m_samples.find(ref + size);
+                if (it == m_samples.end())
+                    return std::nan("");
+                return median ? Median(v) / Median(it->second) : Min(v) / Min(it->second);
+            };
+            std::printf("%-26s %4zu %9.1f %9.1f %10.2f %10.2f %10.2f %10.2f\n", name.c_str(), v.size(), Min(v),
+                        Median(v), ratio("ReadPlain", false), ratio("ReadPlain", true), ratio("ReadDecode", false),
+                        ratio("ReadDecode", true));
         }
     }
 
 private:
-    // "FillRitiro/100000/min_time:2.000" -> "FillRitiro/100000"
-    static std::string ShortName(const std::string &name)
-    {
-        const auto first = name.find('/');
-        const auto second = first == std::string::npos ? first : name.find('/', first + 1);
-        return name.substr(0, second);
-    }
-    std::map<std::string, double> m_times;
+    std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> m_order;
+    std::map<std::string, std::vector<double>> m_samples;
 };
+
+// ---- What the user sees -------------------------------------------------------
+
+// One screen created, shown (its show handler fills the list) and painted once.
+template <class Screen>
+double OpenListAsUser()
+{
+    const double start = CpuSeconds();
+    auto screen = std::make_unique<Screen>();
+    screen->show();
+    screen->repaint();
+    const double took = CpuSeconds() - start;
+    screen.reset();
+    QCoreApplication::processEvents();
+    return took;
+}
+
+// The search screen shown with empty filters; measured from "Cerca" to the painted results.
+double SearchAsUser()
+{
+    auto screen = std::make_unique<TfrmTrovaSchedario_Chiavi>();
+    screen->show();
+    screen->repaint();
+    const double start = CpuSeconds();
+    screen->btnCercaClick();
+    screen->repaint();
+    const double took = CpuSeconds() - start;
+    screen.reset();
+    QCoreApplication::processEvents();
+    return took;
+}
+
+double PlainReadTimed()
+{
+    const double start = CpuSeconds();
+    benchmark::DoNotOptimize(PlainRead(RegisterPath()));
+    return CpuSeconds() - start;
+}
+
+struct TUserMeasure
+{
+    const char *name;
+    std::function<double()> run;
+};
+
+void UserViewTable(int rounds, const std::vector<int> &sizes)
+{
+    const std::vector<TUserMeasure> measures = {
+        {"ReadPlain", PlainReadTimed},
+        {"OpenRitiro", OpenListAsUser<TfrmRiepChiaviRitiro>},
+        {"OpenRiconsegna", OpenListAsUser<TfrmRiepChiaviRiconsegna>},
+        {"OpenSmarrite", OpenListAsUser<TfrmRiepSmarrite>},
+        {"OpenDaRiconsegnare", OpenListAsUser<TfrmRiepDaRiconsegnare>},
+        {"SearchNoFilter", SearchAsUser},
+    };
+    // samples[size][measure]
+    std::map<int, std::vector<std::vector<double>>> samples;
+    for (int size : sizes) {
+        UseRegister(size);
+        samples[size].assign(measures.size(), {});
+        PlainRead(RegisterPath()); // warm the page cache
+    }
+    for (int round = 0; round < rounds; ++round)
+        for (int size : sizes) {
+            UseRegister(size);
+            for (size_t m = 0; m < measures.size(); ++m)
+                samples[size][m].push_back(measures[m].run());
+        }
+
+    std::printf("\nAs the user sees it (created, shown, painted): CPU ms over %d interleaved rounds\n", rounds);
+    std::printf("%-20s %8s %9s %9s %10s %10s\n", "measure", "records", "min", "median", "min/read", "med/read");
+    for (int size : sizes) {
+        const auto &s = samples[size];
+        for (size_t m = 0; m < measures.size(); ++m)
+            std::printf("%-20s %8d %9.1f %9.1f %10.2f %10.2f\n", measures[m].name, size, Min(s[m]) * 1e3,
+                        Median(s[m]) * 1e3, Min(s[m]) / Min(s[0]), Median(s[m]) / Median(s[0]));
+    }
+    if (sizes.size() >= 2) {
+        std::printf("\nGrowth exponent of the median, log(t2/t1)/log(n2/n1)\n");
+        for (size_t m = 0; m < measures.size(); ++m) {
+            std::printf("%-20s", measures[m].name);
+            for (size_t i = 1; i < sizes.size(); ++i) {
+                const double t1 = Median(samples[sizes[i - 1]][m]), t2 = Median(samples[sizes[i]][m]);
+                std::printf("  %d->%d: %5.2f", sizes[i - 1], sizes[i],
+                            std::log(t2 / t1) / std::log(double(sizes[i]) / sizes[i - 1]));
+            }
+            if (sizes.size() > 2) {
+                const double t1 = Median(samples[sizes.front()][m]), t2 = Median(samples[sizes.back()][m]);
+                std::printf("  %d->%d: %5.2f", sizes.front(), sizes.back(),
+                            std::log(t2 / t1) / std::log(double(sizes.back()) / sizes.front()));
+            }
+            std::printf("\n");
+        }
+    }
+}
+
+// ---- Start-up and memory, each in a fresh process ------------------------------
+
+// The peak resident size of this process image (VmHWM; unlike ru_maxrss it starts
+// afresh at exec, so the parent's size does not count).
+long long PeakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The child's work; returns the exit code.
+int RunChild(const std::string &mode, int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (mode == "bare") {
+        // A bare Qt window showing one widget.
+        QLabel window(QStringLiteral("Velmora"));
+        window.show();
+        window.repaint();
+        return 0;
+    }
+    if (mode == "program") {
+        // What the program does before its event loop, plus the first paint of the login screen.
+        ApplyProgramSettings(app);
+        CreatePersistentScreens();
+        Screens().frmPassword->show();
+        Screens().frmPassword->repaint();
+        return 0;
+    }
+    // Peak memory of one list opening: "memory:<screen>". The screen is opened once on an
+    // empty register first, so that its own fixed costs are in the peak before the real one.
+    const std::string screen = mode.substr(mode.find(':') + 1);
+    const QString registerFolder = ProgramFolder();
+    QTemporaryDir empty;
+    qsizetype textBytes = 0;
+    auto open = [&] {
+        std::unique_ptr<QDialog> dialog;
+        TMaterialListView *list = nullptr;
+        if (screen == "Ritiro") {
+            auto s = std::make_unique<TfrmRiepChiaviRitiro>();
+            s->show();
+            list = s->lstRecords;
+            dialog = std::move(s);
+        } else {
+            auto s = std::make_unique<TfrmTrovaSchedario_Chiavi>();
+            s->show();
+            s->btnCercaClick();
+            list = s->lstRecords;
+            dialog = std::move(s);
+        }
+        dialog->repaint();
+        textBytes = 0;
+        for (const QString &line : list->lines())
+            textBytes += line.size() * qsizetype(sizeof(QChar));
+    };
+    SetProgramFolder(empty.path() + QLatin1Char('/'));
+    open();
+    const long long before = PeakResidentBytes();
+    SetProgramFolder(registerFolder);
+    open();
+    std::printf("%lld %lld\n", PeakResidentBytes() - before, (long long)textBytes);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs this program as a child in `mode`; returns its user + system CPU seconds and its output.
+double SpawnChild(const std::string &self, const std::string &mode, const QString &folder, std::string *output)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const std::string modeArg = "--velmora_child=" + mode;
+    const std::string folderArg = "--velmora_folder=" + folder.toStdString();
+    char *args[] = {const_cast<char *>(self.c_str()), const_cast<char *>(modeArg.c_str()),
+                    const_cast<char *>(folderArg.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t got; (got = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, size_t(got));
+    close(pipeFds[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (output)
+        *output = out;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void StartupTable(const std::string &self, int rounds)
+{
+    const QString folder = Folder().filePath(QStringLiteral("startup")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    std::vector<double> bare, program;
+    for (int round = 0; round < rounds; ++round) {
+        bare.push_back(SpawnChild(self, "bare", folder, nullptr));
+        program.push_back(SpawnChild(self, "program", folder, nullptr));
+    }
+    std::printf("\nStart-up, whole process to the first paint: CPU ms over %d interleaved rounds\n", rounds);
+    std::printf("%-20s %9s %9s %10s %10s\n", "process", "min", "median", "min/bare", "med/bare");
+    std::printf("%-20s %9.1f %9.1f %10.2f %10.2f\n", "bare Qt window", Min(bare) * 1e3, Median(bare) * 1e3, 1.0, 1.0);
+    std::printf("%-20s %9.1f %9.1f %10.2f %10.2f\n", "Velmora login", Min(program) * 1e3, Median(program) * 1e3,
+                Min(program) / Min(bare), Median(program) / Median(bare));
+}
+
+void MemoryTable(const std::string &self, int size)
+{
+    UseRegister(size);
+    std::printf("\nPeak memory of one opening at %d records (rise of the peak resident size over an opening\n"
+                "on an empty register, against the UTF-16 text of the lines)\n", size);
+    std::printf("%-20s %12s %12s %8s\n", "screen", "peak (MB)", "text (MB)", "ratio");
+    for (const char *screen : {"Ritiro", "SearchNoFilter"}) {
+        std::string out;
+        SpawnChild(self, std::string("memory:") + screen, RegisterFolder(size), &out);
+        long long peak = 0, text = 0;
+        if (std::sscanf(out.c_str(), "%lld %lld", &peak, &text) == 2 && text > 0)
+            std::printf("%-20s %12.1f %12.1f %8.2f\n", screen, peak / 1048576.0, text / 1048576.0,
+                        double(peak) / double(text));
+    }
+}
+
+std::string TakeOption(int &argc, char **argv, const char *name)
+{
+    const size_t len = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') {
+            std::string value = argv[i] + len + 1;
+            for (int j = i; j < argc - 1; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            return value;
+        }
+    }
+    return {};
+}
 
 } // namespace
 
+BENCHMARK(ReadPlain)->Apply(Sizes);
 BENCHMARK(ReadOnly)->Apply(Sizes);
 BENCHMARK(ReadDecode)->Apply(Sizes);
 BENCHMARK_TEMPLATE(FillList, TfrmRiepChiaviRitiro)->Name("FillRitiro")->Apply(Sizes);
@@ -171,15 +528,37 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
+BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string child = TakeOption(argc, argv, "--velmora_child");
+    const std::string childFolder = TakeOption(argc, argv, "--velmora_folder");
+    if (!child.empty()) {
+        SetProgramFolder(QString::fromStdString(childFolder));
+        return RunChild(child, argc, argv);
+    }
+    const std::string roundsText = TakeOption(argc, argv, "--velmora_rounds");
+    const std::string sizesText = TakeOption(argc, argv, "--velmora_sizes");
+    const std::string memorySizeText = TakeOption(argc, argv, "--velmora_memory_size");
+    const int rounds = roundsText.empty() ? 9 : std::stoi(roundsText);
+    std::vector<int> sizes;
+    for (const QString &s : QString::fromStdString(sizesText.empty() ? "10000,100000" : sizesText).split(','))
+        sizes.push_back(s.toInt());
+    const std::string self = "/proc/self/exe";
+
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (rounds > 0) {
+        UserViewTable(rounds, sizes);
+        StartupTable(self, rounds);
+        MemoryTable(self, memorySizeText.empty() ? 100000 : std::stoi(memorySizeText));
+    }
+    std::fflush(stdout);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -204,25 +205,55 @@ TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource
 void TPicture::setResource(const QString &resource)
 {
     m_resource = resource;
-    delete m_svg;
-    m_svg = nullptr;
-    m_pixmap = QPixmap();
-    if (resource.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
-        m_svg = new QSvgRenderer(resource, this);
-    else if (!resource.isEmpty())
-        m_pixmap.load(resource);
     update();
 }
+
+namespace {
+
+// A picture rendered once per resource, size and device pixel ratio and shared by every
+// screen that shows it (a list opened again finds its pictures ready).
+QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
+{
+    if (resource.isEmpty() || size.isEmpty())
+        return {};
+    const QString key = QStringLiteral("velmora-picture:%1:%2x%3@%4")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF target(QPointF(0, 0), QSizeF(size));
+        if (resource.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+            QSvgRenderer svg(resource);
+            if (svg.isValid())
+                svg.render(&p, target);
+        } else {
+            const QPixmap source(resource);
+            if (!source.isNull())
+                p.drawPixmap(target, source, QRectF(source.rect()));
+        }
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
 
 void TPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_svg && m_svg->isValid())
-        m_svg->render(&p, QRectF(rect()));
-    else if (!m_pixmap.isNull())
-        p.drawPixmap(rect(), m_pixmap);
+    const QPixmap pixmap = RenderedPicture(m_resource, size(), devicePixelRatioF());
+    if (!pixmap.isNull())
+        p.drawPixmap(0, 0, pixmap);
     if (isDown())
         p.fillRect(rect(), QColor(0, 0, 0, 30));
 }
@@ -240,6 +271,7 @@ void TRectangle::setGradient(QColor top, QColor bottom)
     m_gradient = true;
     m_gradTop = top;
     m_gradBottom = bottom;
+    m_cache = QPixmap();
     update();
 }
 
@@ -247,6 +279,7 @@ void TRectangle::setFill(QColor fill)
 {
     m_gradient = false;
     m_fill = fill;
+    m_cache = QPixmap();
     update();
 }
 
@@ -254,12 +287,32 @@ void TRectangle::setBorder(QColor border, int width)
 {
     m_border = border;
     m_borderWidth = width;
+    m_cache = QPixmap();
     update();
 }
 
 void TRectangle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (!m_gradient) {
+        // A plain fill is as cheap as copying.
+        paintShape(p);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio) {
+        m_cache = QPixmap(pixels);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter cache(&m_cache);
+        paintShape(cache);
+    }
+    p.drawPixmap(0, 0, m_cache);
+}
+
+void TRectangle::paintShape(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing, m_radius > 0);
     const qreal half = m_border.alpha() ? m_borderWidth / 2.0 : 0;
     const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);

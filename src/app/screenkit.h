@@ -7,12 +7,13 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QDialog;
-class QSvgRenderer;
+class QPainter;
 
 // 0xAARRGGBB as the screens' colour values are given.
 inline QColor Argb(quint32 argb)
@@ -56,6 +57,8 @@ void ApplyProgramFormats();
 
 // A picture drawn from an SVG (or PNG) resource at the widget's size. Mouse-transparent
 // unless it is clickable; then it shows the hand cursor and emits clicked().
+// The resource is read and rendered at the first paint, once per size and device pixel
+// ratio for the whole program; later paints copy the rendered pixmap.
 class TPicture : public QAbstractButton
 {
     Q_OBJECT
@@ -70,8 +73,6 @@ protected:
 
 private:
     QString m_resource;
-    QSvgRenderer *m_svg = nullptr;
-    QPixmap m_pixmap;
 };
 
 // A rectangle: plain fill or vertical gradient, optional border, optional rounding.
@@ -90,10 +91,13 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void paintShape(QPainter &p) const;
     QColor m_fill, m_border, m_gradTop, m_gradBottom;
     int m_radius = 0;
     int m_borderWidth = 1;
     bool m_gradient = false;
+    // A gradient rectangle is painted once per size and device pixel ratio, then copied.
+    QPixmap m_cache;
 };
 
 // A label with a name, geometry and font; never word-wraps unless asked.

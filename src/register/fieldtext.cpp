@@ -27,6 +27,26 @@ char ToByte(char32_t cp)
 
 } // namespace
 
+char16_t Windows1252Char(std::uint8_t b)
+{
+    return (b >= 0x80 && b < 0xA0) ? HighTable[b - 0x80] : char16_t(b);
+}
+
+bool Windows1252Byte(char16_t c, std::uint8_t &byte)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = std::uint8_t(c);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (HighTable[i] == c) {
+            byte = std::uint8_t(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AppendWindows1252(QByteArray &out, QStringView text)
 {
     // One byte per character at most: grow once, write in place, cut to what was written.

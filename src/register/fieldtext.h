@@ -20,6 +20,10 @@ QByteArray ToWindows1252(const QString &text);
 // The same conversion, appended to `out` (no string made on the way).
 void AppendWindows1252(QByteArray &out, QStringView text);
 QString FromWindows1252(const QByteArray &bytes);
+// The character of each byte, as FromWindows1252 gives it; the table is a bijection.
+char16_t Windows1252Char(std::uint8_t byte);
+// The byte of a character that the code page holds; false (and no byte) for any other.
+bool Windows1252Byte(char16_t c, std::uint8_t &byte);
 
 // Removes every character with a code up to 32 from both ends.
 QString TrimControls(const QString &text);

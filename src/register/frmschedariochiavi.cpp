@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +91,12 @@ QComboBox *MakeHiddenCombo(QWidget *parent, const QString &name)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
-    combo->setEditable(true);
+    // Editable, so that it holds any text. Nobody types into a hidden carrier: its line
+    // edit brings a bare completer, which spares the combo building its default one
+    // over the item model (most of the cost of an editable combo at start-up).
+    auto *edit = new QLineEdit;
+    edit->setCompleter(new QCompleter(edit));
+    combo->setLineEdit(edit);
     combo->hide();
     return combo;
 }
@@ -239,24 +245,15 @@ void TfrmSchedario_Chiavi::buildControls()
         {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 490, 250},
         {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 490, 250},
     };
-    // The captions share one size, the largest at which the longest fits its 180 pixels
-    // with whatever font stands in for Verdana on this machine.
-    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    for (int px = 12; px >= 9; --px) {
-        captionFont.setPixelSize(px);
-        const QFontMetrics metrics(captionFont);
-        const bool fits = std::all_of(std::begin(rows), std::end(rows), [&](const Row &row) {
-            return metrics.horizontalAdvance(row.caption) <= 180;
-        });
-        if (fits)
-            break;
-    }
+    // The captions' size is fitted at the first showing (FitCardCaptions), not at start-up.
+    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     int y = CardFirstRowY;
     for (const Row &row : rows) {
         QLabel *caption = MakeLabel(panContainer, QString::fromLatin1(row.captionName), row.caption,
                                     QRect(CardCaptionX, y, 180, CardRowHeight), captionFont, Argb(0xFF2F4F4F));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         backgrounds.append(caption);
+        m_cardCaptions.append(caption);
         auto *edit = new QLineEdit(panContainer);
         edit->setObjectName(QString::fromLatin1(row.name));
         edit->setGeometry(CardFieldX, y, row.width, CardRowHeight);
@@ -708,8 +705,30 @@ void TfrmSchedario_Chiavi::cmdEsciClick()
     close();
 }
 
+void TfrmSchedario_Chiavi::FitCardCaptions()
+{
+    // The captions share one size, the largest at which the longest fits its 180 pixels
+    // with whatever font stands in for Verdana on this machine.
+    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    for (int px = 12; px >= 9; --px) {
+        captionFont.setPixelSize(px);
+        const QFontMetrics metrics(captionFont);
+        const bool fits = std::all_of(m_cardCaptions.begin(), m_cardCaptions.end(), [&](const QLabel *caption) {
+            return metrics.horizontalAdvance(caption->text()) <= 180;
+        });
+        if (fits)
+            break;
+    }
+    for (QLabel *caption : m_cardCaptions)
+        caption->setFont(captionFont);
+    m_cardCaptions.clear();
+}
+
 void TfrmSchedario_Chiavi::showEvent(QShowEvent *event)
 {
+    // Measured here rather than at start-up, which only the login screen should cost.
+    if (!m_cardCaptions.isEmpty())
+        FitCardCaptions();
     QWidget::showEvent(event);
     // Every showing by the program starts on an empty card; restoring a minimised
     // window is not a showing.

@@ -3,6 +3,7 @@
 
 #include "register/registerfile.h"
 
+#include <QList>
 #include <QWidget>
 
 class QCheckBox;
@@ -116,4 +117,7 @@ private:
     // Empties everything but the descriptive fields (shared by new card and duplicate).
     void clearCardData();
     void showStoredRecord(TRegisterFile &file, int index);
+    // Gives the field captions their common size; run once, at the first showing.
+    void FitCardCaptions();
+    QList<QLabel *> m_cardCaptions;
 };

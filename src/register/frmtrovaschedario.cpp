@@ -181,8 +181,8 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     const int filled = CountFilledFilters(current);
     lblConta->setText(QString::number(filled));
     bool failed = false;
-    const QStringList lines = ReadListLines(
-        [&](const TSchedaMateriale &r) { return SearchKeeps(current, filled, SearchFields(r)); }, &failed);
+    const TSearchMatcher matcher(current, filled);
+    const QStringList lines = ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed);
     lstRecords->setLines(lines);
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
@@ -223,11 +223,12 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
         const int filled = lblConta->text().trimmed().toInt();
         const bool marked = TrimControls(lblMemory->text()) == QLatin1String(SchedarioChiaviMark);
         QWidget *opener = parentWidget();
+        const TSearchMatcher matcher(current, filled);
         // The file is read again with the filters of the search: a record changed
         // meanwhile no longer matches and is not loaded.
         FindRecordsByLine(
             lstRecords->selectedText(),
-            [&](const TSchedaMateriale &r) { return SearchKeeps(current, filled, SearchFields(r)); },
+            [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
             [&](const TSchedaMateriale &record, int position) {
                 if (!marked)
                     return;

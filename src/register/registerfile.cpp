@@ -124,8 +124,19 @@ TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
 
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
 {
-    if (file.isMissing())
+    const TSchedaMateriale *next = ReadNextRegisterRecordInPlace(file);
+    if (!next)
         return false;
+    std::memcpy(&record, next, RegisterRecordSize);
+    return true;
+}
+
+static_assert(alignof(TSchedaMateriale) == 1, "a record must be usable where it lies in a block");
+
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+{
+    if (file.isMissing())
+        return nullptr;
     // A scan reads whole blocks of records: one system call per block, not per record.
     constexpr qint64 BlockRecords = 256;
     const qint64 index = file.position();
@@ -145,11 +156,11 @@ bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
         file.readAheadFirst() = index;
         offset = 0;
         if (ahead.isEmpty())
-            return false;
+            return nullptr;
     }
-    std::memcpy(&record, ahead.constData() + offset, RegisterRecordSize);
     file.position() = index + 1;
-    return true;
+    // The record is made of bytes only (alignment 1), so it can be used where it lies.
+    return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
 }
 
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)

@@ -108,6 +108,9 @@ int CountRegisterRecords(TRegisterFile &file);
 TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index);
 // Reads the record at the current position and advances; false at the end.
 bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
+// The same without a copy: the record in the file's read-ahead block, valid until the
+// next read or write of `file`; nullptr at the end.
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // What the stored record's status must still be for an operation to rewrite it.
 enum class TExpectedStatus { Available, NotAvailable };

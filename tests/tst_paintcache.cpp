@@ -1,0 +1,99 @@
+// Pictures and gradient rectangles paint from a cache: what they show must still follow
+// every change of resource, size, colours and border.
+#include "app/screenkit.h"
+
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+QImage Shot(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestPaintCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureFollowsResourceAndSize();
+    void missingResourceShowsNothing();
+    void gradientFollowsColoursAndSize();
+};
+
+void TestPaintCache::pictureFollowsResourceAndSize()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *picture = new TPicture(&window, QStringLiteral("imgA"), QStringLiteral(":/pictures/lente.svg"),
+                                 QRect(0, 0, 64, 41));
+    const QImage lente = Shot(picture);
+    QCOMPARE(Shot(picture), lente); // painted again from the cache, the same
+    // Another picture of the same resource and size shows the same pixels.
+    auto *twin = new TPicture(&window, QStringLiteral("imgB"), QStringLiteral(":/pictures/lente.svg"),
+                              QRect(100, 0, 64, 41));
+    QCOMPARE(Shot(twin), lente);
+
+    picture->setResource(QStringLiteral(":/pictures/icona_esci.svg"));
+    QCOMPARE(picture->resource(), QStringLiteral(":/pictures/icona_esci.svg"));
+    const QImage esci = Shot(picture);
+    QVERIFY(esci != lente);
+
+    picture->resize(128, 82);
+    const QImage larger = Shot(picture);
+    QCOMPARE(larger.size(), QSize(128, 82));
+    // Drawn afresh at its new size: the same as a picture made at that size.
+    auto *made = new TPicture(&window, QStringLiteral("imgC"), QStringLiteral(":/pictures/icona_esci.svg"),
+                              QRect(0, 100, 128, 82));
+    QCOMPARE(larger, Shot(made));
+
+    // Without a resource it shows nothing, like a picture made without one.
+    picture->setResource(QString());
+    auto *blank = new TPicture(&window, QStringLiteral("imgD"), QString(), QRect(200, 100, 128, 82));
+    QCOMPARE(Shot(picture), Shot(blank));
+    QVERIFY(Shot(picture) != larger);
+}
+
+void TestPaintCache::missingResourceShowsNothing()
+{
+    // A missing resource costs nothing and shows nothing; the control is there, named.
+    QWidget window;
+    auto *picture = new TPicture(&window, QStringLiteral("imgMissing"), QStringLiteral(":/pictures/missing.svg"),
+                                 QRect(0, 0, 20, 20));
+    QCOMPARE(window.findChild<TPicture *>(QStringLiteral("imgMissing")), picture);
+    const QImage shot = Shot(picture);
+    QCOMPARE(shot.size(), QSize(20, 20));
+}
+
+void TestPaintCache::gradientFollowsColoursAndSize()
+{
+    QWidget window;
+    auto *shape = new TRectangle(&window, QStringLiteral("shpSfondo"), QRect(0, 0, 60, 100), Qt::white);
+    shape->setGradient(QColor(Qt::blue), QColor(Qt::white));
+    const QImage blue = Shot(shape);
+    QCOMPARE(Shot(shape), blue);
+    QVERIFY(blue.pixelColor(30, 1).blue() > 200 && blue.pixelColor(30, 1).red() < 40);
+
+    shape->setGradient(QColor(Qt::red), QColor(Qt::white));
+    const QImage red = Shot(shape);
+    QVERIFY(red.pixelColor(30, 1).red() > 200 && red.pixelColor(30, 1).blue() < 40);
+
+    shape->setBorder(QColor(Qt::black), 2);
+    QCOMPARE(Shot(shape).pixelColor(0, 50), QColor(Qt::black));
+
+    shape->resize(60, 200);
+    const QImage taller = Shot(shape);
+    QCOMPARE(taller.size(), QSize(60, 200));
+    // The gradient spans the new height: the middle is halfway, not already white.
+    const QColor middle = taller.pixelColor(30, 100);
+    QVERIFY(middle.green() > 90 && middle.green() < 170);
+
+    shape->setFill(QColor(Qt::green));
+    QCOMPARE(Shot(shape).pixelColor(30, 100), QColor(Qt::green));
+}
+
+QTEST_MAIN(TestPaintCache)
+#include "tst_paintcache.moc"
