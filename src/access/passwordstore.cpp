@@ -18,9 +18,9 @@ QString StorePath()
     return ProgramFolder() + QString::fromLatin1(PasswordStoreFileName);
 }
 
-[[noreturn]] void Fail(const QString &path, const QString &why)
+[[noreturn]] void Fail(TFileFault fault, const QString &path, const QString &why)
 {
-    throw FileError("cannot write the password store " + path.toStdString() + ": " + why.toStdString());
+    throw FileError(fault, "cannot write the password store " + path.toStdString() + ": " + why.toStdString());
 }
 
 } // namespace
@@ -47,15 +47,15 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
     QByteArray content;
     if (info.exists()) {
         if (info.isDir())
-            Fail(path, QStringLiteral("it is a folder"));
+            Fail(TFileFault::Open, path, QStringLiteral("it is a folder"));
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly))
-            Fail(path, existing.errorString());
+            Fail(TFileFault::Open, path, existing.errorString());
         content = existing.readAll();
         existing.close();
         // A read-only store stays as it is, even where the folder would let it be replaced.
         if (!existing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-            Fail(path, existing.errorString());
+            Fail(TFileFault::Open, path, existing.errorString());
         existing.close();
     }
 
@@ -66,14 +66,15 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        Fail(path, file.errorString());
+        Fail(TFileFault::Open, path, file.errorString());
     if (file.write(updated) != updated.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        Fail(path, why);
+        Fail(TFileFault::Write, path, why);
     }
+    // The bytes reach the disk, and the store its name, only at commit.
     if (!file.commit())
-        Fail(path, file.errorString());
+        Fail(TFileFault::Write, path, file.errorString());
 }
 
 QString UpperCaseAZ(const QString &text)

@@ -49,7 +49,7 @@ CardPosition ReadCardPosition(const QLabel *label)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 1)
-        throw FileError("the card's position is not a record position");
+        throw FileError(TFileFault::Seek, "the card's position is not a record position");
     return {false, value};
 }
 
