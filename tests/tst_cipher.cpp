@@ -3,7 +3,7 @@
 #include "access/inifile.h"
 #include "access/passwordstore.h"
 #include "support/filefault.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

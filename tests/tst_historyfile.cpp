@@ -1,7 +1,7 @@
 // The history file: record layout, append after the last whole record, reading in file order.
 #include "operations/historyfile.h"
 #include "support/filefault.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 

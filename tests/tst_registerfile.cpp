@@ -1,7 +1,7 @@
 // The register file: record layout, open-or-create, count, read, rewrite, append, failures.
 #include "register/registerfile.h"
 #include "support/filefault.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 
