@@ -39,12 +39,8 @@ void BuildControls(QWidget *panel, const std::vector<TControlSpec> &table, QLabe
             if (!spec.hover.isEmpty())
                 hovers.emplace_back(made, spec.hover);
             break;
-        case TControlKind::HiddenLabel:
-            made = new QLabel(panel);
-            break;
-        case TControlKind::HiddenEdit:
-            made = new QLineEdit(panel);
-            break;
+        case TControlKind::HiddenLabel: made = new QLabel(panel); break;
+        case TControlKind::HiddenEdit: made = new QLineEdit(panel); break;
         case TControlKind::HiddenCombo: {
             auto *combo = new QComboBox(panel);
             combo->setEditable(true);

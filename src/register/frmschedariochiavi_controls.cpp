@@ -41,9 +41,8 @@ QFont CaptionFont(const Row (&rows)[N])
     for (int px = 12; px >= 9; --px) {
         captionFont.setPixelSize(px);
         const QFontMetrics metrics(captionFont);
-        const bool fits = std::all_of(std::begin(rows), std::end(rows), [&](const Row &row) {
-            return metrics.horizontalAdvance(row.caption) <= 180;
-        });
+        const bool fits = std::all_of(std::begin(rows), std::end(rows),
+                                      [&](const Row &row) { return metrics.horizontalAdvance(row.caption) <= 180; });
         if (fits)
             break;
     }
@@ -105,14 +104,13 @@ void TfrmSchedario_Chiavi::buildControls()
          "Prepara la schermata per la registrazione di una nuova scheda.", &cmdNuovo},
         {K::Button, "cmdDuplica", QRect(QPoint(64, 26), small), "reg_duplica.svg",
          "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &cmdDuplica},
-        {K::Button, "cmdSalva", QRect(QPoint(104, 26), small), "reg_salva.svg",
-         "Salva la scheda corrente in archivio.", &cmdSalva},
+        {K::Button, "cmdSalva", QRect(QPoint(104, 26), small), "reg_salva.svg", "Salva la scheda corrente in archivio.",
+         &cmdSalva},
         {K::Button, "cmdTrova", QRect(QPoint(144, 26), small), "reg_trova.svg", "Trova una scheda in archivio.",
          &cmdTrova},
         {K::Button, "cmdFile", QRect(200, 28, 148, 32), "reg_allega.svg", "Allega file alla scheda corrente.",
          &cmdFile},
-        {K::Button, "cmdStampa", QRect(368, 28, 148, 32), "reg_stampa.svg", "Stampa la scheda corrente.",
-         &cmdStampa},
+        {K::Button, "cmdStampa", QRect(368, 28, 148, 32), "reg_stampa.svg", "Stampa la scheda corrente.", &cmdStampa},
         {K::Button, "cmdPrimo", QRect(QPoint(538, 26), small), "reg_primo.svg",
          "Visualizza la prima scheda in archivio.", &cmdPrimo},
         {K::Button, "cmdIndietro", QRect(QPoint(580, 26), small), "reg_indietro.svg",
@@ -127,8 +125,7 @@ void TfrmSchedario_Chiavi::buildControls()
          "Visualizza l'elenco dei materiali non prelevabili.", &cmdSmarrite},
         {K::Button, "cmdGuida", QRect(QPoint(892, 26), small), "reg_guida.svg", "Visualizza la guida in linea.",
          &cmdGuida},
-        {K::Button, "cmdEsci", QRect(QPoint(934, 26), small), "reg_esci.svg", "Esci da questa schermata.",
-         &cmdEsci},
+        {K::Button, "cmdEsci", QRect(QPoint(934, 26), small), "reg_esci.svg", "Esci da questa schermata.", &cmdEsci},
         Make(K::Custom, "lblPosizione", &lblPosizione,
              [](QWidget *panel) {
                  QLabel *label = MakeLabel(panel, QStringLiteral("lblPosizione"), QString(), QRect(619, 34, 74, 24),
@@ -176,72 +173,75 @@ void TfrmSchedario_Chiavi::buildControls()
         y += CardRowStep;
     }
 
-    table.insert(table.end(), {
-        // Notes box.
-        Box("shpNote", QRect(32, 560, 700, 58), Qt::white, Qt::transparent, Argb(Colors::SteelBlue)),
-        Picture("icoNote", QRect(44, 568, 44, 42), "reg_note.svg"),
-        Make(K::Background, "titNote", {},
-             [](QWidget *panel) {
-                 return MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"), QRect(96, 568, 200, 16),
-                                  MakeFont(QStringLiteral("Verdana"), 12, true), Qt::white);
-             }),
-        Make(K::Custom, "txtNote", &txtNote,
-             [fieldFont](QWidget *panel) {
-                 auto *edit = new QLineEdit(panel);
-                 edit->setObjectName(QStringLiteral("txtNote"));
-                 edit->setGeometry(96, 584, 626, 22);
-                 edit->setFont(fieldFont);
-                 edit->setMaxLength(250);
-                 return edit;
-             }),
-        // Non-withdrawable box.
-        Box("shpSmarrita", QRect(744, 560, 219, 58), Qt::white, Qt::transparent, Argb(Colors::Orange)),
-        Picture("icoAllarme", QRect(756, 568, 44, 42), "reg_allarme.svg"),
-        Make(
-            K::Custom, "chkSmarrita", &chkSmarrita,
-            [](QWidget *panel) {
-                auto *check = new QCheckBox(QStringLiteral("Non prelevabile"), panel);
-                check->setObjectName(QStringLiteral("chkSmarrita"));
-                check->setGeometry(816, 576, 138, 25);
-                check->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-                SetHandCursor(check);
-                return check;
-            },
-            QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile.")),
-        // Status bar.
-        Box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, QColor(), &shpInfo),
-        Make(K::Custom, "panInfo", &panInfo,
-             [](QWidget *panel) {
-                 QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
-                                           MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-                 SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
-                 return label;
-             }),
-        // Hidden controls that carry the rest of the record through every save.
-        {K::HiddenLabel, "txtScheda", {}, {}, {}, &txtScheda},
-        {K::HiddenEdit, "txtPersonaRit", {}, {}, {}, &txtPersonaRit},
-        {K::HiddenEdit, "txtPersonaRic", {}, {}, {}, &txtPersonaRic},
-        {K::HiddenCombo, "txtGiornoRit", {}, {}, {}, &txtGiornoRit},
-        {K::HiddenCombo, "txtMeseRit", {}, {}, {}, &txtMeseRit},
-        {K::HiddenCombo, "txtOreRit", {}, {}, {}, &txtOreRit},
-        {K::HiddenCombo, "txtMinutiRit", {}, {}, {}, &txtMinutiRit},
-        {K::HiddenLabel, "lblAnnoRit", {}, {}, {}, &lblAnnoRit},
-        {K::HiddenLabel, "lblDataRit", {}, {}, {}, &lblDataRit},
-        {K::HiddenLabel, "lblOraRit", {}, {}, {}, &lblOraRit},
-        {K::HiddenCombo, "txtGiornoRic", {}, {}, {}, &txtGiornoRic},
-        {K::HiddenCombo, "txtMeseRic", {}, {}, {}, &txtMeseRic},
-        {K::HiddenCombo, "txtOreRic", {}, {}, {}, &txtOreRic},
-        {K::HiddenCombo, "txtMinutiRic", {}, {}, {}, &txtMinutiRic},
-        {K::HiddenLabel, "lblAnnoRic", {}, {}, {}, &lblAnnoRic},
-        {K::HiddenLabel, "lblDataRic", {}, {}, {}, &lblDataRic},
-        {K::HiddenLabel, "lblOraRic", {}, {}, {}, &lblOraRic},
-        {K::HiddenLabel, "lblFile01", {}, {}, {}, &lblFile01},
-        {K::HiddenLabel, "lblFile02", {}, {}, {}, &lblFile02},
-        {K::HiddenLabel, "lblFile03", {}, {}, {}, &lblFile03},
-        {K::HiddenLabel, "lblDesc01", {}, {}, {}, &lblDesc01},
-        {K::HiddenLabel, "lblDesc02", {}, {}, {}, &lblDesc02},
-        {K::HiddenLabel, "lblDesc03", {}, {}, {}, &lblDesc03},
-    });
+    table.insert(
+        table.end(),
+        {
+            // Notes box.
+            Box("shpNote", QRect(32, 560, 700, 58), Qt::white, Qt::transparent, Argb(Colors::SteelBlue)),
+            Picture("icoNote", QRect(44, 568, 44, 42), "reg_note.svg"),
+            Make(K::Background, "titNote", {},
+                 [](QWidget *panel) {
+                     return MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"),
+                                      QRect(96, 568, 200, 16), MakeFont(QStringLiteral("Verdana"), 12, true),
+                                      Qt::white);
+                 }),
+            Make(K::Custom, "txtNote", &txtNote,
+                 [fieldFont](QWidget *panel) {
+                     auto *edit = new QLineEdit(panel);
+                     edit->setObjectName(QStringLiteral("txtNote"));
+                     edit->setGeometry(96, 584, 626, 22);
+                     edit->setFont(fieldFont);
+                     edit->setMaxLength(250);
+                     return edit;
+                 }),
+            // Non-withdrawable box.
+            Box("shpSmarrita", QRect(744, 560, 219, 58), Qt::white, Qt::transparent, Argb(Colors::Orange)),
+            Picture("icoAllarme", QRect(756, 568, 44, 42), "reg_allarme.svg"),
+            Make(
+                K::Custom, "chkSmarrita", &chkSmarrita,
+                [](QWidget *panel) {
+                    auto *check = new QCheckBox(QStringLiteral("Non prelevabile"), panel);
+                    check->setObjectName(QStringLiteral("chkSmarrita"));
+                    check->setGeometry(816, 576, 138, 25);
+                    check->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+                    SetHandCursor(check);
+                    return check;
+                },
+                QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile.")),
+            // Status bar.
+            Box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, QColor(), &shpInfo),
+            Make(K::Custom, "panInfo", &panInfo,
+                 [](QWidget *panel) {
+                     QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
+                                               MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
+                     SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+                     return label;
+                 }),
+            // Hidden controls that carry the rest of the record through every save.
+            {K::HiddenLabel, "txtScheda", {}, {}, {}, &txtScheda},
+            {K::HiddenEdit, "txtPersonaRit", {}, {}, {}, &txtPersonaRit},
+            {K::HiddenEdit, "txtPersonaRic", {}, {}, {}, &txtPersonaRic},
+            {K::HiddenCombo, "txtGiornoRit", {}, {}, {}, &txtGiornoRit},
+            {K::HiddenCombo, "txtMeseRit", {}, {}, {}, &txtMeseRit},
+            {K::HiddenCombo, "txtOreRit", {}, {}, {}, &txtOreRit},
+            {K::HiddenCombo, "txtMinutiRit", {}, {}, {}, &txtMinutiRit},
+            {K::HiddenLabel, "lblAnnoRit", {}, {}, {}, &lblAnnoRit},
+            {K::HiddenLabel, "lblDataRit", {}, {}, {}, &lblDataRit},
+            {K::HiddenLabel, "lblOraRit", {}, {}, {}, &lblOraRit},
+            {K::HiddenCombo, "txtGiornoRic", {}, {}, {}, &txtGiornoRic},
+            {K::HiddenCombo, "txtMeseRic", {}, {}, {}, &txtMeseRic},
+            {K::HiddenCombo, "txtOreRic", {}, {}, {}, &txtOreRic},
+            {K::HiddenCombo, "txtMinutiRic", {}, {}, {}, &txtMinutiRic},
+            {K::HiddenLabel, "lblAnnoRic", {}, {}, {}, &lblAnnoRic},
+            {K::HiddenLabel, "lblDataRic", {}, {}, {}, &lblDataRic},
+            {K::HiddenLabel, "lblOraRic", {}, {}, {}, &lblOraRic},
+            {K::HiddenLabel, "lblFile01", {}, {}, {}, &lblFile01},
+            {K::HiddenLabel, "lblFile02", {}, {}, {}, &lblFile02},
+            {K::HiddenLabel, "lblFile03", {}, {}, {}, &lblFile03},
+            {K::HiddenLabel, "lblDesc01", {}, {}, {}, &lblDesc01},
+            {K::HiddenLabel, "lblDesc02", {}, {}, {}, &lblDesc02},
+            {K::HiddenLabel, "lblDesc03", {}, {}, {}, &lblDesc03},
+        });
     // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
     BuildControls(panContainer, table, &panInfo, {this, panContainer});
     txtStato->setReadOnly(true);
