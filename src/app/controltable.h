@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QWidget>
 #include <QRect>
 #include <QString>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 class QLabel;
-class QWidget;
 
 enum class TControlKind {
     Box,         // TRectangle: fill, border, optional gradient; empties the status line
@@ -29,7 +29,13 @@ class TControlMember
 public:
     TControlMember() = default;
     template <class T>
-    TControlMember(T **member) : m_assign([member](QWidget *w) { *member = static_cast<T *>(w); })
+    TControlMember(T **member)
+        : m_assign([member](QWidget *w) {
+              // A table row whose kind makes another type than its member is a programming error.
+              *member = qobject_cast<T *>(w);
+              if (!*member)
+                  qFatal("control %s does not match its member's type", qPrintable(w->objectName()));
+          })
     {
     }
     void operator()(QWidget *w) const
