@@ -6,38 +6,38 @@
 #include <QLabel>
 #include <QLineEdit>
 
-void BuildControls(QWidget *panel, const std::vector<TControlSpec> &table, QLabel *const *panInfo,
+void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel *const *panInfo,
                    const std::vector<QWidget *> &extraBackgrounds)
 {
     std::vector<QWidget *> backgrounds(extraBackgrounds);
     std::vector<std::pair<QWidget *, QString>> hovers;
-    for (const TControlSpec &spec : table) {
+    for (const TControlRow &row : table) {
         QWidget *made = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case TControlKind::Box: {
-            auto *box = new TRectangle(panel, spec.name, spec.geometry, spec.fill, spec.border);
-            if (spec.gradientTop.isValid())
-                box->setGradient(spec.gradientTop, Argb(Colors::White));
+            auto *box = new TRectangle(panel, row.name, row.geometry, row.fill, row.border);
+            if (row.gradientTop.isValid())
+                box->setGradient(row.gradientTop, Argb(Colors::White));
             made = box;
             backgrounds.push_back(made);
             break;
         }
         case TControlKind::Picture:
-            made = new TPicture(panel, spec.name, QStringLiteral(":/pictures/") + spec.picture, spec.geometry);
+            made = new TPicture(panel, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry);
             backgrounds.push_back(made);
             break;
         case TControlKind::Button:
-            made = new TPicture(panel, spec.name, QStringLiteral(":/pictures/") + spec.picture, spec.geometry, true);
-            hovers.emplace_back(made, spec.hover);
+            made = new TPicture(panel, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry, true);
+            hovers.emplace_back(made, row.hover);
             break;
         case TControlKind::Background:
-            made = spec.make(panel);
+            made = row.make(panel);
             backgrounds.push_back(made);
             break;
         case TControlKind::Custom:
-            made = spec.make(panel);
-            if (!spec.hover.isEmpty())
-                hovers.emplace_back(made, spec.hover);
+            made = row.make(panel);
+            if (!row.hover.isEmpty())
+                hovers.emplace_back(made, row.hover);
             break;
         case TControlKind::HiddenLabel: made = new QLabel(panel); break;
         case TControlKind::HiddenEdit: made = new QLineEdit(panel); break;
@@ -48,12 +48,12 @@ void BuildControls(QWidget *panel, const std::vector<TControlSpec> &table, QLabe
             break;
         }
         }
-        if (spec.kind == TControlKind::HiddenLabel || spec.kind == TControlKind::HiddenEdit
-            || spec.kind == TControlKind::HiddenCombo) {
-            made->setObjectName(spec.name);
+        if (row.kind == TControlKind::HiddenLabel || row.kind == TControlKind::HiddenEdit
+            || row.kind == TControlKind::HiddenCombo) {
+            made->setObjectName(row.name);
             made->hide();
         }
-        spec.member(made);
+        row.member(made);
     }
     for (const auto &[control, text] : hovers)
         SetHoverText(control, *panInfo, text);

@@ -48,7 +48,7 @@ private:
     std::function<void(QWidget *)> m_assign;
 };
 
-struct TControlSpec
+struct TControlRow
 {
     TControlKind kind;
     QString name;
@@ -66,5 +66,5 @@ struct TControlSpec
 // their default focus order, and binds each to its member. Then wires the status line
 // `*panInfo` (itself made by the table or before it): hover texts first, then the
 // backgrounds, among them the extra ones given (the window and its panel).
-void BuildControls(QWidget *panel, const std::vector<TControlSpec> &table, QLabel *const *panInfo,
+void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel *const *panInfo,
                    const std::vector<QWidget *> &extraBackgrounds);

@@ -49,27 +49,27 @@ QFont CaptionFont(const Row (&rows)[N])
     return captionFont;
 }
 
-TControlSpec Box(const QString &name, const QRect &geometry, QColor fill, QColor border = Qt::transparent,
-                 QColor gradientTop = QColor(), TControlMember member = {})
+TControlRow Box(const QString &name, const QRect &geometry, QColor fill, QColor border = Qt::transparent,
+                QColor gradientTop = QColor(), TControlMember member = {})
 {
-    TControlSpec spec{TControlKind::Box, name, geometry, QString(), QString(), std::move(member)};
-    spec.fill = fill;
-    spec.border = border;
-    spec.gradientTop = gradientTop;
-    return spec;
+    TControlRow row{TControlKind::Box, name, geometry, QString(), QString(), std::move(member)};
+    row.fill = fill;
+    row.border = border;
+    row.gradientTop = gradientTop;
+    return row;
 }
 
-TControlSpec Picture(const QString &name, const QRect &geometry, const QString &file)
+TControlRow Picture(const QString &name, const QRect &geometry, const QString &file)
 {
     return {TControlKind::Picture, name, geometry, file, QString()};
 }
 
-TControlSpec Make(TControlKind kind, const QString &name, TControlMember member,
-                  std::function<QWidget *(QWidget *)> make, const QString &hover = QString())
+TControlRow Make(TControlKind kind, const QString &name, TControlMember member,
+                 std::function<QWidget *(QWidget *)> make, const QString &hover = QString())
 {
-    TControlSpec spec{kind, name, QRect(), QString(), hover, std::move(member)};
-    spec.make = std::move(make);
-    return spec;
+    TControlRow row{kind, name, QRect(), QString(), hover, std::move(member)};
+    row.make = std::move(make);
+    return row;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void TfrmSchedario_Chiavi::buildControls()
     using K = TControlKind;
     const QColor boxBorder = Argb(Colors::TileBorder);
     const QSize small(37, 39);
-    std::vector<TControlSpec> table = {
+    std::vector<TControlRow> table = {
         Box("shpContainer", QRect(8, 8, 978, 675), Qt::white, Qt::transparent, Argb(Colors::SteelBlue), &shpContainer),
         // Toolbar: six white boxes holding the picture buttons.
         Box("shpGruppo01", QRect(16, 16, 172, 57), Qt::white, boxBorder),
