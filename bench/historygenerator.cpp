@@ -18,7 +18,7 @@ void GenerateHistory(const QString &path, int count, unsigned randomStart, int y
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileError("cannot write " + path.toStdString());
+        throw FileError(TFileFault::Open, "cannot write " + path.toStdString());
     std::mt19937 random(randomStart);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     const QDate first(year, 1, 1);
@@ -49,10 +49,10 @@ void GenerateHistory(const QString &path, int count, unsigned randomStart, int y
         chunk.append(reinterpret_cast<const char *>(&r), HistoryRecordSize);
         if (chunk.size() >= 1000 * HistoryRecordSize || i == count) {
             if (file.write(chunk) != chunk.size())
-                throw FileError("cannot write " + path.toStdString());
+                throw FileError(TFileFault::Write, "cannot write " + path.toStdString());
             chunk.clear();
         }
     }
     if (!file.flush())
-        throw FileError("cannot write " + path.toStdString());
+        throw FileError(TFileFault::Write, "cannot write " + path.toStdString());
 }

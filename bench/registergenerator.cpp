@@ -15,7 +15,7 @@ void GenerateRegister(const QString &path, int count, unsigned randomStart)
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileError("cannot write " + path.toStdString());
+        throw FileError(TFileFault::Open, "cannot write " + path.toStdString());
     std::mt19937 random(randomStart);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
 
@@ -50,7 +50,7 @@ void GenerateRegister(const QString &path, int count, unsigned randomStart)
         chunk.append(reinterpret_cast<const char *>(&r), sizeof r);
         if (chunk.size() >= 1000 * RegisterRecordSize || i == count) {
             if (file.write(chunk) != chunk.size())
-                throw FileError("cannot write " + path.toStdString());
+                throw FileError(TFileFault::Write, "cannot write " + path.toStdString());
             chunk.clear();
         }
     }

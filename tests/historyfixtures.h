@@ -2,7 +2,7 @@
 #pragma once
 
 #include "operations/historyfile.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QByteArray>
 #include <QList>

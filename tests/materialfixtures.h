@@ -2,7 +2,7 @@
 #pragma once
 
 #include "register/registerfile.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "register/attachments.h"
 #include "register/frmallegacartella.h"
 #include "register/frmschedariochiavi.h"
+#include "register/registerfile.h"
 #include "support/testsupport.h"
 
 #include <QDir>

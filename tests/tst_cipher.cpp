@@ -2,7 +2,8 @@
 #include "access/cipher.h"
 #include "access/inifile.h"
 #include "access/passwordstore.h"
-#include "support/testsupport.h"
+#include "support/filefault.h"
+#include "support/coresupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -262,8 +263,8 @@ void TestCipher::storeIsAFolder()
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(PasswordStoreFileName));
     // Not a missing store: reading it is an error, not "no password".
-    QVERIFY_THROWS_EXCEPTION(FileError, ReadStoredPassword());
-    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("X")));
+    VERIFY_FILE_FAULT(ReadStoredPassword(), TFileFault::Open);
+    VERIFY_FILE_FAULT(WriteStoredPassword(QStringLiteral("X")), TFileFault::Open);
     QVERIFY(QFileInfo(folder.file(PasswordStoreFileName)).isDir());
 }
 
@@ -274,7 +275,7 @@ void TestCipher::storeInReadOnlyFolder()
     folder.write(PasswordStoreFileName, before);
     folder.setReadOnly(true);
     QCOMPARE(ReadStoredPassword(), QStringLiteral("VECCHIA"));
-    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("NUOVA")));
+    VERIFY_FILE_FAULT(WriteStoredPassword(QStringLiteral("NUOVA")), TFileFault::Open);
     folder.setReadOnly(false);
     QCOMPARE(folder.read(PasswordStoreFileName), before);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({PasswordStoreFileName}));
@@ -282,7 +283,7 @@ void TestCipher::storeInReadOnlyFolder()
     // No store at all: none appears.
     QVERIFY(QFile::remove(folder.file(PasswordStoreFileName)));
     folder.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("NUOVA")));
+    VERIFY_FILE_FAULT(WriteStoredPassword(QStringLiteral("NUOVA")), TFileFault::Open);
     folder.setReadOnly(false);
     QVERIFY(!QFile::exists(folder.file(PasswordStoreFileName)));
 }
@@ -299,15 +300,16 @@ void TestCipher::readOnlyStoreInWritableFolder()
     // As an ordinary user: the folder would take a replacement, the store itself is read-only.
     setfsgid(65534);
     setfsuid(65534);
-    bool raised = false;
+    std::optional<TFileFault> raised;
     try {
         WriteStoredPassword(QStringLiteral("NUOVA"));
-    } catch (const FileError &) {
-        raised = true;
+    } catch (const FileError &error) {
+        raised = error.fault();
     }
     setfsuid(0);
     setfsgid(0);
-    QVERIFY(raised);
+    QVERIFY(raised.has_value());
+    QCOMPARE(*raised, TFileFault::Open);
     QCOMPARE(folder.read(PasswordStoreFileName), before);
 }
 
@@ -319,7 +321,7 @@ void TestCipher::readOnlyStoreRefusedEvenToRoot()
     const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
     folder.write(PasswordStoreFileName, before);
     QFile::setPermissions(folder.file(PasswordStoreFileName), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    QVERIFY_THROWS_EXCEPTION(FileError, WriteStoredPassword(QStringLiteral("NUOVA")));
+    VERIFY_FILE_FAULT(WriteStoredPassword(QStringLiteral("NUOVA")), TFileFault::Open);
     QCOMPARE(folder.read(PasswordStoreFileName), before);
     QCOMPARE(QFileInfo(folder.file(PasswordStoreFileName)).permissions() & QFileDevice::WriteOwner,
              QFileDevice::Permissions());

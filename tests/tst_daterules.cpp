@@ -1,6 +1,6 @@
 // Date and time entry rules: existing dates, month table, composing texts, the entry check.
 #include "operations/daterules.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QLocale>
 #include <QTest>

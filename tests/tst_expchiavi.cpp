@@ -5,6 +5,7 @@
 #include "register/frmschedariochiavi.h"
 #include "exportfixtures.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "officecheck.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Short text fields: Windows-1252 by table, trimming, cut to capacity, tolerant loading.
 #include "register/fieldtext.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 

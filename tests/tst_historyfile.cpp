@@ -1,6 +1,7 @@
 // The history file: record layout, append after the last whole record, reading in file order.
 #include "operations/historyfile.h"
-#include "support/testsupport.h"
+#include "support/filefault.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 
@@ -156,7 +157,7 @@ void TestHistoryFile::readOnlyFolder()
     const QByteArray content = RecordBytes(Operation("A1", "01/01/2025")) + "frag";
     folder.write(HistoryFileName, content);
     folder.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(FileError, AppendHistoryRecord(Operation("A2", "01/01/2025")));
+    VERIFY_FILE_FAULT(AppendHistoryRecord(Operation("A2", "01/01/2025")), TFileFault::Open);
     folder.setReadOnly(false);
     QCOMPARE(folder.read(HistoryFileName), content);
 }
@@ -172,14 +173,15 @@ void TestHistoryFile::shortWriteIsAnError()
     rlimit limit = old;
     limit.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool raised = false;
+    std::optional<TFileFault> raised;
     try {
         AppendHistoryRecord(Operation("A2", "01/01/2025"));
-    } catch (const FileError &) {
-        raised = true;
+    } catch (const FileError &error) {
+        raised = error.fault();
     }
     setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY(raised);
+    QVERIFY(raised.has_value());
+    QCOMPARE(*raised, TFileFault::Write);
     QCOMPARE(folder.read(HistoryFileName).size(), 1000);
     QCOMPARE(ReadCodes(), QStringList({"A1"}));
 }

@@ -6,6 +6,7 @@
 #include "history/historysort.h"
 #include "exportfixtures.h"
 #include "historyfixtures.h"
+#include "support/testsupport.h"
 #include "officecheck.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "register/materiallistview.h"
 #include "register/recordtransfer.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "pdftext.h"
 
 #include <QApplication>

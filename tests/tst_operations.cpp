@@ -12,6 +12,7 @@
 #include "register/materiallistview.h"
 #include "register/recordtransfer.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "pdftext.h"
 #include "shellfixture.h"
 

@@ -3,6 +3,7 @@
 #include "register/frmschedariochiavi.h"
 #include "register/frmstampascheda.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "pdftext.h"
 
 #include <QComboBox>

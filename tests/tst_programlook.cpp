@@ -2,6 +2,7 @@
 // Escape like a dialog's close button, the screens' fonts mapped to installed faces.
 #include "app/programlook.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "register/frmriep.h"
 #include "register/materiallistview.h"
 

@@ -1,6 +1,7 @@
 // The register file: record layout, open-or-create, count, read, rewrite, append, failures.
 #include "register/registerfile.h"
-#include "support/testsupport.h"
+#include "support/filefault.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 
@@ -121,7 +122,7 @@ void TestRegisterFile::freshFolderCreatesEmptyFile()
     QCOMPARE(CountRegisterRecords(file), 0);
     TSchedaMateriale r;
     QVERIFY(!ReadNextRegisterRecord(file, r));
-    QVERIFY_THROWS_EXCEPTION(FileError, ReadRegisterRecord(file, 0));
+    VERIFY_FILE_FAULT(ReadRegisterRecord(file, 0), TFileFault::Read);
     CloseRegisterFile(file);
     QVERIFY(QFile::exists(folder.file(RegisterFileName)));
     QCOMPARE(QFileInfo(folder.file(RegisterFileName)).size(), 0);
@@ -170,7 +171,7 @@ void TestRegisterFile::tornTail()
     while (ReadNextRegisterRecord(file, r))
         seen << LoadFieldText(r.Codice);
     QCOMPARE(seen, QStringList({"a2", "b2"}));
-    QVERIFY_THROWS_EXCEPTION(FileError, ReadRegisterRecord(file, 2));
+    VERIFY_FILE_FAULT(ReadRegisterRecord(file, 2), TFileFault::Read);
 
     const TSchedaMateriale added = FullRecord(QStringLiteral("c"));
     QCOMPARE(AppendRegisterRecord(file, added), 3);
@@ -267,7 +268,7 @@ void TestRegisterFile::readOutsideTheFile()
     TempProgramFolder folder;
     folder.write(RegisterFileName, RecordBytes(FullRecord("a")) + RecordBytes(FullRecord("b")) + "torn");
     TRegisterFile file = OpenRegisterFile();
-    QVERIFY_THROWS_EXCEPTION(FileError, ReadRegisterRecord(file, index));
+    VERIFY_FILE_FAULT(ReadRegisterRecord(file, index), TFileFault::Read);
 }
 
 void TestRegisterFile::readPositionAdvances()
@@ -295,14 +296,14 @@ void TestRegisterFile::readOnlyFolder()
     const QByteArray content = RecordBytes(FullRecord("a")) + "tail";
     folder.write(RegisterFileName, content);
     folder.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(FileError, OpenRegisterFile());
+    VERIFY_FILE_FAULT(OpenRegisterFile(), TFileFault::Open);
     folder.setReadOnly(false);
     QCOMPARE(folder.read(RegisterFileName), content);
 
     // Without a file, a read-only folder cannot receive one.
     QVERIFY(QFile::remove(folder.file(RegisterFileName)));
     folder.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(FileError, OpenRegisterFile());
+    VERIFY_FILE_FAULT(OpenRegisterFile(), TFileFault::Open);
     folder.setReadOnly(false);
     QVERIFY(!QFile::exists(folder.file(RegisterFileName)));
 }
@@ -311,7 +312,7 @@ void TestRegisterFile::pathIsAFolder()
 {
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkdir(RegisterFileName));
-    QVERIFY_THROWS_EXCEPTION(FileError, OpenRegisterFile());
+    VERIFY_FILE_FAULT(OpenRegisterFile(), TFileFault::Open);
 }
 
 void TestRegisterFile::shortWriteIsAnError()
@@ -322,7 +323,7 @@ void TestRegisterFile::shortWriteIsAnError()
     TRegisterFile file = OpenRegisterFile();
     {
         FileSizeLimit limit(5000);
-        QVERIFY_THROWS_EXCEPTION(FileError, AppendRegisterRecord(file, FullRecord("b")));
+        VERIFY_FILE_FAULT(AppendRegisterRecord(file, FullRecord("b")), TFileFault::Write);
     }
     // The part that reached the disk is a torn tail: not counted, overwritten by the next append.
     QCOMPARE(QFileInfo(folder.file(RegisterFileName)).size(), 5000);

@@ -5,6 +5,7 @@
 #include "register/frmtrovaschedario.h"
 #include "register/materiallistview.h"
 #include "materialfixtures.h"
+#include "support/testsupport.h"
 #include "pdftext.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The spreadsheet file: exact bytes of the one-line HTML workbook.
 #include "register/spreadsheet.h"
-#include "support/testsupport.h"
+#include "support/coresupport.h"
 
 #include <QTest>
 

@@ -18,9 +18,9 @@ QString StorePath()
     return ProgramFolder() + QString::fromLatin1(PasswordStoreFileName);
 }
 
-[[noreturn]] void Fail(const QString &path, const QString &why)
+[[noreturn]] void Fail(TFileFault fault, const QString &path, const QString &why)
 {
-    throw FileError("cannot write the password store " + path.toStdString() + ": " + why.toStdString());
+    throw FileError(fault, "cannot write the password store " + path.toStdString() + ": " + why.toStdString());
 }
 
 } // namespace
@@ -34,10 +34,10 @@ QString ReadStoredPassword()
         return QString();
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw FileError("cannot read the password store " + path.toStdString());
+        throw FileError(TFileFault::Open, "cannot read the password store " + path.toStdString());
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError("cannot read the password store " + path.toStdString());
+        throw FileError(TFileFault::Read, "cannot read the password store " + path.toStdString());
     file.close();
     return TrimControls(DecryptText(IniReadValue(content, Section, Key)));
 }
@@ -51,11 +51,11 @@ void RewriteFileInPlace(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly))
-        Fail(path, file.errorString());
+        Fail(TFileFault::Open, path, file.errorString());
     const qint64 oldSize = file.size();
     const QByteArray old = file.readAll();
     if (old.size() != oldSize)
-        Fail(path, file.errorString());
+        Fail(TFileFault::Read, path, file.errorString());
     const qint64 newSize = content.size();
     // Longer content claims its room first, past the old end: if the disk is full the
     // file is cut back to its old length and nothing of the old content was touched.
@@ -64,7 +64,7 @@ void RewriteFileInPlace(const QString &path, const QByteArray &content)
         if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
             const QString why = file.errorString();
             file.resize(oldSize);
-            Fail(path, why);
+            Fail(TFileFault::Write, path, why);
         }
     }
     const QByteArray head = content.left(qMin(oldSize, newSize));
@@ -74,14 +74,14 @@ void RewriteFileInPlace(const QString &path, const QByteArray &content)
         if (file.seek(0))
             file.write(old);
         file.resize(oldSize);
-        Fail(path, why);
+        Fail(TFileFault::Write, path, why);
     }
     // Cut to the new length only once the new content is wholly written.
     if (newSize < oldSize && !file.resize(newSize))
-        Fail(path, file.errorString());
+        Fail(TFileFault::Write, path, file.errorString());
     file.close();
     if (file.error() != QFileDevice::NoError)
-        Fail(path, file.errorString());
+        Fail(TFileFault::Close, path, file.errorString());
 }
 
 void WriteStoredPasswordTo(const QString &path, const QString &password)
@@ -91,22 +91,22 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
     const bool exists = info.exists();
     if (exists) {
         if (info.isDir())
-            Fail(path, QStringLiteral("it is a folder"));
+            Fail(TFileFault::Open, path, QStringLiteral("it is a folder"));
         // A store without write permission stays as it is, even for a process (such as
         // root) that the system would let replace it. The file's own mode bits only:
         // WriteUser says what this process may do, which for root is everything.
         constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!(info.permissions() & anyWrite))
-            Fail(path, QStringLiteral("the file is read-only"));
+            Fail(TFileFault::Open, path, QStringLiteral("the file is read-only"));
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly))
-            Fail(path, existing.errorString());
+            Fail(TFileFault::Open, path, existing.errorString());
         content = existing.readAll();
         if (existing.error() != QFileDevice::NoError)
-            Fail(path, existing.errorString());
+            Fail(TFileFault::Read, path, existing.errorString());
         existing.close();
         if (!existing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-            Fail(path, existing.errorString());
+            Fail(TFileFault::Open, path, existing.errorString());
         existing.close();
     }
 
@@ -119,17 +119,18 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // A folder without the right to create files: the store itself is rewritten.
         if (!exists)
-            Fail(path, file.errorString());
+            Fail(TFileFault::Open, path, file.errorString());
         RewriteFileInPlace(path, updated);
         return;
     }
     if (file.write(updated) != updated.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        Fail(path, why);
+        Fail(TFileFault::Write, path, why);
     }
+    // The bytes reach the disk, and the store its name, only at commit.
     if (!file.commit())
-        Fail(path, file.errorString());
+        Fail(TFileFault::Write, path, file.errorString());
 }
 
 QString UpperCaseAZ(const QString &text)

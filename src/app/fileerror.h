@@ -4,8 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+// Which step of the file work failed, so a refused open, a short write and a lock
+// that could not be taken can be told apart without parsing the text.
+enum class TFileFault { Open, Seek, Read, Write, Lock, Close };
+
 class FileError : public std::runtime_error
 {
 public:
-    explicit FileError(const std::string &what) : std::runtime_error(what) {}
+    FileError(TFileFault fault, const std::string &what) : std::runtime_error(what), m_fault(fault) {}
+
+    TFileFault fault() const { return m_fault; }
+
+private:
+    TFileFault m_fault;
 };

@@ -48,7 +48,7 @@ bool LockWholeFile(int fd, bool lock)
 TFileLock::TFileLock(QFile &file) : m_file(file)
 {
     if (!file.isOpen() || !LockWholeFile(file.handle(), true))
-        throw FileError("cannot lock " + file.fileName().toStdString());
+        throw FileError(TFileFault::Lock, "cannot lock " + file.fileName().toStdString());
 }
 
 TFileLock::~TFileLock()

@@ -50,7 +50,7 @@ int RecordIndex(const QLabel *label)
     bool ok = false;
     const int position = TrimControls(label->text()).toInt(&ok);
     if (!ok || position < 1)
-        throw FileError("the screen's position is not a record position");
+        throw FileError(TFileFault::Seek, "the screen's position is not a record position");
     return position - 1;
 }
 

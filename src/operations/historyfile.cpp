@@ -7,9 +7,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QFile &file, const char *what)
+[[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
 {
-    throw FileError(std::string(what) + ": " + file.fileName().toStdString() + ": "
+    throw FileError(fault, std::string(what) + ": " + file.fileName().toStdString() + ": "
                     + file.errorString().toStdString());
 }
 
@@ -17,7 +17,7 @@ void Close(QFile &file)
 {
     file.close();
     if (file.error() != QFileDevice::NoError)
-        Fail(file, "cannot close the history file");
+        Fail(TFileFault::Close, file, "cannot close the history file");
 }
 
 } // namespace
@@ -34,7 +34,7 @@ std::unique_ptr<QFile> OpenHistoryFile()
     auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
     // ReadWrite creates a missing file and never truncates an existing one.
     if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        Fail(*file, "cannot open the history file");
+        Fail(TFileFault::Open, *file, "cannot open the history file");
     return file;
 }
 
@@ -47,7 +47,7 @@ std::unique_ptr<QFile> OpenHistoryFileForReading()
     if (!file->exists())
         return nullptr;
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        Fail(*file, "cannot open the history file");
+        Fail(TFileFault::Open, *file, "cannot open the history file");
     return file;
 }
 
@@ -58,9 +58,9 @@ int AppendHistoryRecord(const TOperazioneStorico &record)
     const qint64 count = file->size() / HistoryRecordSize;
     // After the last whole record, over a fragment left by an interrupted write.
     if (!file->seek(count * HistoryRecordSize))
-        Fail(*file, "cannot seek in the history file");
+        Fail(TFileFault::Seek, *file, "cannot seek in the history file");
     if (file->write(reinterpret_cast<const char *>(&record), HistoryRecordSize) != HistoryRecordSize)
-        Fail(*file, "cannot write the history file");
+        Fail(TFileFault::Write, *file, "cannot write the history file");
     Close(*file);
     return int(count + 1);
 }
@@ -74,7 +74,7 @@ void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)>
     for (;;) {
         const qint64 got = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);
         if (got < 0)
-            Fail(*file, "cannot read the history file");
+            Fail(TFileFault::Read, *file, "cannot read the history file");
         if (got < HistoryRecordSize)
             break; // end of file, or a fragment that is not a record
         visitor(record);

@@ -1,11 +1,12 @@
 // The materials register screen: one card per record, navigation, new, duplicate, save.
 #pragma once
 
-#include "register/registerfile.h"
-
 #include <QList>
 #include <QWidget>
 
+struct TSchedaMateriale;
+class TRegisterFile;
+enum class TNavDirection;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -113,7 +114,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // In frmschedariochiavi_controls.cpp.
     void buildControls();
+    // Opens the file, asks the navigation rule, shows the record it names, closes.
+    void navigate(TNavDirection direction);
     // Empties everything but the descriptive fields (shared by new card and duplicate).
     void clearCardData();
     void showStoredRecord(TRegisterFile &file, int index);

@@ -6,16 +6,16 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QFile &file, const char *what)
+[[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
 {
-    throw FileError(std::string(what) + ": " + file.fileName().toStdString() + ": "
+    throw FileError(fault, std::string(what) + ": " + file.fileName().toStdString() + ": "
                     + file.errorString().toStdString());
 }
 
 QFile &OpenFile(TRegisterFile &file)
 {
     if (!file.isOpen())
-        throw FileError("register file is not open");
+        throw FileError(TFileFault::Open, "register file is not open");
     return file.file();
 }
 
@@ -23,7 +23,7 @@ void SeekRecord(TRegisterFile &file, qint64 index)
 {
     QFile &f = OpenFile(file);
     if (index < 0 || !f.seek(index * RegisterRecordSize))
-        Fail(f, "cannot seek in the register file");
+        Fail(TFileFault::Seek, f, "cannot seek in the register file");
 }
 
 void ReadAt(TRegisterFile &file, qint64 index, TSchedaMateriale &record)
@@ -31,7 +31,7 @@ void ReadAt(TRegisterFile &file, qint64 index, TSchedaMateriale &record)
     SeekRecord(file, index);
     QFile &f = file.file();
     if (f.read(reinterpret_cast<char *>(&record), RegisterRecordSize) != RegisterRecordSize)
-        Fail(f, "cannot read the register file");
+        Fail(TFileFault::Read, f, "cannot read the register file");
     file.position() = index + 1;
 }
 
@@ -42,7 +42,7 @@ void WriteAt(TRegisterFile &file, qint64 index, const TSchedaMateriale &record)
     QFile &f = file.file();
     // One write of the whole record, so another workstation never sees half of it.
     if (f.write(reinterpret_cast<const char *>(&record), RegisterRecordSize) != RegisterRecordSize)
-        Fail(f, "cannot write the register file");
+        Fail(TFileFault::Write, f, "cannot write the register file");
     file.position() = index + 1;
 }
 
@@ -83,7 +83,7 @@ TRegisterFile OpenRegisterFile()
     // ReadWrite creates a missing file and never truncates an existing one.
     // Unbuffered: every record goes to the file in one write, nothing waits in a buffer.
     if (!file.file().open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        Fail(file.file(), "cannot open the register file");
+        Fail(TFileFault::Open, file.file(), "cannot open the register file");
     file.position() = 0;
     return file;
 }
@@ -99,7 +99,7 @@ TRegisterFile OpenRegisterFileForReading()
             return file;
         }
         if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            Fail(f, "cannot open the register file");
+            Fail(TFileFault::Open, f, "cannot open the register file");
     }
     file.position() = 0;
     return file;
@@ -116,7 +116,7 @@ int CountRegisterRecords(TRegisterFile &file)
 TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
 {
     if (index < 0 || index >= CountRegisterRecords(file))
-        throw FileError("register record " + std::to_string(index) + " does not exist");
+        throw FileError(TFileFault::Read, "register record " + std::to_string(index) + " does not exist");
     TSchedaMateriale record;
     ReadAt(file, index, record);
     return record;
@@ -149,7 +149,7 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
         const qint64 got = f.read(ahead.data(), ahead.size());
         if (got < 0) {
             ahead.clear();
-            Fail(f, "cannot read the register file");
+            Fail(TFileFault::Read, f, "cannot read the register file");
         }
         // Only whole records count; an incomplete tail is never read.
         ahead.resize(got - got % RegisterRecordSize);
@@ -211,7 +211,7 @@ void CloseRegisterFile(TRegisterFile &file)
     QFile &f = file.file();
     f.close();
     if (f.error() != QFileDevice::NoError)
-        Fail(f, "cannot close the register file");
+        Fail(TFileFault::Close, f, "cannot close the register file");
 }
 
 QString MakeSchedaNumber(int position)

@@ -1,33 +1,13 @@
-// Test fixtures: a temporary program folder, a message recorder, a shell recorder, a fixed clock.
+// Test fixtures of the screens: a message recorder and a dialog hook, beside the core ones.
 #pragma once
+
+#include "support/coresupport.h"
 
 #include "app/dialogs.h"
 #include "app/messagebox.h"
-#include "app/services.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-
-// Points ProgramFolder() at a fresh temporary folder for its lifetime.
-class TempProgramFolder
-{
-public:
-    TempProgramFolder();
-    ~TempProgramFolder();
-    QString path() const; // with trailing separator
-    QString file(const QString &name) const { return path() + name; }
-    QByteArray read(const QString &name) const;
-    void write(const QString &name, const QByteArray &bytes) const;
-    // Makes the folder (and the files in it) read-only or writable again.
-    void setReadOnly(bool readOnly) const;
-
-private:
-    QTemporaryDir m_dir;
-};
 
 struct RecordedMessage
 {
@@ -55,65 +35,10 @@ private:
     QList<TMsgResult> m_answers;
 };
 
-// Records TMisc::Open requests instead of opening anything.
-class ShellRecorder
-{
-public:
-    ShellRecorder();
-    ~ShellRecorder();
-    QStringList opened;
-};
-
-// Fixes Now() for its lifetime.
-class FixedClock
-{
-public:
-    explicit FixedClock(const QDateTime &now);
-    ~FixedClock();
-    void set(const QDateTime &now) { m_now = now; }
-
-private:
-    QDateTime m_now;
-};
-
 // Runs `hook` on every per-use dialog opened during its lifetime.
 class DialogHook
 {
 public:
     explicit DialogHook(DialogOpenedHook hook);
     ~DialogHook();
-};
-
-// Hex dump helper for readable byte comparisons.
-QString Hex(const QByteArray &bytes);
-
-// Makes every write of this process beyond `bytes` into any file fail (a forced short
-// write, as on a full disk) for its lifetime.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes);
-    ~FileSizeLimit();
-
-private:
-    unsigned long long m_old = 0;
-};
-
-// A small tmpfs mounted on a fresh folder for its lifetime; needs root. mounted() says
-// whether it worked, why() why not.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(int kilobytes);
-    ~SmallDisk();
-    bool mounted() const { return m_mounted; }
-    QString why() const { return m_why; }
-    QString path() const { return m_dir.path() + '/'; }
-    // Writes a filler file until the disk has no room left.
-    void fill() const;
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    QString m_why;
 };

@@ -1,0 +1,83 @@
+// Test fixtures that need no screen: a temporary program folder, a shell recorder, a fixed clock,
+// a forced short write, a small disk.
+#pragma once
+
+#include "app/services.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Points ProgramFolder() at a fresh temporary folder for its lifetime.
+class TempProgramFolder
+{
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const; // with trailing separator
+    QString file(const QString &name) const { return path() + name; }
+    QByteArray read(const QString &name) const;
+    void write(const QString &name, const QByteArray &bytes) const;
+    // Makes the folder (and the files in it) read-only or writable again.
+    void setReadOnly(bool readOnly) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Records TMisc::Open requests instead of opening anything.
+class ShellRecorder
+{
+public:
+    ShellRecorder();
+    ~ShellRecorder();
+    QStringList opened;
+};
+
+// Fixes Now() for its lifetime.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime &now);
+    ~FixedClock();
+    void set(const QDateTime &now) { m_now = now; }
+
+private:
+    QDateTime m_now;
+};
+
+// Hex dump helper for readable byte comparisons.
+QString Hex(const QByteArray &bytes);
+
+// Makes every write of this process beyond `bytes` into any file fail (a forced short
+// write, as on a full disk) for its lifetime.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+
+private:
+    unsigned long long m_old = 0;
+};
+
+// A small tmpfs mounted on a fresh folder for its lifetime; needs root. mounted() says
+// whether it worked, why() why not.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kilobytes);
+    ~SmallDisk();
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString path() const { return m_dir.path() + '/'; }
+    // Writes a filler file until the disk has no room left.
+    void fill() const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
