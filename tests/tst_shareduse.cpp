@@ -5,6 +5,7 @@
 #include "register/gridmodel.h"
 #include "register/materiallist.h"
 #include "register/registerfile.h"
+#include "support/filefault.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -150,17 +151,17 @@ void TestSharedUse::readOnlyFolderIsReadable()
     ReadAllHistoryRecords([&](const TOperazioneStorico &r) { history << LoadFieldText(r.Codice); });
     TGridModel grid(RegisterGridColumns());
     const int gridStopped = FillRegisterGrid(grid);
-    bool writeRefused = false;
+    std::optional<TFileFault> writeRefused;
     try {
         TRegisterFile file = OpenRegisterFile();
-    } catch (const FileError &) {
-        writeRefused = true;
+    } catch (const FileError &error) {
+        writeRefused = error.fault();
     }
-    bool appendRefused = false;
+    std::optional<TFileFault> appendRefused;
     try {
         AppendHistoryRecord(op);
-    } catch (const FileError &) {
-        appendRefused = true;
+    } catch (const FileError &error) {
+        appendRefused = error.fault();
     }
     // Missing files on a read-only share: empty, not an error, and not created.
     folder.setReadOnly(false);
@@ -183,8 +184,10 @@ void TestSharedUse::readOnlyFolderIsReadable()
     QCOMPARE(gridStopped, 0);
     QCOMPARE(grid.rowCount(), 2);
     QCOMPARE(grid.cell(1, 1), QStringLiteral("K2"));
-    QVERIFY(writeRefused);
-    QVERIFY(appendRefused);
+    QVERIFY(writeRefused.has_value());
+    QCOMPARE(*writeRefused, TFileFault::Open);
+    QVERIFY(appendRefused.has_value());
+    QCOMPARE(*appendRefused, TFileFault::Open);
     QVERIFY(!emptyFailed);
     QVERIFY(none.isEmpty());
     QCOMPARE(historyCount, 0);
@@ -211,19 +214,20 @@ void TestSharedUse::readOnlyMount()
     const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; }, &failed);
     int history = -1;
     ReadAllHistoryRecords([&](const TOperazioneStorico &) { ++history; });
-    bool writeRefused = false;
+    std::optional<TFileFault> writeRefused;
     try {
         TRegisterFile file = OpenRegisterFile();
         TSchedaMateriale r = Material("K2");
         AppendNewRegisterRecord(file, r);
-    } catch (const FileError &) {
-        writeRefused = true;
+    } catch (const FileError &error) {
+        writeRefused = error.fault();
     }
     SetProgramFolder(QString());
     QVERIFY(!failed);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(history, -1); // no history file: nothing, and no error
-    QVERIFY(writeRefused);
+    QVERIFY(writeRefused.has_value());
+    QCOMPARE(*writeRefused, TFileFault::Open);
 }
 
 QTEST_GUILESS_MAIN(TestSharedUse)
