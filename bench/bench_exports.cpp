@@ -54,16 +54,18 @@ void ReadDecodeRegister()
     qsizetype chars = 0;
     while (ReadNextRegisterRecord(file, r)) {
         for (const QString &text :
-             {LoadFieldText(r.Scheda), LoadFieldText(r.Codice), LoadFieldText(r.Tipo), LoadFieldText(r.Utilizzo),
-              LoadFieldText(r.Stato), LoadFieldText(r.Duplicati), LoadFieldText(r.Luogo),
-              LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti), LoadFieldText(r.Persone),
-              LoadFieldText(r.Note), LoadFieldText(r.Smarrita), LoadFieldText(r.GiornoRit), LoadFieldText(r.MeseRit),
-              LoadFieldText(r.AnnoRit), LoadFieldText(r.DataRit), LoadFieldText(r.OreRit),
-              LoadFieldText(r.MinutiRit), LoadFieldText(r.OraRit), LoadFieldText(r.GiornoRic),
-              LoadFieldText(r.MeseRic), LoadFieldText(r.AnnoRic), LoadFieldText(r.DataRic), LoadFieldText(r.OreRic),
-              LoadFieldText(r.MinutiRic), LoadFieldText(r.OraRic), LoadFieldText(r.PersonaRit),
-              LoadFieldText(r.PersonaRic), LoadFieldText(r.File01), LoadFieldText(r.File02),
-              LoadFieldText(r.File03), LoadFieldText(r.Desc01), LoadFieldText(r.Desc02), LoadFieldText(r.Desc03)})
+             {LoadFieldText(r.Scheda),     LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),
+              LoadFieldText(r.Utilizzo),   LoadFieldText(r.Stato),        LoadFieldText(r.Duplicati),
+              LoadFieldText(r.Luogo),      LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti),
+              LoadFieldText(r.Persone),    LoadFieldText(r.Note),         LoadFieldText(r.Smarrita),
+              LoadFieldText(r.GiornoRit),  LoadFieldText(r.MeseRit),      LoadFieldText(r.AnnoRit),
+              LoadFieldText(r.DataRit),    LoadFieldText(r.OreRit),       LoadFieldText(r.MinutiRit),
+              LoadFieldText(r.OraRit),     LoadFieldText(r.GiornoRic),    LoadFieldText(r.MeseRic),
+              LoadFieldText(r.AnnoRic),    LoadFieldText(r.DataRic),      LoadFieldText(r.OreRic),
+              LoadFieldText(r.MinutiRic),  LoadFieldText(r.OraRic),       LoadFieldText(r.PersonaRit),
+              LoadFieldText(r.PersonaRic), LoadFieldText(r.File01),       LoadFieldText(r.File02),
+              LoadFieldText(r.File03),     LoadFieldText(r.Desc01),       LoadFieldText(r.Desc02),
+              LoadFieldText(r.Desc03)})
             chars += text.size();
     }
     CloseRegisterFile(file);
@@ -77,9 +79,8 @@ void ReadDecodeHistory()
     ReadAllHistoryRecords([&chars](const TOperazioneStorico &r) {
         for (const QString &text :
              {LoadFieldText(r.Codice), LoadFieldText(r.Tipo), LoadFieldText(r.Utilizzo), LoadFieldText(r.Luogo),
-              LoadFieldText(r.Persone), LoadFieldText(r.PersonaRit), LoadFieldText(r.DataRit),
-              LoadFieldText(r.OraRit), LoadFieldText(r.PersonaRic), LoadFieldText(r.DataRic),
-              LoadFieldText(r.OraRic)})
+              LoadFieldText(r.Persone), LoadFieldText(r.PersonaRit), LoadFieldText(r.DataRit), LoadFieldText(r.OraRit),
+              LoadFieldText(r.PersonaRic), LoadFieldText(r.DataRic), LoadFieldText(r.OraRic)})
             chars += text.size();
     });
     g_sink = chars;
@@ -123,8 +124,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::printf("CPU time in ms, median of %d interleaved rounds; ratio to the reference of the same file\n\n",
-                rounds);
+    std::printf("CPU time in ms, median of %d interleaved rounds; ratio to the reference of the same file\n\n", rounds);
     std::printf("%-44s %10s %8s\n", "operation", "CPU ms", "ratio");
 
     for (const int size : {10000, 100000}) {
@@ -154,13 +154,12 @@ int main(int argc, char **argv)
         // The history export writes the rows of the fill before it in the same round: the whole year.
         std::vector<TOperation> historyOps{
             {"fill+filter+sort, March (1/12 kept)", [&] { FillHistoryGrid(historyGrid, marchStart, marchEnd); }, {}},
-            {"fill+filter+sort, whole year (all kept)",
-             [&] { FillHistoryGrid(historyGrid, yearStart, yearEnd); }, {}},
+            {"fill+filter+sort, whole year (all kept)", [&] { FillHistoryGrid(historyGrid, yearStart, yearEnd); }, {}},
             {"write Storico_Operazioni.xls (whole year)",
              [&] {
-                 WriteExportFile(folder + QStringLiteral("Storico_Operazioni.xls"),
-                                 BuildGridSpreadsheet(historyGrid, QStringLiteral("Storico Operazioni"),
-                                                      HistoryExportColumns()));
+                 WriteExportFile(
+                     folder + QStringLiteral("Storico_Operazioni.xls"),
+                     BuildGridSpreadsheet(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
              },
              {}},
         };
@@ -170,12 +169,11 @@ int main(int argc, char **argv)
         Measure("history: read and decode (reference)", rounds, ReadDecodeHistory, historyOps);
 
         // Memory: heap taken by a filled grid beside the UTF-16 text it shows.
-        for (auto [name, grid, fill] :
-             {std::tuple<const char *, TGridModel *, std::function<void()>>{
-                  "register grid", &registerGrid, [&] { FillRegisterGrid(registerGrid); }},
-              std::tuple<const char *, TGridModel *, std::function<void()>>{
-                  "history grid (whole year)", &historyGrid,
-                  [&] { FillHistoryGrid(historyGrid, yearStart, yearEnd); }}}) {
+        for (auto [name, grid, fill] : {std::tuple<const char *, TGridModel *, std::function<void()>>{
+                                            "register grid", &registerGrid, [&] { FillRegisterGrid(registerGrid); }},
+                                        std::tuple<const char *, TGridModel *, std::function<void()>>{
+                                            "history grid (whole year)", &historyGrid,
+                                            [&] { FillHistoryGrid(historyGrid, yearStart, yearEnd); }}}) {
             grid->clearRows();
             const qint64 before = HeapInUse();
             fill();

@@ -119,17 +119,17 @@ void ReadDecode(benchmark::State &state)
         while (ReadNextRegisterRecord(file, r)) {
             ++records;
             for (const QString &text :
-                 {LoadFieldText(r.Scheda),     LoadFieldText(r.Codice),     LoadFieldText(r.Tipo),
-                  LoadFieldText(r.Utilizzo),   LoadFieldText(r.Stato),      LoadFieldText(r.Duplicati),
+                 {LoadFieldText(r.Scheda),     LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),
+                  LoadFieldText(r.Utilizzo),   LoadFieldText(r.Stato),        LoadFieldText(r.Duplicati),
                   LoadFieldText(r.Luogo),      LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti),
-                  LoadFieldText(r.Persone),    LoadFieldText(r.Note),       LoadFieldText(r.Smarrita),
-                  LoadFieldText(r.GiornoRit),  LoadFieldText(r.MeseRit),    LoadFieldText(r.AnnoRit),
-                  LoadFieldText(r.DataRit),    LoadFieldText(r.OreRit),     LoadFieldText(r.MinutiRit),
-                  LoadFieldText(r.OraRit),     LoadFieldText(r.GiornoRic),  LoadFieldText(r.MeseRic),
-                  LoadFieldText(r.AnnoRic),    LoadFieldText(r.DataRic),    LoadFieldText(r.OreRic),
-                  LoadFieldText(r.MinutiRic),  LoadFieldText(r.OraRic),     LoadFieldText(r.PersonaRit),
-                  LoadFieldText(r.PersonaRic), LoadFieldText(r.File01),     LoadFieldText(r.File02),
-                  LoadFieldText(r.File03),     LoadFieldText(r.Desc01),     LoadFieldText(r.Desc02),
+                  LoadFieldText(r.Persone),    LoadFieldText(r.Note),         LoadFieldText(r.Smarrita),
+                  LoadFieldText(r.GiornoRit),  LoadFieldText(r.MeseRit),      LoadFieldText(r.AnnoRit),
+                  LoadFieldText(r.DataRit),    LoadFieldText(r.OreRit),       LoadFieldText(r.MinutiRit),
+                  LoadFieldText(r.OraRit),     LoadFieldText(r.GiornoRic),    LoadFieldText(r.MeseRic),
+                  LoadFieldText(r.AnnoRic),    LoadFieldText(r.DataRic),      LoadFieldText(r.OreRic),
+                  LoadFieldText(r.MinutiRic),  LoadFieldText(r.OraRic),       LoadFieldText(r.PersonaRit),
+                  LoadFieldText(r.PersonaRic), LoadFieldText(r.File01),       LoadFieldText(r.File02),
+                  LoadFieldText(r.File03),     LoadFieldText(r.Desc01),       LoadFieldText(r.Desc02),
                   LoadFieldText(r.Desc03)})
                 chars += text.size();
         }
@@ -490,7 +490,8 @@ void MemoryTable(const std::string &self, int size)
 {
     UseRegister(size);
     std::printf("\nPeak memory of one opening at %d records (rise of the peak resident size over an opening\n"
-                "on an empty register, against the UTF-16 text of the lines)\n", size);
+                "on an empty register, against the UTF-16 text of the lines)\n",
+                size);
     std::printf("%-20s %12s %12s %8s\n", "screen", "peak (MB)", "text (MB)", "ratio");
     for (const char *screen : {"Ritiro", "SearchNoFilter"}) {
         std::string out;

@@ -8,13 +8,13 @@
 
 void GenerateHistory(const QString &path, int count, unsigned randomStart, int year)
 {
-    static const char *const types[] = {"Chiave",     "chiave",           "Chiavetta USB", "Trapano a percussione",
-                                        "Notebook",   "Proiettore",       "Scala telescopica", "Badge",
-                                        "Telecamera", "Metro laser",      "Avvitatore",    "\u00C8lica"};
-    static const char *const uses[] = {"Ufficio amministrazione", "Officina", "Sala riunioni", "Magazzino",
-                                       "Laboratorio prove", "Cantiere esterno", "Portineria"};
-    static const char *const people[] = {"Mario Rossi", "Luca Bianchi", "Anna Verdi", "Giulia Neri", "Paolo Gallo",
-                                         "Chiara Fontana", "Stefano Greco"};
+    static const char *const types[] = {"Chiave",     "chiave",      "Chiavetta USB",     "Trapano a percussione",
+                                        "Notebook",   "Proiettore",  "Scala telescopica", "Badge",
+                                        "Telecamera", "Metro laser", "Avvitatore",        "\u00C8lica"};
+    static const char *const uses[] = {"Ufficio amministrazione", "Officina",         "Sala riunioni", "Magazzino",
+                                       "Laboratorio prove",       "Cantiere esterno", "Portineria"};
+    static const char *const people[] = {"Mario Rossi", "Luca Bianchi",   "Anna Verdi",   "Giulia Neri",
+                                         "Paolo Gallo", "Chiara Fontana", "Stefano Greco"};
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -40,12 +40,14 @@ void GenerateHistory(const QString &path, int count, unsigned randomStart, int y
         StoreFieldText(r.Persone, QStringLiteral("Personale del reparto %1").arg(pick(12)));
         StoreFieldText(r.PersonaRit, QString::fromLatin1(people[pick(7)]));
         StoreFieldText(r.DataRit, FormatDate(taken));
-        StoreFieldText(r.OraRit, QStringLiteral("%1:%2").arg(7 + pick(12), 2, 10, QLatin1Char('0'))
-                                     .arg(pick(60), 2, 10, QLatin1Char('0')));
+        StoreFieldText(
+            r.OraRit,
+            QStringLiteral("%1:%2").arg(7 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(60), 2, 10, QLatin1Char('0')));
         StoreFieldText(r.PersonaRic, QString::fromLatin1(people[pick(7)]));
         StoreFieldText(r.DataRic, FormatDate(back));
-        StoreFieldText(r.OraRic, QStringLiteral("%1:%2").arg(7 + pick(12), 2, 10, QLatin1Char('0'))
-                                     .arg(pick(60), 2, 10, QLatin1Char('0')));
+        StoreFieldText(
+            r.OraRic,
+            QStringLiteral("%1:%2").arg(7 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(60), 2, 10, QLatin1Char('0')));
         chunk.append(reinterpret_cast<const char *>(&r), HistoryRecordSize);
         if (chunk.size() >= 1000 * HistoryRecordSize || i == count) {
             if (file.write(chunk) != chunk.size())

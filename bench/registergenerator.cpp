@@ -7,10 +7,11 @@
 
 void GenerateRegister(const QString &path, int count, unsigned randomStart)
 {
-    static const char *const types[] = {"Chiave",   "Chiavetta USB", "Trapano a percussione", "Notebook",
-                                        "Proiettore", "Scala telescopica", "Badge", "Telecamera", "Metro laser"};
-    static const char *const uses[] = {"Ufficio amministrazione", "Officina", "Sala riunioni", "Magazzino",
-                                       "Laboratorio prove", "Cantiere esterno", "Portineria"};
+    static const char *const types[] = {"Chiave",   "Chiavetta USB", "Trapano a percussione",
+                                        "Notebook", "Proiettore",    "Scala telescopica",
+                                        "Badge",    "Telecamera",    "Metro laser"};
+    static const char *const uses[] = {"Ufficio amministrazione", "Officina",         "Sala riunioni", "Magazzino",
+                                       "Laboratorio prove",       "Cantiere esterno", "Portineria"};
     static const char *const people[] = {"Mario Rossi", "Luca Bianchi", "Anna Verdi", "Giulia Neri", "Paolo Gallo"};
 
     QFile file(path);

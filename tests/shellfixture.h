@@ -15,7 +15,10 @@
 class TerminateRecorder
 {
 public:
-    TerminateRecorder() { SetTerminateHandler([this] { ++count; }); }
+    TerminateRecorder()
+    {
+        SetTerminateHandler([this] { ++count; });
+    }
     ~TerminateRecorder() { SetTerminateHandler({}); }
     int count = 0;
 };

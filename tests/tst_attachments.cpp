@@ -130,9 +130,9 @@ void TestAttachments::layout()
 void TestAttachments::tabOrderAndCursors()
 {
     TfrmAllegaCartella d;
-    const QStringList expected = {"txtFile01", "btnSfoglia01", "btnApri01", "txtDesc01", "txtFile02",
-                                  "btnSfoglia02", "btnApri02", "txtDesc02", "txtFile03", "btnSfoglia03",
-                                  "btnApri03", "txtDesc03", "btnApplica", "btnAnnulla"};
+    const QStringList expected = {"txtFile01",    "btnSfoglia01", "btnApri01",  "txtDesc01", "txtFile02",
+                                  "btnSfoglia02", "btnApri02",    "txtDesc02",  "txtFile03", "btnSfoglia03",
+                                  "btnApri03",    "txtDesc03",    "btnApplica", "btnAnnulla"};
     QWidget *w = d.txtFile01;
     QStringList seen{w->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -182,10 +182,10 @@ void TestAttachments::slotStates()
 void TestAttachments::copy_data()
 {
     QTest::addColumn<QString>("sourceName");
-    QTest::addColumn<QByteArray>("existing");  // document already in the folder under that name; null: none
-    QTest::addColumn<bool>("sameFile");        // the user chooses the document inside the folder itself
-    QTest::addColumn<int>("answer");           // answer to the overwrite question
-    QTest::addColumn<QString>("fault");        // "", "readonly", "folderIsFile", "targetIsFolder"
+    QTest::addColumn<QByteArray>("existing"); // document already in the folder under that name; null: none
+    QTest::addColumn<bool>("sameFile");       // the user chooses the document inside the folder itself
+    QTest::addColumn<int>("answer");          // answer to the overwrite question
+    QTest::addColumn<QString>("fault");       // "", "readonly", "folderIsFile", "targetIsFolder"
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("slotText");
     QTest::addColumn<QByteArray>("folderBytes"); // the document in the folder afterwards
@@ -194,10 +194,10 @@ void TestAttachments::copy_data()
     const QByteArray old("old document bytes");
     const QString keep = QStringLiteral("precedente.pdf");
     const int yes = int(TMsgResult::Yes), no = int(TMsgResult::No);
-    QTest::newRow("new name") << "manuale.pdf" << QByteArray() << false << yes << "" << QStringList()
-                              << "manuale.pdf" << fresh;
-    QTest::newRow("name with spaces") << "foto del trapano.jpg" << QByteArray() << false << yes << ""
-                                      << QStringList() << "foto del trapano.jpg" << fresh;
+    QTest::newRow("new name") << "manuale.pdf" << QByteArray() << false << yes << "" << QStringList() << "manuale.pdf"
+                              << fresh;
+    QTest::newRow("name with spaces") << "foto del trapano.jpg" << QByteArray() << false << yes << "" << QStringList()
+                                      << "foto del trapano.jpg" << fresh;
     QTest::newRow("other file, Yes") << "manuale.pdf" << old << false << yes << "" << QStringList{Overwrite}
                                      << "manuale.pdf" << fresh;
     QTest::newRow("other file, No") << "manuale.pdf" << old << false << no << "" << QStringList{Overwrite}
@@ -222,8 +222,8 @@ void TestAttachments::copy_data()
                                           << QStringList{BadCharacters} << keep << QByteArray("<missing>");
     QTest::newRow("colon") << "ore 10:30.pdf" << QByteArray() << false << yes << "" << QStringList{BadCharacters}
                            << keep << QByteArray("<missing>");
-    QTest::newRow("backslash") << "a\\b.pdf" << QByteArray() << false << yes << "" << QStringList{BadCharacters}
-                               << keep << QByteArray("<missing>");
+    QTest::newRow("backslash") << "a\\b.pdf" << QByteArray() << false << yes << "" << QStringList{BadCharacters} << keep
+                               << QByteArray("<missing>");
     QTest::newRow("trailing blank") << "nota.txt " << QByteArray() << false << yes << "" << QStringList{BadCharacters}
                                     << keep << QByteArray("<missing>");
 }
@@ -313,18 +313,30 @@ void TestAttachments::openDocument_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("opened"); // relative to the program folder; empty: nothing opened
-    QTest::newRow("plain name") << "manuale.pdf" << "Documenti_Allegati/manuale.pdf";
-    QTest::newRow("name with spaces") << "foto del trapano.jpg" << "Documenti_Allegati/foto del trapano.jpg";
-    QTest::newRow("blanks around") << "  garanzia.pdf  " << "Documenti_Allegati/garanzia.pdf";
-    QTest::newRow("missing document") << "non_esiste.pdf" << "Documenti_Allegati/non_esiste.pdf";
-    QTest::newRow("parent folder") << "../unins000.dll" << "";
-    QTest::newRow("dot dot") << ".." << "";
-    QTest::newRow("folder part") << "sotto/manuale.pdf" << "";
-    QTest::newRow("root") << "/etc/passwd" << "";
-    QTest::newRow("drive") << "C:\\Windows\\notepad.exe" << "";
-    QTest::newRow("drive relative") << "C:notepad.exe" << "";
-    QTest::newRow("backslash parent") << "..\\unins000.dll" << "";
-    QTest::newRow("network share") << "\\\\server\\share\\x.pdf" << "";
+    QTest::newRow("plain name") << "manuale.pdf"
+                                << "Documenti_Allegati/manuale.pdf";
+    QTest::newRow("name with spaces") << "foto del trapano.jpg"
+                                      << "Documenti_Allegati/foto del trapano.jpg";
+    QTest::newRow("blanks around") << "  garanzia.pdf  "
+                                   << "Documenti_Allegati/garanzia.pdf";
+    QTest::newRow("missing document") << "non_esiste.pdf"
+                                      << "Documenti_Allegati/non_esiste.pdf";
+    QTest::newRow("parent folder") << "../unins000.dll"
+                                   << "";
+    QTest::newRow("dot dot") << ".."
+                             << "";
+    QTest::newRow("folder part") << "sotto/manuale.pdf"
+                                 << "";
+    QTest::newRow("root") << "/etc/passwd"
+                          << "";
+    QTest::newRow("drive") << "C:\\Windows\\notepad.exe"
+                           << "";
+    QTest::newRow("drive relative") << "C:notepad.exe"
+                                    << "";
+    QTest::newRow("backslash parent") << "..\\unins000.dll"
+                                      << "";
+    QTest::newRow("network share") << "\\\\server\\share\\x.pdf"
+                                   << "";
 }
 
 void TestAttachments::openDocument()

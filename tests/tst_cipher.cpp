@@ -135,7 +135,8 @@ void TestCipher::iniRead_data()
     QTest::newRow("before any section") << QByteArray("Valore=1\n[Accesso]\n") << "default";
     QTest::newRow("section missing") << QByteArray("[Altro]\nValore=1") << "default";
     QTest::newRow("comment") << QByteArray("[Accesso]\n;Valore=1\n") << "default";
-    QTest::newRow("junk and binary") << QByteArray("\xFF\xFE\0junk\n[Accesso\nValore=0\n[Accesso]\nValore=9\n", 45) << "9";
+    QTest::newRow("junk and binary") << QByteArray("\xFF\xFE\0junk\n[Accesso\nValore=0\n[Accesso]\nValore=9\n", 45)
+                                     << "9";
     QTest::newRow("empty value") << QByteArray("[Accesso]\nValore=\n") << "";
     QTest::newRow("empty file") << QByteArray() << "default";
 }
@@ -166,16 +167,16 @@ void TestCipher::iniWrite_data()
         << QByteArray("[Z]\nq=1\n[Accesso]") << QByteArray("[Z]\nq=1\n[Accesso]\nValore=ABCD\n");
     QTest::newRow("key outside any section is not it")
         << QByteArray("Valore=9\r\n") << QByteArray("Valore=9\r\n[Accesso]\r\nValore=ABCD\r\n");
-    QTest::newRow("first of two sections")
-        << QByteArray("[Accesso]\nA=1\n[Accesso]\nB=2\n") << QByteArray("[Accesso]\nA=1\nValore=ABCD\n[Accesso]\nB=2\n");
-    QTest::newRow("key in a later duplicate section")
-        << QByteArray("[Accesso]\nA=1\n[Accesso]\nValore=2\n") << QByteArray("[Accesso]\nA=1\n[Accesso]\nValore=ABCD\n");
-    QTest::newRow("comment kept")
-        << QByteArray("[Accesso]\n;Valore=1\n") << QByteArray("[Accesso]\n;Valore=1\nValore=ABCD\n");
+    QTest::newRow("first of two sections") << QByteArray("[Accesso]\nA=1\n[Accesso]\nB=2\n")
+                                           << QByteArray("[Accesso]\nA=1\nValore=ABCD\n[Accesso]\nB=2\n");
+    QTest::newRow("key in a later duplicate section") << QByteArray("[Accesso]\nA=1\n[Accesso]\nValore=2\n")
+                                                      << QByteArray("[Accesso]\nA=1\n[Accesso]\nValore=ABCD\n");
+    QTest::newRow("comment kept") << QByteArray("[Accesso]\n;Valore=1\n")
+                                  << QByteArray("[Accesso]\n;Valore=1\nValore=ABCD\n");
     QTest::newRow("no final newline kept when replacing")
         << QByteArray("[Accesso]\r\nValore=1\r\n[X]\r\nk=v") << QByteArray("[Accesso]\r\nValore=ABCD\r\n[X]\r\nk=v");
-    QTest::newRow("binary junk kept")
-        << QByteArray("\xFF\xFE\0junk\n[Accesso]\nValore=\n", 26) << QByteArray("\xFF\xFE\0junk\n[Accesso]\nValore=ABCD\n", 30);
+    QTest::newRow("binary junk kept") << QByteArray("\xFF\xFE\0junk\n[Accesso]\nValore=\n", 26)
+                                      << QByteArray("\xFF\xFE\0junk\n[Accesso]\nValore=ABCD\n", 30);
 }
 
 void TestCipher::iniWrite()
@@ -191,8 +192,10 @@ void TestCipher::upperCaseAZ_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("letters") << "girasolemarino" << "GIRASOLEMARINO";
-    QTest::newRow("mixed") << "aZz09! x" << "AZZ09! X";
+    QTest::newRow("letters") << "girasolemarino"
+                             << "GIRASOLEMARINO";
+    QTest::newRow("mixed") << "aZz09! x"
+                           << "AZZ09! X";
     QTest::newRow("accented untouched") << QStringLiteral("àèìé ß ÿ") << QStringLiteral("àèìé ß ÿ");
 }
 
@@ -238,8 +241,7 @@ void TestCipher::storeWriteThenRead()
 {
     TempProgramFolder folder;
     WriteStoredPassword(QStringLiteral("NUOVA 1!"));
-    QCOMPARE(folder.read(PasswordStoreFileName),
-             "[Accesso]\r\nValore=" + EncryptText("NUOVA 1!").toLatin1() + "\r\n");
+    QCOMPARE(folder.read(PasswordStoreFileName), "[Accesso]\r\nValore=" + EncryptText("NUOVA 1!").toLatin1() + "\r\n");
     QCOMPARE(ReadStoredPassword(), QStringLiteral("NUOVA 1!"));
     WriteStoredPassword(QStringLiteral("ALTRA"));
     QCOMPARE(ReadStoredPassword(), QStringLiteral("ALTRA"));

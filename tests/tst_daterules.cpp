@@ -57,7 +57,8 @@ void TestDateRules::isExistingDate_data()
     QTest::newRow("leading blank") << " 01/01/2025" << false;
     QTest::newRow("sign") << "+1/01/2025" << false;
     QTest::newRow("huge number") << "99999999999/01/2025" << false;
-    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0660\u0661/\u0660\u0661/\u0662\u0660\u0662\u0665") << false;
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0660\u0661/\u0660\u0661/\u0662\u0660\u0662\u0665")
+                                         << false;
 }
 
 void TestDateRules::isExistingDate()
@@ -86,15 +87,20 @@ void TestDateRules::monthTable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("number");
-    const QStringList names = {"Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno", "Luglio",
-                               "Agosto", "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    const QStringList names = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                               "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
     for (int i = 0; i < 12; ++i)
         QTest::newRow(qPrintable(names[i])) << names[i] << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
-    QTest::newRow("MARZO") << "MARZO" << "03";
-    QTest::newRow("dicembre") << "dicembre" << "12";
-    QTest::newRow("Marz") << "Marz" << "";
-    QTest::newRow("03") << "03" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("MARZO") << "MARZO"
+                           << "03";
+    QTest::newRow("dicembre") << "dicembre"
+                              << "12";
+    QTest::newRow("Marz") << "Marz"
+                          << "";
+    QTest::newRow("03") << "03"
+                        << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDateRules::monthTable()
@@ -151,33 +157,133 @@ void TestDateRules::entryCheck_data()
     QTest::addColumn<QString>("dateText");
     QTest::addColumn<QString>("timeText");
     using F = TDateField;
-    QTest::newRow("passes") << "05" << "Marzo" << "09" << "30" << "2025" << 0 << F::None << "05/03/2025" << "09:30";
-    QTest::newRow("empty day and month: 1 only") << "" << "" << "09" << "30" << "2025" << 1 << F::Day << "" << "";
-    QTest::newRow("everything empty") << "" << "" << "" << "" << "2025" << 1 << F::Day << "" << "";
-    QTest::newRow("day 7") << "7" << "Marzo" << "09" << "30" << "2025" << 2 << F::Day << "" << "";
-    QTest::newRow("day blanks only") << " \t" << "Marzo" << "09" << "30" << "2025" << 1 << F::Day << "" << "";
-    QTest::newRow("month empty") << "05" << "" << "09" << "30" << "2025" << 3 << F::Month << "" << "";
-    QTest::newRow("hour empty") << "05" << "Marzo" << "" << "30" << "2025" << 4 << F::Hour << "" << "";
-    QTest::newRow("hour and minute empty") << "05" << "Marzo" << "" << "" << "2025" << 4 << F::Hour << "" << "";
-    QTest::newRow("minute empty") << "05" << "Marzo" << "09" << "" << "2025" << 5 << F::Minute << "" << "";
-    QTest::newRow("hour 9 before minute 5") << "05" << "Marzo" << "9" << "5" << "2025" << 6 << F::Hour << "" << "";
-    QTest::newRow("minute 5") << "05" << "Marzo" << "09" << "5" << "2025" << 7 << F::Minute << "" << "";
-    QTest::newRow("month not a name") << "05" << "Marz" << "09" << "30" << "2025" << 8 << F::Month << "" << "09:30";
-    QTest::newRow("MARZO passes step 9") << "05" << "MARZO" << "09" << "30" << "2025" << 0 << F::None << "05/03/2025" << "09:30";
-    QTest::newRow("29 February 2024") << "29" << "Febbraio" << "12" << "00" << "2024" << 0 << F::None << "29/02/2024" << "12:00";
-    QTest::newRow("29 February 2025") << "29" << "Febbraio" << "12" << "00" << "2025" << 9 << F::Day << "29/02/2025" << "12:00";
-    QTest::newRow("30 February 2025") << "30" << "Febbraio" << "12" << "00" << "2025" << 9 << F::Day << "30/02/2025" << "12:00";
+    QTest::newRow("passes") << "05"
+                            << "Marzo"
+                            << "09"
+                            << "30"
+                            << "2025" << 0 << F::None << "05/03/2025"
+                            << "09:30";
+    QTest::newRow("empty day and month: 1 only") << ""
+                                                 << ""
+                                                 << "09"
+                                                 << "30"
+                                                 << "2025" << 1 << F::Day << ""
+                                                 << "";
+    QTest::newRow("everything empty") << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "2025" << 1 << F::Day << ""
+                                      << "";
+    QTest::newRow("day 7") << "7"
+                           << "Marzo"
+                           << "09"
+                           << "30"
+                           << "2025" << 2 << F::Day << ""
+                           << "";
+    QTest::newRow("day blanks only") << " \t"
+                                     << "Marzo"
+                                     << "09"
+                                     << "30"
+                                     << "2025" << 1 << F::Day << ""
+                                     << "";
+    QTest::newRow("month empty") << "05"
+                                 << ""
+                                 << "09"
+                                 << "30"
+                                 << "2025" << 3 << F::Month << ""
+                                 << "";
+    QTest::newRow("hour empty") << "05"
+                                << "Marzo"
+                                << ""
+                                << "30"
+                                << "2025" << 4 << F::Hour << ""
+                                << "";
+    QTest::newRow("hour and minute empty") << "05"
+                                           << "Marzo"
+                                           << ""
+                                           << ""
+                                           << "2025" << 4 << F::Hour << ""
+                                           << "";
+    QTest::newRow("minute empty") << "05"
+                                  << "Marzo"
+                                  << "09"
+                                  << ""
+                                  << "2025" << 5 << F::Minute << ""
+                                  << "";
+    QTest::newRow("hour 9 before minute 5") << "05"
+                                            << "Marzo"
+                                            << "9"
+                                            << "5"
+                                            << "2025" << 6 << F::Hour << ""
+                                            << "";
+    QTest::newRow("minute 5") << "05"
+                              << "Marzo"
+                              << "09"
+                              << "5"
+                              << "2025" << 7 << F::Minute << ""
+                              << "";
+    QTest::newRow("month not a name") << "05"
+                                      << "Marz"
+                                      << "09"
+                                      << "30"
+                                      << "2025" << 8 << F::Month << ""
+                                      << "09:30";
+    QTest::newRow("MARZO passes step 9") << "05"
+                                         << "MARZO"
+                                         << "09"
+                                         << "30"
+                                         << "2025" << 0 << F::None << "05/03/2025"
+                                         << "09:30";
+    QTest::newRow("29 February 2024") << "29"
+                                      << "Febbraio"
+                                      << "12"
+                                      << "00"
+                                      << "2024" << 0 << F::None << "29/02/2024"
+                                      << "12:00";
+    QTest::newRow("29 February 2025") << "29"
+                                      << "Febbraio"
+                                      << "12"
+                                      << "00"
+                                      << "2025" << 9 << F::Day << "29/02/2025"
+                                      << "12:00";
+    QTest::newRow("30 February 2025") << "30"
+                                      << "Febbraio"
+                                      << "12"
+                                      << "00"
+                                      << "2025" << 9 << F::Day << "30/02/2025"
+                                      << "12:00";
     for (const char *m : {"Aprile", "Giugno", "Settembre", "Novembre"}) {
         const QString n = MonthNumberFromName(m);
-        QTest::newRow(qPrintable(QStringLiteral("31 ") + m)) << "31" << m << "08" << "15" << "2025" << 9 << F::Day
-                                                             << "31/" + n + "/2025" << "08:15";
+        QTest::newRow(qPrintable(QStringLiteral("31 ") + m)) << "31" << m << "08"
+                                                             << "15"
+                                                             << "2025" << 9 << F::Day << "31/" + n + "/2025"
+                                                             << "08:15";
     }
-    QTest::newRow("00:00") << "01" << "Gennaio" << "00" << "00" << "2025" << 0 << F::None << "01/01/2025" << "00:00";
-    QTest::newRow("year label not set") << "05" << "Marzo" << "09" << "30" << "ANNO" << 9 << F::Day << "05/03/ANNO" << "09:30";
-    QTest::newRow("texts trimmed") << " 05\t" << " Marzo " << "09 " << "\n30" << " 2025 " << 0 << F::None
-                                   << "05/03/2025" << "09:30";
-    QTest::newRow("future date accepted") << "31" << "Dicembre" << "23" << "59" << "9999" << 0 << F::None
-                                          << "31/12/9999" << "23:59";
+    QTest::newRow("00:00") << "01"
+                           << "Gennaio"
+                           << "00"
+                           << "00"
+                           << "2025" << 0 << F::None << "01/01/2025"
+                           << "00:00";
+    QTest::newRow("year label not set") << "05"
+                                        << "Marzo"
+                                        << "09"
+                                        << "30"
+                                        << "ANNO" << 9 << F::Day << "05/03/ANNO"
+                                        << "09:30";
+    QTest::newRow("texts trimmed") << " 05\t"
+                                   << " Marzo "
+                                   << "09 "
+                                   << "\n30"
+                                   << " 2025 " << 0 << F::None << "05/03/2025"
+                                   << "09:30";
+    QTest::newRow("future date accepted") << "31"
+                                          << "Dicembre"
+                                          << "23"
+                                          << "59"
+                                          << "9999" << 0 << F::None << "31/12/9999"
+                                          << "23:59";
 }
 
 void TestDateRules::entryCheck()
@@ -220,24 +326,59 @@ void TestDateRules::messages_data()
     const QStringList m7 = {"05", "Marzo", "09", "3", "2025"};
     const QStringList m8 = {"05", "Marzolino", "09", "30", "2025"};
     const QStringList m9 = {"30", "Febbraio", "09", "30", "2025"};
-    QTest::newRow("1 withdrawal") << m1 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno del ritiro dell'articolo.");
-    QTest::newRow("1 return") << m1 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno della riconsegna dell'articolo.");
-    QTest::newRow("2 withdrawal") << m2 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno del ritiro dell'articolo usando due cifre.");
-    QTest::newRow("2 return") << m2 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno della riconsegna dell'articolo usando due cifre.");
-    QTest::newRow("3 withdrawal") << m3 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il mese del ritiro dell'articolo.");
-    QTest::newRow("3 return") << m3 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il mese della riconsegna dell'articolo.");
-    QTest::newRow("4 withdrawal") << m4 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora del ritiro dell'articolo.");
-    QTest::newRow("4 return") << m4 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora della riconsegna dell'articolo.");
-    QTest::newRow("5 withdrawal") << m5 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti dell'ora del ritiro dell'articolo.");
-    QTest::newRow("5 return") << m5 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti dell'ora della riconsegna dell'articolo.");
-    QTest::newRow("6 withdrawal") << m6 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora del ritiro dell'articolo usando due cifre.");
-    QTest::newRow("6 return") << m6 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora della riconsegna dell'articolo usando due cifre.");
-    QTest::newRow("7 withdrawal") << m7 << W << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti dell'ora del ritiro dell'articolo usando due cifre.");
-    QTest::newRow("7 return") << m7 << R << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti dell'ora della riconsegna dell'articolo usando due cifre.");
-    const QString m8Text = QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida.");
+    QTest::newRow("1 withdrawal")
+        << m1 << W
+        << QStringLiteral(
+               "Attenzione: per salvare la scheda è necessario indicare il giorno del ritiro dell'articolo.");
+    QTest::newRow("1 return")
+        << m1 << R
+        << QStringLiteral(
+               "Attenzione: per salvare la scheda è necessario indicare il giorno della riconsegna dell'articolo.");
+    QTest::newRow("2 withdrawal") << m2 << W
+                                  << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno "
+                                                    "del ritiro dell'articolo usando due cifre.");
+    QTest::newRow("2 return") << m2 << R
+                              << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il giorno "
+                                                "della riconsegna dell'articolo usando due cifre.");
+    QTest::newRow("3 withdrawal")
+        << m3 << W
+        << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il mese del ritiro dell'articolo.");
+    QTest::newRow("3 return")
+        << m3 << R
+        << QStringLiteral(
+               "Attenzione: per salvare la scheda è necessario indicare il mese della riconsegna dell'articolo.");
+    QTest::newRow("4 withdrawal")
+        << m4 << W
+        << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora del ritiro dell'articolo.");
+    QTest::newRow("4 return")
+        << m4 << R
+        << QStringLiteral(
+               "Attenzione: per salvare la scheda è necessario indicare l'ora della riconsegna dell'articolo.");
+    QTest::newRow("5 withdrawal")
+        << m5 << W
+        << QStringLiteral(
+               "Attenzione: per salvare la scheda è necessario indicare i minuti dell'ora del ritiro dell'articolo.");
+    QTest::newRow("5 return") << m5 << R
+                              << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti "
+                                                "dell'ora della riconsegna dell'articolo.");
+    QTest::newRow("6 withdrawal") << m6 << W
+                                  << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora del "
+                                                    "ritiro dell'articolo usando due cifre.");
+    QTest::newRow("6 return") << m6 << R
+                              << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'ora della "
+                                                "riconsegna dell'articolo usando due cifre.");
+    QTest::newRow("7 withdrawal") << m7 << W
+                                  << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti "
+                                                    "dell'ora del ritiro dell'articolo usando due cifre.");
+    QTest::newRow("7 return") << m7 << R
+                              << QStringLiteral("Attenzione: per salvare la scheda è necessario indicare i minuti "
+                                                "dell'ora della riconsegna dell'articolo usando due cifre.");
+    const QString m8Text = QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.\n\r\n\rPer poter "
+                                          "salvare la scheda è necessario indicare una data valida.");
     QTest::newRow("8 withdrawal") << m8 << W << m8Text;
     QTest::newRow("8 return") << m8 << R << m8Text;
-    const QString m9Text = QStringLiteral("Attenzione: la data 30/02/2025 non esiste.\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida.");
+    const QString m9Text = QStringLiteral("Attenzione: la data 30/02/2025 non esiste.\n\r\n\rPer poter salvare la "
+                                          "scheda è necessario indicare una data valida.");
     QTest::newRow("9 withdrawal") << m9 << W << m9Text;
     QTest::newRow("9 return") << m9 << R << m9Text;
 }

@@ -39,7 +39,8 @@ TSchedaMateriale Full(const QString &codice, const QString &tipo, const QString 
 // Three records: blanks around a place, & and < in notes, a withdrawn article.
 QList<TSchedaMateriale> SmallRegister()
 {
-    TSchedaMateriale out = Full(QStringLiteral("K-003"), QStringLiteral("Chiave"), QStringLiteral("Bacheca"), QString());
+    TSchedaMateriale out = Full(QStringLiteral("K-003"), QStringLiteral("Chiave"), QStringLiteral("Bacheca"),
+                                QString());
     StoreFieldText(out.Stato, QStringLiteral("Ritirato da Mario in data 05/03/2025 alle ore 09:30"));
     // Stored with the blanks the rules forbid, as another program might have left them.
     TSchedaMateriale spaced = Full(QStringLiteral("T-001"), QStringLiteral("Trapano"), QString(),
@@ -47,8 +48,9 @@ QList<TSchedaMateriale> SmallRegister()
     const QByteArray luogo = "  Armadio B  ";
     spaced.Luogo.bytes[0] = std::uint8_t(luogo.size());
     std::memcpy(spaced.Luogo.bytes + 1, luogo.constData(), std::size_t(luogo.size()));
-    return {spaced, Full(QStringLiteral("M-002"), QStringLiteral("Manometro"), QStringLiteral("Scaffale 2"),
-                         QStringLiteral("pressione < 3 bar")),
+    return {spaced,
+            Full(QStringLiteral("M-002"), QStringLiteral("Manometro"), QStringLiteral("Scaffale 2"),
+                 QStringLiteral("pressione < 3 bar")),
             out};
 }
 

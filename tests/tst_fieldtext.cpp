@@ -33,20 +33,31 @@ void TestFieldText::store_data()
     QTest::newRow("Sì") << QStringLiteral("Sì") << Bytes({0x02, 0x53, 0xEC});
     QTest::newRow("No") << QStringLiteral("No") << Bytes({0x02, 0x4E, 0x6F});
     QTest::newRow("empty") << QString() << Bytes({0x00});
-    QTest::newRow("blanks and controls trimmed")
-        << QStringLiteral(" \t\r\n ab c\x01 \x1f") << QByteArray("\x04" "ab c");
+    QTest::newRow("blanks and controls trimmed") << QStringLiteral(" \t\r\n ab c\x01 \x1f")
+                                                 << QByteArray("\x04"
+                                                               "ab c");
     QTest::newRow("only blanks") << QStringLiteral("  \t ") << Bytes({0x00});
-    QTest::newRow("30 chars cut to 20")
-        << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123") << QByteArray("\x14" "ABCDEFGHIJKLMNOPQRST");
-    QTest::newRow("trim before cut")
-        << QStringLiteral("     ABCDEFGHIJKLMNOPQRSTUVWXYZ") << QByteArray("\x14" "ABCDEFGHIJKLMNOPQRST");
-    QTest::newRow("greek letter") << QStringLiteral("αb") << QByteArray("\x02" "?b");
+    QTest::newRow("30 chars cut to 20") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")
+                                        << QByteArray("\x14"
+                                                      "ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("trim before cut") << QStringLiteral("     ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                     << QByteArray("\x14"
+                                                   "ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("greek letter") << QStringLiteral("αb")
+                                  << QByteArray("\x02"
+                                                "?b");
     QTest::newRow("outside BMP one ? per character")
-        << (QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b")) << QByteArray("\x03" "a?b");
-    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800)) << QByteArray("\x02" "a?");
+        << (QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b"))
+        << QByteArray("\x03"
+                      "a?b");
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800))
+                                    << QByteArray("\x02"
+                                                  "a?");
     QTest::newRow("euro and quotes") << QStringLiteral("€‘’“”…") << Bytes({6, 0x80, 0x91, 0x92, 0x93, 0x94, 0x85});
     QTest::newRow("accented") << QStringLiteral("èàòùé") << Bytes({5, 0xE8, 0xE0, 0xF2, 0xF9, 0xE9});
-    QTest::newRow("C1 control U+0080 not in code page") << QStringLiteral("a\u0080") << QByteArray("\x02" "a?");
+    QTest::newRow("C1 control U+0080 not in code page") << QStringLiteral("a\u0080")
+                                                        << QByteArray("\x02"
+                                                                      "a?");
     QTest::newRow("nbsp kept inside, not trimmed") << QStringLiteral("\u00A0x\u00A0") << Bytes({3, 0xA0, 'x', 0xA0});
 }
 
@@ -67,10 +78,9 @@ void TestFieldText::store()
 void TestFieldText::codePageBothWays()
 {
     // Every byte but the five undefined ones maps to a code point that maps back to it.
-    const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
-                               0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                               0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                               0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
@@ -111,9 +121,11 @@ void TestFieldText::load_data()
     QTest::newRow("length honoured") << field(3, "abcdef") << QStringLiteral("abc");
     QTest::newRow("trimmed on load") << field(6, " \tab\r\n") << QStringLiteral("ab");
     QTest::newRow("Windows-1252") << field(3, Bytes({0x53, 0xEC, 0x80})) << QStringLiteral("Sì€");
-    QTest::newRow("length 255 reads 20") << field(255, "ABCDEFGHIJKLMNOPQRST") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("length 255 reads 20") << field(255, "ABCDEFGHIJKLMNOPQRST")
+                                         << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     QTest::newRow("length 21 reads 20") << field(21, "ABCDEFGHIJKLMNOPQRST") << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-    QTest::newRow("zero bytes inside kept") << field(3, QByteArray("a\0b", 3)) << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("zero bytes inside kept")
+        << field(3, QByteArray("a\0b", 3)) << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
 }
 
 void TestFieldText::load()

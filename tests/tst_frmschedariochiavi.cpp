@@ -17,8 +17,8 @@ namespace {
 
 const QString EmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString SavedNew = QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.");
-const QString SavedChanges =
-    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString SavedChanges = QStringLiteral(
+    "Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 const QString DuplicateDone = QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda "
                                              "corrente.\n\r\n\rAl termine premere Salva per inserire la scheda in "
                                              "archivio.");
@@ -168,9 +168,8 @@ private slots:
         QVERIFY(child<QCheckBox>("chkSmarrita")->isChecked());
         screen->hide();
         screen->show();
-        for (const char *name : {"txtCodice", "txtTipo", "txtUtilizzo", "txtDuplicati", "txtLuogo",
-                                 "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote", "txtPersonaRit",
-                                 "txtPersonaRic"})
+        for (const char *name : {"txtCodice", "txtTipo", "txtUtilizzo", "txtDuplicati", "txtLuogo", "txtResponsabile",
+                                 "txtRecapiti", "txtPersone", "txtNote", "txtPersonaRit", "txtPersonaRic"})
             QCOMPARE(text(name), QString());
         QCOMPARE(text("txtStato"), QStringLiteral("Disponibile"));
         QVERIFY(!child<QCheckBox>("chkSmarrita")->isChecked());
@@ -189,36 +188,132 @@ private slots:
         QTest::addColumn<QString>("expectedMessage");
 
         for (const char *b : {"cmdPrimo", "cmdIndietro", "cmdUltimo"})
-            QTest::addRow("empty %s", b) << 0 << "" << b << "" << "typed" << EmptyArchive;
-        QTest::addRow("empty next") << 0 << "" << "cmdAvanti" << "" << "typed" << EmptyArchive;
-        QTest::addRow("empty next empties label") << 0 << "3" << "cmdAvanti" << "" << "typed" << EmptyArchive;
-        QTest::addRow("empty previous keeps label") << 0 << "3" << "cmdIndietro" << "3" << "typed" << EmptyArchive;
-        QTest::addRow("empty previous on 1 is silent") << 0 << "1" << "cmdIndietro" << "1" << "typed" << "";
+            QTest::addRow("empty %s", b) << 0 << "" << b << ""
+                                         << "typed" << EmptyArchive;
+        QTest::addRow("empty next") << 0 << ""
+                                    << "cmdAvanti"
+                                    << ""
+                                    << "typed" << EmptyArchive;
+        QTest::addRow("empty next empties label") << 0 << "3"
+                                                  << "cmdAvanti"
+                                                  << ""
+                                                  << "typed" << EmptyArchive;
+        QTest::addRow("empty previous keeps label") << 0 << "3"
+                                                    << "cmdIndietro"
+                                                    << "3"
+                                                    << "typed" << EmptyArchive;
+        QTest::addRow("empty previous on 1 is silent") << 0 << "1"
+                                                       << "cmdIndietro"
+                                                       << "1"
+                                                       << "typed"
+                                                       << "";
 
-        QTest::addRow("1: first") << 1 << "" << "cmdPrimo" << "1" << "COD-1" << "";
-        QTest::addRow("1: last") << 1 << "" << "cmdUltimo" << "1" << "COD-1" << "";
-        QTest::addRow("1: next from new") << 1 << "" << "cmdAvanti" << "1" << "COD-1" << "";
-        QTest::addRow("1: previous from new") << 1 << "" << "cmdIndietro" << "1" << "COD-1" << "";
-        QTest::addRow("1: next on last") << 1 << "1" << "cmdAvanti" << "1" << "typed" << "";
-        QTest::addRow("1: previous on first") << 1 << "1" << "cmdIndietro" << "1" << "typed" << "";
+        QTest::addRow("1: first") << 1 << ""
+                                  << "cmdPrimo"
+                                  << "1"
+                                  << "COD-1"
+                                  << "";
+        QTest::addRow("1: last") << 1 << ""
+                                 << "cmdUltimo"
+                                 << "1"
+                                 << "COD-1"
+                                 << "";
+        QTest::addRow("1: next from new") << 1 << ""
+                                          << "cmdAvanti"
+                                          << "1"
+                                          << "COD-1"
+                                          << "";
+        QTest::addRow("1: previous from new") << 1 << ""
+                                              << "cmdIndietro"
+                                              << "1"
+                                              << "COD-1"
+                                              << "";
+        QTest::addRow("1: next on last") << 1 << "1"
+                                         << "cmdAvanti"
+                                         << "1"
+                                         << "typed"
+                                         << "";
+        QTest::addRow("1: previous on first") << 1 << "1"
+                                              << "cmdIndietro"
+                                              << "1"
+                                              << "typed"
+                                              << "";
 
-        QTest::addRow("3: next from new") << 3 << "" << "cmdAvanti" << "1" << "COD-1" << "";
-        QTest::addRow("3: next from 1") << 3 << "1" << "cmdAvanti" << "2" << "COD-2" << "";
-        QTest::addRow("3: next on last") << 3 << "3" << "cmdAvanti" << "3" << "typed" << "";
-        QTest::addRow("3: next beyond end") << 3 << "5" << "cmdAvanti" << "5" << "typed" << "";
-        QTest::addRow("3: previous from new") << 3 << "" << "cmdIndietro" << "1" << "COD-1" << "";
-        QTest::addRow("3: previous from 2") << 3 << "2" << "cmdIndietro" << "1" << "COD-1" << "";
-        QTest::addRow("3: previous from 3") << 3 << "3" << "cmdIndietro" << "2" << "COD-2" << "";
-        QTest::addRow("3: first from 3") << 3 << "3" << "cmdPrimo" << "1" << "COD-1" << "";
-        QTest::addRow("3: last from new") << 3 << "" << "cmdUltimo" << "3" << "COD-3" << "";
+        QTest::addRow("3: next from new") << 3 << ""
+                                          << "cmdAvanti"
+                                          << "1"
+                                          << "COD-1"
+                                          << "";
+        QTest::addRow("3: next from 1") << 3 << "1"
+                                        << "cmdAvanti"
+                                        << "2"
+                                        << "COD-2"
+                                        << "";
+        QTest::addRow("3: next on last") << 3 << "3"
+                                         << "cmdAvanti"
+                                         << "3"
+                                         << "typed"
+                                         << "";
+        QTest::addRow("3: next beyond end") << 3 << "5"
+                                            << "cmdAvanti"
+                                            << "5"
+                                            << "typed"
+                                            << "";
+        QTest::addRow("3: previous from new") << 3 << ""
+                                              << "cmdIndietro"
+                                              << "1"
+                                              << "COD-1"
+                                              << "";
+        QTest::addRow("3: previous from 2") << 3 << "2"
+                                            << "cmdIndietro"
+                                            << "1"
+                                            << "COD-1"
+                                            << "";
+        QTest::addRow("3: previous from 3") << 3 << "3"
+                                            << "cmdIndietro"
+                                            << "2"
+                                            << "COD-2"
+                                            << "";
+        QTest::addRow("3: first from 3") << 3 << "3"
+                                         << "cmdPrimo"
+                                         << "1"
+                                         << "COD-1"
+                                         << "";
+        QTest::addRow("3: last from new") << 3 << ""
+                                          << "cmdUltimo"
+                                          << "3"
+                                          << "COD-3"
+                                          << "";
 
-        QTest::addRow("7: last") << 7 << "" << "cmdUltimo" << "7" << "COD-7" << "";
-        QTest::addRow("7: previous from 7") << 7 << "7" << "cmdIndietro" << "6" << "COD-6" << "";
-        QTest::addRow("7: next from 5") << 7 << "5" << "cmdAvanti" << "6" << "COD-6" << "";
-        QTest::addRow("7: first from 4") << 7 << "4" << "cmdPrimo" << "1" << "COD-1" << "";
+        QTest::addRow("7: last") << 7 << ""
+                                 << "cmdUltimo"
+                                 << "7"
+                                 << "COD-7"
+                                 << "";
+        QTest::addRow("7: previous from 7") << 7 << "7"
+                                            << "cmdIndietro"
+                                            << "6"
+                                            << "COD-6"
+                                            << "";
+        QTest::addRow("7: next from 5") << 7 << "5"
+                                        << "cmdAvanti"
+                                        << "6"
+                                        << "COD-6"
+                                        << "";
+        QTest::addRow("7: first from 4") << 7 << "4"
+                                         << "cmdPrimo"
+                                         << "1"
+                                         << "COD-1"
+                                         << "";
 
-        QTest::addRow("label without a number") << 3 << "abc" << "cmdAvanti" << "abc" << "typed" << AccessMessage;
-        QTest::addRow("label zero") << 3 << "0" << "cmdIndietro" << "0" << "typed" << AccessMessage;
+        QTest::addRow("label without a number") << 3 << "abc"
+                                                << "cmdAvanti"
+                                                << "abc"
+                                                << "typed" << AccessMessage;
+        QTest::addRow("label zero") << 3 << "0"
+                                    << "cmdIndietro"
+                                    << "0"
+                                    << "typed" << AccessMessage;
     }
 
     void navigation()
@@ -246,8 +341,7 @@ private slots:
         } else {
             QCOMPARE(messages.count(), 1);
             QCOMPARE(messages.lastText(), expectedMessage);
-            QCOMPARE(messages.last().type,
-                     expectedMessage == AccessMessage ? TMsgType::Error : TMsgType::Information);
+            QCOMPARE(messages.last().type, expectedMessage == AccessMessage ? TMsgType::Error : TMsgType::Information);
             QCOMPARE(messages.last().buttons, TMsgButtons::OkCancel);
         }
         QCOMPARE(folder.read(RegisterFile), Register(count)); // navigation never writes
@@ -339,7 +433,8 @@ private slots:
         QCOMPARE(file.size(), 3581);
         TSchedaMateriale stored = RecordAt(file, 0);
         QCOMPARE(LoadFieldText(stored.Scheda), QStringLiteral("00001"));
-        QCOMPARE(Hex(file.mid(6, 7)), Hex(QByteArray("\x06" "CH-001")));
+        QCOMPARE(Hex(file.mid(6, 7)), Hex(QByteArray("\x06"
+                                                     "CH-001")));
         QCOMPARE(LoadFieldText(stored.Stato), QStringLiteral("Disponibile"));
         QCOMPARE(LoadFieldText(stored.Luogo), QStringLiteral("Armadio 1"));
         QCOMPARE(LoadFieldText(stored.Note), QString());
@@ -484,16 +579,24 @@ private slots:
 
     void unreachableArchive_data()
     {
-        QTest::addColumn<int>("records");     // register file present with this many records (-1: none)
-        QTest::addColumn<bool>("stored");     // card on record 1 before the folder turns read-only
+        QTest::addColumn<int>("records"); // register file present with this many records (-1: none)
+        QTest::addColumn<bool>("stored"); // card on record 1 before the folder turns read-only
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("expectedPosition");
         QTest::addColumn<QString>("expectedScheda");
 
-        QTest::newRow("save new, no file") << -1 << false << "cmdSalva" << "" << "";
-        QTest::newRow("save new, read-only file") << 2 << false << "cmdSalva" << "" << "";
-        QTest::newRow("save stored") << 2 << true << "cmdSalva" << "1" << "00001";
-        QTest::newRow("duplicate") << 2 << true << "cmdDuplica" << "" << "";
+        QTest::newRow("save new, no file") << -1 << false << "cmdSalva"
+                                           << ""
+                                           << "";
+        QTest::newRow("save new, read-only file") << 2 << false << "cmdSalva"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("save stored") << 2 << true << "cmdSalva"
+                                     << "1"
+                                     << "00001";
+        QTest::newRow("duplicate") << 2 << true << "cmdDuplica"
+                                   << ""
+                                   << "";
     }
 
     void unreachableArchive()
@@ -542,12 +645,28 @@ private slots:
         QTest::addColumn<QString>("expectedPosition");
         QTest::addColumn<QString>("expectedMessage");
 
-        QTest::newRow("first") << 3 << "" << "cmdPrimo" << "1" << "";
-        QTest::newRow("last") << 3 << "" << "cmdUltimo" << "3" << "";
-        QTest::newRow("next") << 3 << "1" << "cmdAvanti" << "2" << "";
-        QTest::newRow("previous") << 3 << "3" << "cmdIndietro" << "2" << "";
-        QTest::newRow("no file, first") << -1 << "" << "cmdPrimo" << "" << EmptyArchive;
-        QTest::newRow("no file, last") << -1 << "" << "cmdUltimo" << "" << EmptyArchive;
+        QTest::newRow("first") << 3 << ""
+                               << "cmdPrimo"
+                               << "1"
+                               << "";
+        QTest::newRow("last") << 3 << ""
+                              << "cmdUltimo"
+                              << "3"
+                              << "";
+        QTest::newRow("next") << 3 << "1"
+                              << "cmdAvanti"
+                              << "2"
+                              << "";
+        QTest::newRow("previous") << 3 << "3"
+                                  << "cmdIndietro"
+                                  << "2"
+                                  << "";
+        QTest::newRow("no file, first") << -1 << ""
+                                        << "cmdPrimo"
+                                        << "" << EmptyArchive;
+        QTest::newRow("no file, last") << -1 << ""
+                                       << "cmdUltimo"
+                                       << "" << EmptyArchive;
     }
 
     void readOnlyShareIsBrowsable()
@@ -611,8 +730,8 @@ private slots:
         open(true);
         auto *panInfo = child<QLabel>("panInfo");
         auto move = [](QWidget *w) {
-            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
             QApplication::sendEvent(w, &e);
         };
         move(child("cmdSalva"));

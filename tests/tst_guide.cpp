@@ -99,12 +99,12 @@ void TestGuide::topics_data()
     QTest::newRow("launcher") << GuideTopic::Avvio << "Uno sguardo a Velmora"
                               << QStringList{"\"girasolemarino\"", "rete locale", "USB", "backup"};
     QTest::newRow("register") << GuideTopic::Schedario << "App Schedario Materiali"
-                              << QStringList{"\"Nuovo\"", "\"Salva\"", "\"Duplica\"", "\"Stato attuale\"",
-                                             "\"Allega file\"", "\"Trova\"", "triangolo giallo", "\"Stampa\"",
-                                             "Excel", "Disponibile"};
+                              << QStringList{"\"Nuovo\"",       "\"Salva\"",  "\"Duplica\"",      "\"Stato attuale\"",
+                                             "\"Allega file\"", "\"Trova\"",  "triangolo giallo", "\"Stampa\"",
+                                             "Excel",           "Disponibile"};
     QTest::newRow("operations") << GuideTopic::Operazioni << "App Registrazione Operazioni"
-                                << QStringList{"\"Seleziona articolo\"", "doppio clic", "anno solare",
-                                               "\"Stampa modulo\"", "\"Applica e chiudi\"", "storico"};
+                                << QStringList{"\"Seleziona articolo\"", "doppio clic",          "anno solare",
+                                               "\"Stampa modulo\"",      "\"Applica e chiudi\"", "storico"};
     QTest::newRow("export") << GuideTopic::Esportazione << "Esportazione schedario materiali in Excel"
                             << QStringList{"XLS", "Open Office", "Libre Office", "Microsoft Office", "icona di Excel"};
     QTest::newRow("history") << GuideTopic::Storico << "App Storico Operazioni"
@@ -231,8 +231,8 @@ void TestGuide::guideLayout()
         QCOMPARE(w->pos(), geometry.topLeft());
     else
         QCOMPARE(w->geometry(), geometry);
-    for (QWidget *hand : {static_cast<QWidget *>(g.imgPDF), static_cast<QWidget *>(g.lnkWeb),
-                          static_cast<QWidget *>(g.btnChiudi)})
+    for (QWidget *hand :
+         {static_cast<QWidget *>(g.imgPDF), static_cast<QWidget *>(g.lnkWeb), static_cast<QWidget *>(g.btnChiudi)})
         QCOMPARE(hand->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -337,10 +337,14 @@ void TestGuide::windowLinks_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("opened");
     const QString mail = QStringLiteral("mailto:") + ContactEmailAddress();
-    QTest::newRow("info link") << "info" << "lnkWeb" << mail;
-    QTest::newRow("info envelope") << "info" << "imgEmail" << mail;
-    QTest::newRow("splash link") << "splash" << "lnkWeb" << WebSiteAddress();
-    QTest::newRow("splash globe") << "splash" << "imgWeb" << WebSiteAddress();
+    QTest::newRow("info link") << "info"
+                               << "lnkWeb" << mail;
+    QTest::newRow("info envelope") << "info"
+                                   << "imgEmail" << mail;
+    QTest::newRow("splash link") << "splash"
+                                 << "lnkWeb" << WebSiteAddress();
+    QTest::newRow("splash globe") << "splash"
+                                  << "imgWeb" << WebSiteAddress();
 }
 
 void TestGuide::windowLinks()

@@ -17,7 +17,9 @@ namespace {
 // typographic ligatures ("fi") as their letters.
 QString FlatText(const QString &path)
 {
-    return PdfText(path).normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    return PdfText(path)
+        .normalized(QString::NormalizationForm_KC)
+        .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 // Pages on which pdfimages finds a picture, one entry per picture.
@@ -88,8 +90,8 @@ void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
     const QList<TGuideShot> shots = GuideShots();
     for (const TGuideShot &shot : shots) {
         const int i = int(topics.indexOf(shot.topic));
-        const QRegularExpression caption(QStringLiteral("Figura \\d+ - ") +
-                                         QRegularExpression::escape(QString::fromUtf8(shot.caption)));
+        const QRegularExpression caption(QStringLiteral("Figura \\d+ - ")
+                                         + QRegularExpression::escape(QString::fromUtf8(shot.caption)));
         const int where = int(text.indexOf(caption));
         QVERIFY2(where > starts[i] && where < starts[i + 1], qPrintable(caption.pattern()));
     }

@@ -64,12 +64,20 @@ void TestHistoryFile::layout_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("capacity");
-#define FIELD(name, off, cap)                                                                      \
-    QTest::newRow(#name) << int(offsetof(TOperazioneStorico, name)) << (off)                       \
-                         << int(sizeof(TOperazioneStorico::name)) << (cap)
-    FIELD(Codice, 0, 20); FIELD(Tipo, 21, 50); FIELD(Utilizzo, 72, 50); FIELD(Luogo, 123, 250);
-    FIELD(Persone, 374, 250); FIELD(PersonaRit, 625, 50); FIELD(DataRit, 676, 10); FIELD(OraRit, 687, 5);
-    FIELD(PersonaRic, 693, 50); FIELD(DataRic, 744, 10); FIELD(OraRic, 755, 5);
+#define FIELD(name, off, cap)                                                                                          \
+    QTest::newRow(#name) << int(offsetof(TOperazioneStorico, name)) << (off) << int(sizeof(TOperazioneStorico::name))  \
+                         << (cap)
+    FIELD(Codice, 0, 20);
+    FIELD(Tipo, 21, 50);
+    FIELD(Utilizzo, 72, 50);
+    FIELD(Luogo, 123, 250);
+    FIELD(Persone, 374, 250);
+    FIELD(PersonaRit, 625, 50);
+    FIELD(DataRit, 676, 10);
+    FIELD(OraRit, 687, 5);
+    FIELD(PersonaRic, 693, 50);
+    FIELD(DataRic, 744, 10);
+    FIELD(OraRic, 755, 5);
 #undef FIELD
 }
 
@@ -139,9 +147,11 @@ void TestHistoryFile::fieldEncoding()
     StoreFieldText(r.PersonaRic, QString());
     AppendHistoryRecord(r);
     const QByteArray bytes = folder.read(HistoryFileName);
-    QCOMPARE(bytes.mid(0, 3), QByteArray("\x02" "C1"));
+    QCOMPARE(bytes.mid(0, 3), QByteArray("\x02"
+                                         "C1"));
     QCOMPARE(bytes.mid(625, 51), QByteArray("\x32") + QByteArray(50, 'p'));
-    QCOMPARE(bytes.mid(123, 8), QByteArray("\x07" "Citt\xE0 \xE8"));
+    QCOMPARE(bytes.mid(123, 8), QByteArray("\x07"
+                                           "Citt\xE0 \xE8"));
     QCOMPARE(bytes.at(693), '\0');
 
     TOperazioneStorico back;

@@ -14,7 +14,8 @@
 #include <memory>
 
 namespace {
-const QString ValidDate = QStringLiteral("Per poter visualizzare il riepilogo \u00E8 necessario indicare una data valida.");
+const QString ValidDate = QStringLiteral(
+    "Per poter visualizzare il riepilogo \u00E8 necessario indicare una data valida.");
 }
 
 class TestHistoryQuery : public QObject
@@ -108,48 +109,117 @@ void TestHistoryQuery::request_data()
 
     const QString interval = QStringLiteral("Per poter visualizzare il riepilogo \u00E8 necessario indicare un "
                                             "intervallo di tempo valido.");
-    QTest::newRow("as shown: today") << "2024" << "05" << "Marzo" << "05" << "Marzo" << QString() << false
-                                     << "" << "05/03/2024" << "05/03/2024";
-    QTest::newRow("three-digit year") << "202" << "01" << "Marzo" << "31" << "Marzo"
+    QTest::newRow("as shown: today") << "2024"
+                                     << "05"
+                                     << "Marzo"
+                                     << "05"
+                                     << "Marzo" << QString() << false << ""
+                                     << "05/03/2024"
+                                     << "05/03/2024";
+    QTest::newRow("three-digit year") << "202"
+                                      << "01"
+                                      << "Marzo"
+                                      << "31"
+                                      << "Marzo"
                                       << "Attenzione: indicare l'anno solare utilizzando quattro cifre." << false
-                                      << "txtAnno" << "" << "";
+                                      << "txtAnno"
+                                      << ""
+                                      << "";
     QTest::newRow("start day empty")
-        << "2024" << " " << "Marzo" << "31" << "Marzo"
+        << "2024"
+        << " "
+        << "Marzo"
+        << "31"
+        << "Marzo"
         << "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata." << false
-        << "txtGiornoInizio" << "" << "";
+        << "txtGiornoInizio"
+        << ""
+        << "";
     QTest::newRow("start month empty")
-        << "2024" << "01" << "" << "31" << "Marzo"
+        << "2024"
+        << "01"
+        << ""
+        << "31"
+        << "Marzo"
         << "Attenzione: indicare il mese di inizio intervallo selezionandolo dall'elenco a cascata." << false
-        << "txtMeseInizio" << "" << "";
+        << "txtMeseInizio"
+        << ""
+        << "";
     QTest::newRow("end day empty")
-        << "2024" << "01" << "Marzo" << "" << "Marzo"
+        << "2024"
+        << "01"
+        << "Marzo"
+        << ""
+        << "Marzo"
         << "Attenzione: indicare il giorno di fine intervallo selezionandolo dall'elenco a cascata." << false
-        << "txtGiornoFine" << "" << "";
+        << "txtGiornoFine"
+        << ""
+        << "";
     QTest::newRow("end month empty, day chosen")
-        << "2024" << "01" << "Marzo" << "31" << ""
+        << "2024"
+        << "01"
+        << "Marzo"
+        << "31"
+        << ""
         << "Attenzione: indicare il mese di fine intervallo selezionandolo dall'elenco a cascata." << false
-        << "txtMeseFine" << "" << "";
-    QTest::newRow("31 February 2024") << "2024" << "31" << "Febbraio" << "31" << "Marzo"
+        << "txtMeseFine"
+        << ""
+        << "";
+    QTest::newRow("31 February 2024") << "2024"
+                                      << "31"
+                                      << "Febbraio"
+                                      << "31"
+                                      << "Marzo"
                                       << "Attenzione: la data 31/02/2024 di inizio intervallo non esiste.\n\r\n\r"
                                              + ValidDate
-                                      << true << "txtGiornoInizio" << "31/02/2024" << "";
-    QTest::newRow("29 February 2024") << "2024" << "29" << "Febbraio" << "01" << "Marzo" << QString() << false
-                                      << "" << "29/02/2024" << "01/03/2024";
-    QTest::newRow("29 February 2023") << "2023" << "01" << "Febbraio" << "29" << "Febbraio"
+                                      << true << "txtGiornoInizio"
+                                      << "31/02/2024"
+                                      << "";
+    QTest::newRow("29 February 2024") << "2024"
+                                      << "29"
+                                      << "Febbraio"
+                                      << "01"
+                                      << "Marzo" << QString() << false << ""
+                                      << "29/02/2024"
+                                      << "01/03/2024";
+    QTest::newRow("29 February 2023") << "2023"
+                                      << "01"
+                                      << "Febbraio"
+                                      << "29"
+                                      << "Febbraio"
                                       << "Attenzione: la data 29/02/2023 di fine intervallo non esiste.\n\r\n\r"
                                              + ValidDate
-                                      << true << "txtGiornoFine" << "01/02/2023" << "29/02/2023";
-    QTest::newRow("year 0000") << "0000" << "01" << "Marzo" << "31" << "Marzo"
+                                      << true << "txtGiornoFine"
+                                      << "01/02/2023"
+                                      << "29/02/2023";
+    QTest::newRow("year 0000") << "0000"
+                               << "01"
+                               << "Marzo"
+                               << "31"
+                               << "Marzo"
                                << "Attenzione: la data 01/03/0000 di inizio intervallo non esiste.\n\r\n\r" + ValidDate
-                               << true << "txtGiornoInizio" << "01/03/0000" << "";
+                               << true << "txtGiornoInizio"
+                               << "01/03/0000"
+                               << "";
     QTest::newRow("end one day before start")
-        << "2024" << "10" << "Aprile" << "09" << "Aprile"
+        << "2024"
+        << "10"
+        << "Aprile"
+        << "09"
+        << "Aprile"
         << "Attenzione: la data di fine intervallo (09/04/2024) non pu\u00F2 essere anteriore a quella di inizio "
            "intervallo (10/04/2024).\n\r\n\r"
                + interval
-        << true << "txtAnno" << "10/04/2024" << "09/04/2024";
-    QTest::newRow("month names in any case") << "2024" << "01" << "MARZO" << "31" << " dicembre " << QString()
-                                             << false << "" << "01/03/2024" << "31/12/2024";
+        << true << "txtAnno"
+        << "10/04/2024"
+        << "09/04/2024";
+    QTest::newRow("month names in any case") << "2024"
+                                             << "01"
+                                             << "MARZO"
+                                             << "31"
+                                             << " dicembre " << QString() << false << ""
+                                             << "01/03/2024"
+                                             << "31/12/2024";
 }
 
 void TestHistoryQuery::request()
@@ -249,13 +319,27 @@ void TestHistoryQuery::exitChecks_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");
-    QTest::newRow("day kept") << "txtGiornoInizio" << "31" << "31";
-    QTest::newRow("day 01 kept") << "txtGiornoFine" << "01" << "01";
-    QTest::newRow("day 32") << "txtGiornoFine" << "32" << "";
-    QTest::newRow("day one digit") << "txtGiornoInizio" << "7" << "";
-    QTest::newRow("month lower case kept") << "txtMeseInizio" << "marzo" << "marzo";
-    QTest::newRow("month capitals kept") << "txtMeseFine" << "DICEMBRE" << "DICEMBRE";
-    QTest::newRow("month unknown") << "txtMeseFine" << "Marz" << "";
+    QTest::newRow("day kept") << "txtGiornoInizio"
+                              << "31"
+                              << "31";
+    QTest::newRow("day 01 kept") << "txtGiornoFine"
+                                 << "01"
+                                 << "01";
+    QTest::newRow("day 32") << "txtGiornoFine"
+                            << "32"
+                            << "";
+    QTest::newRow("day one digit") << "txtGiornoInizio"
+                                   << "7"
+                                   << "";
+    QTest::newRow("month lower case kept") << "txtMeseInizio"
+                                           << "marzo"
+                                           << "marzo";
+    QTest::newRow("month capitals kept") << "txtMeseFine"
+                                         << "DICEMBRE"
+                                         << "DICEMBRE";
+    QTest::newRow("month unknown") << "txtMeseFine"
+                                   << "Marz"
+                                   << "";
 }
 
 void TestHistoryQuery::exitChecks()

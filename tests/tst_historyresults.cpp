@@ -118,8 +118,8 @@ void TestHistoryResults::sortOrder_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<Order>("order");
-    QTest::newRow("Trapano Cavo trapano Avvitatore") << QStringList{"Trapano", "Cavo", "trapano", "Avvitatore"}
-                                                     << Order{3, 1, 0, 2};
+    QTest::newRow("Trapano Cavo trapano Avvitatore")
+        << QStringList{"Trapano", "Cavo", "trapano", "Avvitatore"} << Order{3, 1, 0, 2};
     QTest::newRow("Scala Chiave Scala") << QStringList{"Scala", "Chiave", "Scala"} << Order{1, 2, 0};
     QTest::newRow("one row") << QStringList{"Solo"} << Order{0};
     QTest::newRow("two equal keys") << QStringList{"Scala", "SCALA"} << Order{1, 0};
@@ -149,9 +149,18 @@ void TestHistoryResults::layoutAndTitle()
     QCOMPARE(s->guideTopic(), GuideTopic::Storico);
     QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
     QVERIFY(s->grdRecords->alternatingRowColors());
-    const QStringList headers{"N.", "Codice identificativo", "Tipo articolo", "Utilizzo", "Luogo conservazione",
-                              "Persone autorizzate al ritiro", "Ritirato da", "Data ritiro", "Ora ritiro",
-                              "Riconsegnato da", "Data riconsegna", "Ora riconsegna"};
+    const QStringList headers{"N.",
+                              "Codice identificativo",
+                              "Tipo articolo",
+                              "Utilizzo",
+                              "Luogo conservazione",
+                              "Persone autorizzate al ritiro",
+                              "Ritirato da",
+                              "Data ritiro",
+                              "Ora ritiro",
+                              "Riconsegnato da",
+                              "Data riconsegna",
+                              "Ora riconsegna"};
     const QList<int> widths{60, 200, 200, 200, 250, 300, 250, 160, 150, 250, 160, 150};
     const QList<bool> editable{false, false, false, true, false, false, false, false, false, false, true, true};
     WriteHistory(*m_folder, MarchHistory());
@@ -170,16 +179,18 @@ void TestHistoryResults::intervalFilter_data()
     QTest::addColumn<QStringList>("codes"); // after the sort
     QTest::addColumn<QStringList>("numbers");
     QTest::newRow("March: both end days in, the days around out")
-        << "01/03/2024" << "31/03/2024" << QStringList{"A-04", "C-02", "T-01", "T-03"}
-        << QStringList{"4", "2", "1", "3"};
-    QTest::newRow("the start day alone") << "01/03/2024" << "01/03/2024" << QStringList{"T-01"} << QStringList{"1"};
-    QTest::newRow("the day before the start") << "29/02/2024" << "29/02/2024" << QStringList{"F-00"}
-                                              << QStringList{"1"};
-    QTest::newRow("the day after the end") << "01/04/2024" << "30/04/2024" << QStringList{"G-99"}
-                                           << QStringList{"1"};
-    QTest::newRow("return dates play no part") << "05/03/2024" << "05/03/2024" << QStringList{} << QStringList{};
-    QTest::newRow("no operations in the interval") << "01/05/2024" << "31/12/2024" << QStringList{}
-                                                   << QStringList{};
+        << "01/03/2024"
+        << "31/03/2024" << QStringList{"A-04", "C-02", "T-01", "T-03"} << QStringList{"4", "2", "1", "3"};
+    QTest::newRow("the start day alone") << "01/03/2024"
+                                         << "01/03/2024" << QStringList{"T-01"} << QStringList{"1"};
+    QTest::newRow("the day before the start") << "29/02/2024"
+                                              << "29/02/2024" << QStringList{"F-00"} << QStringList{"1"};
+    QTest::newRow("the day after the end") << "01/04/2024"
+                                           << "30/04/2024" << QStringList{"G-99"} << QStringList{"1"};
+    QTest::newRow("return dates play no part") << "05/03/2024"
+                                               << "05/03/2024" << QStringList{} << QStringList{};
+    QTest::newRow("no operations in the interval") << "01/05/2024"
+                                                   << "31/12/2024" << QStringList{} << QStringList{};
 }
 
 void TestHistoryResults::intervalFilter()
@@ -267,9 +278,10 @@ void TestHistoryResults::exportBytesWithEditedCell()
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("storico_marzo.xls"), bytes));
     QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
     QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->messages().at(0).text, QStringLiteral(
-        "L'esportazione dei dati in Excel pu\u00F2 richiedere diversi minuti a seconda del numero di schede presenti "
-        "in archivio.\r\n\r\nSi vuole esportare i dati adesso?"));
+    QCOMPARE(m_messages->messages().at(0).text,
+             QStringLiteral("L'esportazione dei dati in Excel pu\u00F2 richiedere diversi minuti a seconda del numero "
+                            "di schede presenti "
+                            "in archivio.\r\n\r\nSi vuole esportare i dati adesso?"));
     QCOMPARE(m_messages->messages().at(0).buttons, TMsgButtons::YesNo);
     QCOMPARE(m_messages->messages().at(1).text,
              QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file "

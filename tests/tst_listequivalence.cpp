@@ -30,7 +30,9 @@ void SetRaw(ShortText<C> &field, const QByteArray &bytes, int lengthByte = -1)
 }
 
 // Bytes that trimming, folding and decoding treat specially.
-const QByteArray TrickyBytes = QByteArray("  \t\x01\x1f" "aAbBzZ[\\]^_`{}~@-0 ", 24)
+const QByteArray TrickyBytes = QByteArray("  \t\x01\x1f"
+                                          "aAbBzZ[\\]^_`{}~@-0 ",
+                                          24)
                                + QByteArray("\x80\x81\x8a\x8d\x9c\x9f\xa0\xc8\xe8\xff\xc9\xe9", 12);
 
 QByteArray RandomBytes(std::mt19937 &random, int length)
@@ -98,27 +100,24 @@ void TestListEquivalence::sortMatchesDefinition_data()
     QTest::addColumn<QStringList>("lines");
     const QString c = QStringLiteral("Cod. ");
     QTest::newRow("ties keep their order") << QStringList({c + "ab", c + "AB", c + "Ab", c + "aB", c + "a", c + "ab"});
-    QTest::newRow("case of A-Z only")
-        << QStringList({c + "b7", c + "C0", c + "B1", c + "a9", c + "z", c + "Z", c + "é", c + "É"});
+    QTest::newRow("case of A-Z only") << QStringList(
+        {c + "b7", c + "C0", c + "B1", c + "a9", c + "z", c + "Z", c + "é", c + "É"});
     QTest::newRow("accents after z, capitals first")
         << QStringList({c + "è", c + "È", c + "e", c + "E", c + "ÿ", c + "À", c + "z"});
-    QTest::newRow("[ \\ ] ^ _ and backquote between the capitals and the small letters")
-        << QStringList({c + "[", c + "\\", c + "]", c + "^", c + "_", c + "`", c + "a", c + "A", c + "Z", c + "z",
-                        c + "{", c + "@"});
+    QTest::newRow("[ \\ ] ^ _ and backquote between the capitals and the small letters") << QStringList(
+        {c + "[", c + "\\", c + "]", c + "^", c + "_", c + "`", c + "a", c + "A", c + "Z", c + "z", c + "{", c + "@"});
     QTest::newRow("trailing blanks and a shorter text first")
         << QStringList({c + "a  ", c + "a", c + "a ", c + "a\t", c + "a\x01", c + "A "});
     QTest::newRow("characters of bytes 0x80-0x9F")
         << QStringList({c + QChar(0x20AC), c + QChar(0x0081), c + QChar(0x201A), c + QChar(0x0178), c + "ÿ",
                         c + QChar(0x0153), c + QChar(0x0152), c + QChar(0x009D)});
-    QTest::newRow("differences beyond the packed keys")
-        << QStringList({c + "ABCDEFGHIJb", c + "abcdefghija", c + "ABCDEFGHIJ", c + "abcdefghijA", c + "abcdefgh",
-                        c + "abcdefghij"});
+    QTest::newRow("differences beyond the packed keys") << QStringList(
+        {c + "ABCDEFGHIJb", c + "abcdefghija", c + "ABCDEFGHIJ", c + "abcdefghijA", c + "abcdefgh", c + "abcdefghij"});
     QTest::newRow("a zero character against the end")
         << QStringList({c + "a" + QChar(0), c + "a", c + "a" + QChar(0) + "b", c + "a" + QChar(0) + QChar(0)});
-    QTest::newRow("no shared prefix, empty lines")
-        << QStringList({"b", "", "B", "a", "", "Cod. x", "cod. X"});
-    QTest::newRow("late lines sharing less of the prefix")
-        << QStringList({c + "Kb", c + "ka", c + "KA", c + "kc", "Cod", c + "K", "COD. K", "cOd", "", c + "k" + QChar(0)});
+    QTest::newRow("no shared prefix, empty lines") << QStringList({"b", "", "B", "a", "", "Cod. x", "cod. X"});
+    QTest::newRow("late lines sharing less of the prefix") << QStringList(
+        {c + "Kb", c + "ka", c + "KA", c + "kc", "Cod", c + "K", "COD. K", "cOd", "", c + "k" + QChar(0)});
     QTest::newRow("every line equal") << QStringList({c + "X", c + "x", c + "X"});
     QTest::newRow("one line") << QStringList({c + "x"});
     QTest::newRow("surrogates order by code unit")
@@ -163,8 +162,8 @@ void TestListEquivalence::sortMatchesDefinitionOnRandomLines()
 
 void TestListEquivalence::lessMatchesDefinition()
 {
-    const QStringList texts({"", "a", "A", "a ", "ab", "aB", "[", "_", "`", "z", "Z", "è", "È",
-                             QString(QChar(0x20AC)), QString::fromUtf16(u"\U0001F600"), QString(QChar(0xE000))});
+    const QStringList texts({"", "a", "A", "a ", "ab", "aB", "[", "_", "`", "z", "Z", "è", "È", QString(QChar(0x20AC)),
+                             QString::fromUtf16(u"\U0001F600"), QString(QChar(0xE000))});
     for (const QString &a : texts)
         for (const QString &b : texts)
             QCOMPARE(ListLineLess(a, b), FoldAZ(a) < FoldAZ(b));
@@ -178,8 +177,11 @@ void TestListEquivalence::lineFromBytesMatchesDecodedLine_data()
     QTest::addColumn<int>("noteLength"); // the note's length byte, -1 for its size
 
     QTest::newRow("plain") << QByteArray("K-12") << QByteArray("Chiave") << QByteArray("Armadio B") << -1;
-    QTest::newRow("blanks and controls around")
-        << QByteArray(" \t K-12 \x01", 9) << QByteArray("\x1f" "Chiave  ", 9) << QByteArray("  nota \r\n") << -1;
+    QTest::newRow("blanks and controls around") << QByteArray(" \t K-12 \x01", 9)
+                                                << QByteArray("\x1f"
+                                                              "Chiave  ",
+                                                              9)
+                                                << QByteArray("  nota \r\n") << -1;
     QTest::newRow("bytes 0x80-0x9F and Latin-1")
         << QByteArray("\x80\x81\x8a\x9f", 4) << QByteArray("\xc8\xe8\xa0\xff", 4) << QByteArray("\x85\x8d\x9d") << -1;
     QTest::newRow("a zero byte inside") << QByteArray("a\0b", 3) << QByteArray("x") << QByteArray("n\0m", 3) << -1;
@@ -249,7 +251,10 @@ void TestListEquivalence::searchOnBytes_data()
     QTest::newRow("È does not find è") << 1 << "È" << QByteArray("\xe8lica") << -1;
     QTest::newRow("è finds è") << 1 << "è" << QByteArray("\xe8lica") << -1;
     QTest::newRow("euro sign") << 9 << "€ 5" << QByteArray("costo \x80 5") << -1;
-    QTest::newRow("undefined byte 0x81") << 9 << QString(QChar(0x81)) << QByteArray("a\x81" "b") << -1;
+    QTest::newRow("undefined byte 0x81") << 9 << QString(QChar(0x81))
+                                         << QByteArray("a\x81"
+                                                       "b")
+                                         << -1;
     QTest::newRow("character outside the code page against ?") << 9 << "Ā" << QByteArray("?") << -1;
     QTest::newRow("character outside the BMP against ?")
         << 9 << QString::fromUtf16(u"\U0001F600") << QByteArray("??") << -1;

@@ -149,13 +149,13 @@ void TestListScreens::filtersAndOrderPerScreen_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<bool>("hint");
-    QTest::newRow("available") << int(Ritiro) << " Elenco materiali disponibili per ritiro"
-                               << QStringList({"B1", "b7"}) << true;
+    QTest::newRow("available") << int(Ritiro) << " Elenco materiali disponibili per ritiro" << QStringList({"B1", "b7"})
+                               << true;
     QTest::newRow("to return") << int(Riconsegna) << " Elenco materiali da riconsegnare" << QStringList({"W1"}) << true;
     QTest::newRow("not withdrawable") << int(Smarrite) << " Elenco materiali non prelevabili"
                                       << QStringList({"E1", "S1", "X1"}) << true;
-    QTest::newRow("to return, look only") << int(DaRiconsegnare) << " Elenco materiali da riconsegnare"
-                                          << QStringList({"W1"}) << false;
+    QTest::newRow("to return, look only")
+        << int(DaRiconsegnare) << " Elenco materiali da riconsegnare" << QStringList({"W1"}) << false;
 }
 
 void TestListScreens::filtersAndOrderPerScreen()
@@ -302,14 +302,14 @@ void TestListScreens::printFailureShowsWarning()
     QWidget opener;
     TfrmRiepChiaviRiconsegna screen(&opener);
     screen.show();
-    SetReportPrintHandler([](const TPreparedReport &, QWidget *) -> TPrintOutcome {
-        throw ReportError(QStringLiteral("no printer"));
-    });
+    SetReportPrintHandler(
+        [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("no printer")); });
     QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: la stampa della scheda non \u00E8 andata a buon fine."
-                                                     "\n\r\n\rSi consiglia di controllare le impostazioni della stampante."));
+    QCOMPARE(m_messages->last().text,
+             QStringLiteral("Attenzione: la stampa della scheda non \u00E8 andata a buon fine."
+                            "\n\r\n\rSi consiglia di controllare le impostazioni della stampante."));
     QCOMPARE(m_messages->last().type, TMsgType::Warning);
     QVERIFY(screen.isVisible());
 }
@@ -355,8 +355,7 @@ void TestListScreens::doubleClickFillsOperationScreen_data()
     QTest::newRow("return") << int(Riconsegna) << out
                             << QStringList({"txtPersonaRit=Luca", "txtPersonaRic=Anna", "txtGiornoRit=05",
                                             "lblAnnoRit=2025", "lblDataRit=05/03/2025", "lblOraRit=09:30",
-                                            "txtMinutiRic=45", "lblAnnoRic=2026", "txtStato=" + out,
-                                            "lblPosizione=3"});
+                                            "txtMinutiRic=45", "lblAnnoRic=2026", "txtStato=" + out, "lblPosizione=3"});
 }
 
 void TestListScreens::doubleClickFillsOperationScreen()
@@ -488,7 +487,8 @@ void TestListScreens::doubleClickBelowTheLines()
     QFETCH(int, selected);
     QFETCH(QString, codice);
     QFETCH(int, dateClicks);
-    WriteRegister(*m_folder, {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
+    WriteRegister(*m_folder,
+                  {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
     const bool out = kind == Ritiro;
     FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
                                out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));

@@ -17,9 +17,8 @@ const QString ReadError = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di lettura della password. "
     "Si consiglia di reinstallare il software.");
 const QString WrongOld = QStringLiteral("Attenzione: vecchia password errata.");
-const QString NotConfirmed = QStringLiteral(
-    "Attenzione: la nuova password non è stata confermata correttamente. "
-    "E' necessario reinserire entrambi i valori.");
+const QString NotConfirmed = QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
+                                            "E' necessario reinserire entrambi i valori.");
 const QString Unstorable = QStringLiteral(
     "Attenzione: la nuova password contiene caratteri che non possono essere memorizzati "
     "(ad esempio il simbolo dell'euro o lettere di alfabeti non latini). "
@@ -109,18 +108,29 @@ void TestLogin::loginCases_data()
     QTest::addColumn<bool>("byEnter");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("lower case, OK") << "girasolemarino" << "girasolemarino" << false << true;
-    QTest::newRow("lower case, Enter") << "girasolemarino" << "girasolemarino" << true << true;
-    QTest::newRow("upper case") << "girasolemarino" << "GIRASOLEMARINO" << true << true;
-    QTest::newRow("mixed case") << "girasolemarino" << "GiraSoleMarino" << false << true;
-    QTest::newRow("blanks around") << "girasolemarino" << "   girasolemarino  " << true << true;
-    QTest::newRow("blank inside") << "girasolemarino" << "girasole marino" << true << false;
-    QTest::newRow("shorter") << "girasolemarino" << "girasole" << false << false;
-    QTest::newRow("longer") << "girasolemarino" << "girasolemarino1" << true << false;
-    QTest::newRow("digits and signs kept") << "Ab-12.x" << "aB-12.X" << true << true;
+    QTest::newRow("lower case, OK") << "girasolemarino"
+                                    << "girasolemarino" << false << true;
+    QTest::newRow("lower case, Enter") << "girasolemarino"
+                                       << "girasolemarino" << true << true;
+    QTest::newRow("upper case") << "girasolemarino"
+                                << "GIRASOLEMARINO" << true << true;
+    QTest::newRow("mixed case") << "girasolemarino"
+                                << "GiraSoleMarino" << false << true;
+    QTest::newRow("blanks around") << "girasolemarino"
+                                   << "   girasolemarino  " << true << true;
+    QTest::newRow("blank inside") << "girasolemarino"
+                                  << "girasole marino" << true << false;
+    QTest::newRow("shorter") << "girasolemarino"
+                             << "girasole" << false << false;
+    QTest::newRow("longer") << "girasolemarino"
+                            << "girasolemarino1" << true << false;
+    QTest::newRow("digits and signs kept") << "Ab-12.x"
+                                           << "aB-12.X" << true << true;
     // Only a-z are folded: accented letters must be typed as stored.
-    QTest::newRow("accent folded wrongly") << "caffè" << "CAFFè" << true << true;
-    QTest::newRow("accent in upper case") << "caffè" << "caffÈ" << true << false;
+    QTest::newRow("accent folded wrongly") << "caffè"
+                                           << "CAFFè" << true << true;
+    QTest::newRow("accent in upper case") << "caffè"
+                                          << "caffÈ" << true << false;
 }
 
 void TestLogin::loginCases()
@@ -243,13 +253,27 @@ void TestLogin::changeOkRule_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("all three") << "a" << "b" << "c" << true;
-    QTest::newRow("old empty") << "" << "b" << "c" << false;
-    QTest::newRow("new empty") << "a" << "" << "c" << false;
-    QTest::newRow("confirmation empty") << "a" << "b" << "" << false;
-    QTest::newRow("old blanks") << "  " << "b" << "c" << false;
-    QTest::newRow("new blanks") << "a" << " " << "c" << false;
-    QTest::newRow("confirmation blanks") << "a" << "b" << "   " << false;
+    QTest::newRow("all three") << "a"
+                               << "b"
+                               << "c" << true;
+    QTest::newRow("old empty") << ""
+                               << "b"
+                               << "c" << false;
+    QTest::newRow("new empty") << "a"
+                               << ""
+                               << "c" << false;
+    QTest::newRow("confirmation empty") << "a"
+                                        << "b"
+                                        << "" << false;
+    QTest::newRow("old blanks") << "  "
+                                << "b"
+                                << "c" << false;
+    QTest::newRow("new blanks") << "a"
+                                << " "
+                                << "c" << false;
+    QTest::newRow("confirmation blanks") << "a"
+                                         << "b"
+                                         << "   " << false;
 }
 
 void TestLogin::changeOkRule()
@@ -268,9 +292,12 @@ void TestLogin::enterChainIsARing_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("old to new") << "txtPasswordOld" << "txtPasswordNew";
-    QTest::newRow("new to confirmation") << "txtPasswordNew" << "txtConferma";
-    QTest::newRow("confirmation back to old") << "txtConferma" << "txtPasswordOld";
+    QTest::newRow("old to new") << "txtPasswordOld"
+                                << "txtPasswordNew";
+    QTest::newRow("new to confirmation") << "txtPasswordNew"
+                                         << "txtConferma";
+    QTest::newRow("confirmation back to old") << "txtConferma"
+                                              << "txtPasswordOld";
 }
 
 void TestLogin::enterChainIsARing()

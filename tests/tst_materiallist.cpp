@@ -39,21 +39,31 @@ void TestMaterialList::listLine_data()
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("122-character example")
-        << "K-12" << "Chiave" << "Ufficio" << "Armadio B"
-        << "Cod. K-12                  Tipo: Chiave                          Uso: Ufficio                              Note: Armadio B";
-    QTest::newRow("type cut at 30, use cut at 35")
-        << "A" << "Tipo lungo quaranta caratteri 0123456789" << "Utilizzo molto lungo di cinquanta caratteri 0123456"
-        << ""
-        << "Cod. A                     Tipo: Tipo lungo quaranta caratteri   Uso: Utilizzo molto lungo di cinquanta c  Note: ";
-    QTest::newRow("code of 20 fills its column")
-        << "ABCDEFGHIJKLMNOPQRST" << "" << "" << "x"
-        << "Cod. ABCDEFGHIJKLMNOPQRST  Tipo:                                 Uso:                                      Note: x";
+    QTest::newRow("122-character example") << "K-12"
+                                           << "Chiave"
+                                           << "Ufficio"
+                                           << "Armadio B"
+                                           << "Cod. K-12                  Tipo: Chiave                          Uso: "
+                                              "Ufficio                              Note: Armadio B";
+    QTest::newRow("type cut at 30, use cut at 35") << "A"
+                                                   << "Tipo lungo quaranta caratteri 0123456789"
+                                                   << "Utilizzo molto lungo di cinquanta caratteri 0123456"
+                                                   << ""
+                                                   << "Cod. A                     Tipo: Tipo lungo quaranta caratteri  "
+                                                      " Uso: Utilizzo molto lungo di cinquanta c  Note: ";
+    QTest::newRow("code of 20 fills its column") << "ABCDEFGHIJKLMNOPQRST"
+                                                 << ""
+                                                 << ""
+                                                 << "x"
+                                                 << "Cod. ABCDEFGHIJKLMNOPQRST  Tipo:                                 "
+                                                    "Uso:                                      Note: x";
     const QString note250 = QString(125, QLatin1Char('a')) + QString(125, QLatin1Char('z'));
-    QTest::newRow("note of 250 whole")
-        << "N" << "T" << "U" << note250
-        << "Cod. N                     Tipo: T                               Uso: U                                    Note: "
-               + note250;
+    QTest::newRow("note of 250 whole") << "N"
+                                       << "T"
+                                       << "U" << note250
+                                       << "Cod. N                     Tipo: T                               Uso: U     "
+                                          "                               Note: "
+                                              + note250;
 }
 
 void TestMaterialList::listLine()
@@ -100,22 +110,34 @@ void TestMaterialList::filters_data()
     QTest::addColumn<bool>("kept");
 
     const QString out = QStringLiteral("Ritirato da operatore 7 in data 05/03/2025 alle ore 09:30");
-    const int av = int(TListFilter::Available), wd = int(TListFilter::Withdrawn), nw = int(TListFilter::NotWithdrawable);
-    QTest::newRow("available: No, Disponibile") << av << "No" << "Disponibile" << true;
-    QTest::newRow("available: Sì") << av << "Sì" << "Disponibile" << false;
-    QTest::newRow("available: empty mark") << av << "" << "Disponibile" << false;
-    QTest::newRow("available: mark x") << av << "x" << "Disponibile" << false;
+    const int av = int(TListFilter::Available), wd = int(TListFilter::Withdrawn),
+              nw = int(TListFilter::NotWithdrawable);
+    QTest::newRow("available: No, Disponibile") << av << "No"
+                                                << "Disponibile" << true;
+    QTest::newRow("available: Sì") << av << "Sì"
+                                   << "Disponibile" << false;
+    QTest::newRow("available: empty mark") << av << ""
+                                           << "Disponibile" << false;
+    QTest::newRow("available: mark x") << av << "x"
+                                       << "Disponibile" << false;
     QTest::newRow("available: withdrawn") << av << "No" << out << false;
-    QTest::newRow("available: lower-case status") << av << "No" << "disponibile" << false;
+    QTest::newRow("available: lower-case status") << av << "No"
+                                                  << "disponibile" << false;
     QTest::newRow("withdrawn: No, withdrawn") << wd << "No" << out << true;
-    QTest::newRow("withdrawn: No, Disponibile") << wd << "No" << "Disponibile" << false;
+    QTest::newRow("withdrawn: No, Disponibile") << wd << "No"
+                                                << "Disponibile" << false;
     QTest::newRow("withdrawn: Sì, withdrawn") << wd << "Sì" << out << false;
-    QTest::newRow("withdrawn: empty status") << wd << "No" << "" << true;
-    QTest::newRow("not withdrawable: Sì") << nw << "Sì" << "Disponibile" << true;
-    QTest::newRow("not withdrawable: empty") << nw << "" << "Disponibile" << true;
+    QTest::newRow("withdrawn: empty status") << wd << "No"
+                                             << "" << true;
+    QTest::newRow("not withdrawable: Sì") << nw << "Sì"
+                                          << "Disponibile" << true;
+    QTest::newRow("not withdrawable: empty") << nw << ""
+                                             << "Disponibile" << true;
     QTest::newRow("not withdrawable: x") << nw << "x" << out << true;
-    QTest::newRow("not withdrawable: No") << nw << "No" << "Disponibile" << false;
-    QTest::newRow("not withdrawable: lower-case no") << nw << "no" << "Disponibile" << true;
+    QTest::newRow("not withdrawable: No") << nw << "No"
+                                          << "Disponibile" << false;
+    QTest::newRow("not withdrawable: lower-case no") << nw << "no"
+                                                     << "Disponibile" << true;
 }
 
 void TestMaterialList::filters()
@@ -148,20 +170,34 @@ void TestMaterialList::find_data()
     QTest::addColumn<int>("result");
 
     const QStringList lines = {"alfa chiave", "beta", "gamma CHIAVE", "delta", "È maiuscola", "Chiave ultima"};
-    QTest::newRow("new text starts from the top") << lines << 3 << "chiave" << "" << 0;
-    QTest::newRow("new text tests item 0 first") << lines << 2 << "ALFA" << "delta" << 0;
-    QTest::newRow("new text below the selection") << lines << 0 << "delta" << "" << 3;
-    QTest::newRow("same text goes on") << lines << 0 << "chiave" << "chiave" << 2;
-    QTest::newRow("same text in capitals goes on") << lines << 2 << "CHIAVE" << "chiave" << 5;
-    QTest::newRow("same text wraps to the top") << lines << 5 << "chiave" << "chiave" << 0;
-    QTest::newRow("single match stays") << lines << 1 << "beta" << "beta" << 1;
-    QTest::newRow("empty text keeps the selection") << lines << 3 << "" << "" << 3;
-    QTest::newRow("absent text keeps the selection") << lines << 2 << "zzz" << "" << 2;
-    QTest::newRow("no selection selects item 0") << lines << -1 << "zzz" << "" << 0;
-    QTest::newRow("no selection, a match") << lines << -1 << "delta" << "" << 3;
-    QTest::newRow("è does not match È") << lines << 1 << "è" << "" << 1;
-    QTest::newRow("È matches È") << lines << 1 << "È" << "" << 4;
-    QTest::newRow("empty list") << QStringList() << -1 << "a" << "" << -1;
+    QTest::newRow("new text starts from the top") << lines << 3 << "chiave"
+                                                  << "" << 0;
+    QTest::newRow("new text tests item 0 first") << lines << 2 << "ALFA"
+                                                 << "delta" << 0;
+    QTest::newRow("new text below the selection") << lines << 0 << "delta"
+                                                  << "" << 3;
+    QTest::newRow("same text goes on") << lines << 0 << "chiave"
+                                       << "chiave" << 2;
+    QTest::newRow("same text in capitals goes on") << lines << 2 << "CHIAVE"
+                                                   << "chiave" << 5;
+    QTest::newRow("same text wraps to the top") << lines << 5 << "chiave"
+                                                << "chiave" << 0;
+    QTest::newRow("single match stays") << lines << 1 << "beta"
+                                        << "beta" << 1;
+    QTest::newRow("empty text keeps the selection") << lines << 3 << ""
+                                                    << "" << 3;
+    QTest::newRow("absent text keeps the selection") << lines << 2 << "zzz"
+                                                     << "" << 2;
+    QTest::newRow("no selection selects item 0") << lines << -1 << "zzz"
+                                                 << "" << 0;
+    QTest::newRow("no selection, a match") << lines << -1 << "delta"
+                                           << "" << 3;
+    QTest::newRow("è does not match È") << lines << 1 << "è"
+                                        << "" << 1;
+    QTest::newRow("È matches È") << lines << 1 << "È"
+                                 << "" << 4;
+    QTest::newRow("empty list") << QStringList() << -1 << "a"
+                                << "" << -1;
 }
 
 void TestMaterialList::find()
@@ -224,8 +260,7 @@ void TestMaterialList::search_data()
                                        << QStringList({"K-100", "k-1b"});
     QTest::newRow("a filter of spaces is not counted")
         << QList<int>({codice, note}) << QStringList({"abc", " "}) << QStringList({"ABC-7", "abc"});
-    QTest::newRow("a leading space matters")
-        << QList<int>({note}) << QStringList({" rosso"}) << QStringList({"k-1b"});
+    QTest::newRow("a leading space matters") << QList<int>({note}) << QStringList({" rosso"}) << QStringList({"k-1b"});
     QTest::newRow("a trailing space matters") << QList<int>({codice}) << QStringList({"abc "}) << QStringList();
     QTest::newRow("one filter failing excludes")
         << QList<int>({codice, tipo}) << QStringList({"XY", "chiave"}) << QStringList();

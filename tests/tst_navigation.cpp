@@ -129,41 +129,56 @@ void TestNavigation::navigation_data()
     QTest::addColumn<bool>("terminated");
 
     using L = QStringList;
-    QTest::newRow("login OK") << "frmPassword" << "correct password" << L{"frmAvvio"}
-                              << L{"show:frmAvvio", "hide:frmPassword"} << false;
-    QTest::newRow("login Cambia password") << "frmPassword" << "Cambia password" << L{"frmCambiaPassword"}
-                                           << L{"show:frmCambiaPassword", "hide:frmPassword"} << false;
-    QTest::newRow("login Esci") << "frmPassword" << "Esci" << L{} << L{"hide:frmPassword"} << true;
-    QTest::newRow("change password Chiudi") << "frmCambiaPassword" << "Chiudi" << L{"frmPassword"}
-                                            << L{"show:frmPassword", "hide:frmCambiaPassword"} << false;
-    QTest::newRow("change password window closed") << "frmCambiaPassword" << "close frmCambiaPassword"
-                                                   << L{"frmPassword"}
-                                                   << L{"show:frmPassword", "hide:frmCambiaPassword"} << false;
-    QTest::newRow("launcher tile 2 picture") << "frmAvvio" << "click frmAvvio.imgApp02" << L{"frmMenuOperazioni"}
-                                             << L{"show:frmMenuOperazioni", "hide:frmAvvio"} << false;
-    QTest::newRow("launcher tile 2 button") << "frmAvvio" << "click frmAvvio.btnApp02" << L{"frmMenuOperazioni"}
-                                            << L{"show:frmMenuOperazioni", "hide:frmAvvio"} << false;
-    QTest::newRow("launcher tile 3 picture") << "frmAvvio" << "click frmAvvio.imgApp03" << L{"frmMenuRiepilogo"}
-                                             << L{"show:frmMenuRiepilogo", "hide:frmAvvio"} << false;
-    QTest::newRow("launcher tile 3 button") << "frmAvvio" << "click frmAvvio.btnApp03" << L{"frmMenuRiepilogo"}
-                                            << L{"show:frmMenuRiepilogo", "hide:frmAvvio"} << false;
-    QTest::newRow("launcher imgEsci") << "frmAvvio" << "click frmAvvio.imgEsci" << L{"frmAvvio"} << L{} << true;
-    QTest::newRow("launcher window closed") << "frmAvvio" << "close frmAvvio" << L{} << L{"hide:frmAvvio"} << true;
-    QTest::newRow("menu Ritiro materiali") << "frmMenuOperazioni" << "click frmMenuOperazioni.btnOrizzontali"
-                                           << L{"frmRitiri"} << L{"show:frmRitiri", "hide:frmMenuOperazioni"} << false;
-    QTest::newRow("menu Riconsegna materiali") << "frmMenuOperazioni" << "click frmMenuOperazioni.btnVerticali"
-                                               << L{"frmRiconsegne"}
+    QTest::newRow("login OK") << "frmPassword"
+                              << "correct password" << L{"frmAvvio"} << L{"show:frmAvvio", "hide:frmPassword"} << false;
+    QTest::newRow("login Cambia password")
+        << "frmPassword"
+        << "Cambia password" << L{"frmCambiaPassword"} << L{"show:frmCambiaPassword", "hide:frmPassword"} << false;
+    QTest::newRow("login Esci") << "frmPassword"
+                                << "Esci" << L{} << L{"hide:frmPassword"} << true;
+    QTest::newRow("change password Chiudi")
+        << "frmCambiaPassword"
+        << "Chiudi" << L{"frmPassword"} << L{"show:frmPassword", "hide:frmCambiaPassword"} << false;
+    QTest::newRow("change password window closed")
+        << "frmCambiaPassword"
+        << "close frmCambiaPassword" << L{"frmPassword"} << L{"show:frmPassword", "hide:frmCambiaPassword"} << false;
+    QTest::newRow("launcher tile 2 picture")
+        << "frmAvvio"
+        << "click frmAvvio.imgApp02" << L{"frmMenuOperazioni"} << L{"show:frmMenuOperazioni", "hide:frmAvvio"} << false;
+    QTest::newRow("launcher tile 2 button")
+        << "frmAvvio"
+        << "click frmAvvio.btnApp02" << L{"frmMenuOperazioni"} << L{"show:frmMenuOperazioni", "hide:frmAvvio"} << false;
+    QTest::newRow("launcher tile 3 picture")
+        << "frmAvvio"
+        << "click frmAvvio.imgApp03" << L{"frmMenuRiepilogo"} << L{"show:frmMenuRiepilogo", "hide:frmAvvio"} << false;
+    QTest::newRow("launcher tile 3 button")
+        << "frmAvvio"
+        << "click frmAvvio.btnApp03" << L{"frmMenuRiepilogo"} << L{"show:frmMenuRiepilogo", "hide:frmAvvio"} << false;
+    QTest::newRow("launcher imgEsci") << "frmAvvio"
+                                      << "click frmAvvio.imgEsci" << L{"frmAvvio"} << L{} << true;
+    QTest::newRow("launcher window closed") << "frmAvvio"
+                                            << "close frmAvvio" << L{} << L{"hide:frmAvvio"} << true;
+    QTest::newRow("menu Ritiro materiali") << "frmMenuOperazioni"
+                                           << "click frmMenuOperazioni.btnOrizzontali" << L{"frmRitiri"}
+                                           << L{"show:frmRitiri", "hide:frmMenuOperazioni"} << false;
+    QTest::newRow("menu Riconsegna materiali") << "frmMenuOperazioni"
+                                               << "click frmMenuOperazioni.btnVerticali" << L{"frmRiconsegne"}
                                                << L{"show:frmRiconsegne", "hide:frmMenuOperazioni"} << false;
-    QTest::newRow("menu Esci") << "frmMenuOperazioni" << "click frmMenuOperazioni.imgEsci" << L{"frmAvvio"}
+    QTest::newRow("menu Esci") << "frmMenuOperazioni"
+                               << "click frmMenuOperazioni.imgEsci" << L{"frmAvvio"}
                                << L{"show:frmAvvio", "hide:frmMenuOperazioni"} << false;
-    QTest::newRow("menu window closed") << "frmMenuOperazioni" << "close frmMenuOperazioni" << L{"frmAvvio"}
+    QTest::newRow("menu window closed") << "frmMenuOperazioni"
+                                        << "close frmMenuOperazioni" << L{"frmAvvio"}
                                         << L{"show:frmAvvio", "hide:frmMenuOperazioni"} << false;
-    QTest::newRow("withdrawal closed") << "frmRitiri" << "close frmRitiri" << L{"frmAvvio"}
-                                       << L{"show:frmAvvio", "hide:frmRitiri"} << false;
-    QTest::newRow("return closed") << "frmRiconsegne" << "close frmRiconsegne" << L{"frmAvvio"}
-                                   << L{"show:frmAvvio", "hide:frmRiconsegne"} << false;
-    QTest::newRow("history query closed") << "frmMenuRiepilogo" << "close frmMenuRiepilogo" << L{"frmAvvio"}
-                                          << L{"show:frmAvvio", "hide:frmMenuRiepilogo"} << false;
+    QTest::newRow("withdrawal closed") << "frmRitiri"
+                                       << "close frmRitiri" << L{"frmAvvio"} << L{"show:frmAvvio", "hide:frmRitiri"}
+                                       << false;
+    QTest::newRow("return closed") << "frmRiconsegne"
+                                   << "close frmRiconsegne" << L{"frmAvvio"} << L{"show:frmAvvio", "hide:frmRiconsegne"}
+                                   << false;
+    QTest::newRow("history query closed")
+        << "frmMenuRiepilogo"
+        << "close frmMenuRiepilogo" << L{"frmAvvio"} << L{"show:frmAvvio", "hide:frmMenuRiepilogo"} << false;
 }
 
 void TestNavigation::navigation()
@@ -247,23 +262,23 @@ void TestNavigation::screensAnswerToTheirHandlers_data()
     QTest::addColumn<QStringList>("handlers");
     using L = QStringList;
     QTest::newRow("login") << "frmPassword"
-                           << L{"FormShow", "txtPasswordChange", "txtPasswordKeyUp", "txtPasswordKeyDown",
+                           << L{"FormShow",   "txtPasswordChange",      "txtPasswordKeyUp", "txtPasswordKeyDown",
                                 "cmdOKClick", "btnCambiaPasswordClick", "cmdEsciClick"};
-    QTest::newRow("change password") << "frmCambiaPassword"
-                                     << L{"FormShow", "FormClose", "txtPasswordOldChange", "txtPasswordNewChange",
-                                          "txtConfermaChange", "cmdOKClick", "cmdEsciClick"};
-    QTest::newRow("launcher") << "frmAvvio"
-                              << L{"FormCreate", "FormClose", "imgApp01Click", "imgApp02Click", "imgApp03Click",
-                                   "imgGuidaClick", "imgInfoClick", "imgCopyrightClick", "imgSitoClick",
-                                   "imgEsciClick"};
+    QTest::newRow("change password")
+        << "frmCambiaPassword" << L{"FormShow",          "FormClose",  "txtPasswordOldChange", "txtPasswordNewChange",
+                                    "txtConfermaChange", "cmdOKClick", "cmdEsciClick"};
+    QTest::newRow("launcher") << "frmAvvio" << L{"FormCreate",    "FormClose",     "imgApp01Click", "imgApp02Click",
+                                                 "imgApp03Click", "imgGuidaClick", "imgInfoClick",  "imgCopyrightClick",
+                                                 "imgSitoClick",  "imgEsciClick"};
     QTest::newRow("operations menu") << "frmMenuOperazioni"
-                                     << L{"FormCreate", "FormShow", "FormClose", "btnOrizzontaliClick",
+                                     << L{"FormCreate",        "FormShow",     "FormClose",    "btnOrizzontaliClick",
                                           "btnVerticaliClick", "imgEsciClick", "imgGuidaClick"};
     QTest::newRow("register") << "frmSchedario_Chiavi"
-                              << L{"FormCreate", "FormShow", "FormClose", "cmdNuovoClick", "cmdDuplicaClick",
-                                   "cmdSalvaClick", "cmdTrovaClick", "cmdStampaClick", "cmdEsportaClick",
-                                   "cmdSmarriteClick", "cmdFileClick", "cmdGuidaClick", "cmdPrimoClick",
-                                   "cmdIndietroClick", "cmdAvantiClick", "cmdUltimoClick", "cmdEsciClick"};
+                              << L{"FormCreate",      "FormShow",         "FormClose",      "cmdNuovoClick",
+                                   "cmdDuplicaClick", "cmdSalvaClick",    "cmdTrovaClick",  "cmdStampaClick",
+                                   "cmdEsportaClick", "cmdSmarriteClick", "cmdFileClick",   "cmdGuidaClick",
+                                   "cmdPrimoClick",   "cmdIndietroClick", "cmdAvantiClick", "cmdUltimoClick",
+                                   "cmdEsciClick"};
 }
 
 void TestNavigation::screensAnswerToTheirHandlers()

@@ -38,7 +38,8 @@ namespace {
 const QDateTime WithdrawalTime(QDate(2025, 3, 5), QTime(9, 30, 12));
 const QDateTime ReturnTime(QDate(2025, 3, 6), QTime(17, 4, 59));
 const QString WithdrawnStatus = QStringLiteral("Ritirato da operatore 7 in data 05/03/2025 alle ore 09:30");
-const QString ValidDate = QStringLiteral("\n\r\n\rPer poter salvare la scheda \u00E8 necessario indicare una data valida.");
+const QString ValidDate = QStringLiteral(
+    "\n\r\n\rPer poter salvare la scheda \u00E8 necessario indicare una data valida.");
 const QString Success[2] = {QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo."),
                             QStringLiteral("La riconsegna dei materiali \u00E8 stata registrata con successo.")};
 
@@ -65,12 +66,12 @@ QComboBox *Combo(QWidget *screen, const QString &name)
 TSchedaMateriale FullRecord(const QString &codice, const QString &stato)
 {
     TSchedaMateriale r = EmptyScheda();
-    const QStringList names = {"Scheda",    "Codice",    "Tipo",      "Utilizzo",  "Stato",     "Duplicati",
-                               "Luogo",     "Responsabile", "Recapiti", "Persone",  "Note",      "Smarrita",
-                               "GiornoRit", "MeseRit",   "AnnoRit",   "DataRit",   "OreRit",    "MinutiRit",
-                               "OraRit",    "GiornoRic", "MeseRic",   "AnnoRic",   "DataRic",   "OreRic",
-                               "MinutiRic", "OraRic",    "PersonaRit", "PersonaRic", "File01",   "File02",
-                               "File03",    "Desc01",    "Desc02",    "Desc03"};
+    const QStringList names = {"Scheda",    "Codice",       "Tipo",       "Utilizzo",   "Stato",   "Duplicati",
+                               "Luogo",     "Responsabile", "Recapiti",   "Persone",    "Note",    "Smarrita",
+                               "GiornoRit", "MeseRit",      "AnnoRit",    "DataRit",    "OreRit",  "MinutiRit",
+                               "OraRit",    "GiornoRic",    "MeseRic",    "AnnoRic",    "DataRic", "OreRic",
+                               "MinutiRic", "OraRic",       "PersonaRit", "PersonaRic", "File01",  "File02",
+                               "File03",    "Desc01",       "Desc02",     "Desc03"};
     for (const QString &n : names)
         SetRecordFieldText(r, n, n.toLower() + QStringLiteral(" \u00E8"));
     SetRecordFieldText(r, QStringLiteral("Scheda"), QStringLiteral("00002"));
@@ -111,10 +112,10 @@ QStringList HistoryFields(const QByteArray &bytes, int index)
 {
     TOperazioneStorico r = EmptyOperazione();
     memcpy(&r, bytes.constData() + index * HistoryRecordSize, HistoryRecordSize);
-    return {LoadFieldText(r.Codice),    LoadFieldText(r.Tipo),       LoadFieldText(r.Utilizzo),
-            LoadFieldText(r.Luogo),     LoadFieldText(r.Persone),    LoadFieldText(r.PersonaRit),
-            LoadFieldText(r.DataRit),   LoadFieldText(r.OraRit),     LoadFieldText(r.PersonaRic),
-            LoadFieldText(r.DataRic),   LoadFieldText(r.OraRic)};
+    return {LoadFieldText(r.Codice),  LoadFieldText(r.Tipo),    LoadFieldText(r.Utilizzo),
+            LoadFieldText(r.Luogo),   LoadFieldText(r.Persone), LoadFieldText(r.PersonaRit),
+            LoadFieldText(r.DataRit), LoadFieldText(r.OraRit),  LoadFieldText(r.PersonaRic),
+            LoadFieldText(r.DataRic), LoadFieldText(r.OraRic)};
 }
 
 // Makes one file read-only while its folder stays writable; as root, the thread's file-system
@@ -129,10 +130,10 @@ public:
                          | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
         QFile::setPermissions(folder.path(), all);
         for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
-            QFile::setPermissions(folder.file(f), all & ~(QFileDevice::ExeOwner | QFileDevice::ExeOther
-                                                          | QFileDevice::ExeGroup));
-        QFile::setPermissions(folder.file(name), QFileDevice::ReadOwner | QFileDevice::ReadOther
-                                                     | QFileDevice::ReadGroup);
+            QFile::setPermissions(folder.file(f),
+                                  all & ~(QFileDevice::ExeOwner | QFileDevice::ExeOther | QFileDevice::ExeGroup));
+        QFile::setPermissions(folder.file(name),
+                              QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         if (geteuid() == 0) {
             setfsgid(65534);
             setfsuid(65534);
@@ -279,8 +280,8 @@ void TestOperations::screensAtCreation()
     QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().bold());
     QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().pixelSize()
             > Combo(screen.get(), "txtGiorno" + s)->font().pixelSize());
-    for (const char *ro : {"txtCodice", "txtTipo", "txtUtilizzo", "txtLuogo", "txtResponsabile", "txtRecapiti",
-                           "txtPersone"})
+    for (const char *ro :
+         {"txtCodice", "txtTipo", "txtUtilizzo", "txtLuogo", "txtResponsabile", "txtRecapiti", "txtPersone"})
         QVERIFY(screen->findChild<QLineEdit *>(ro)->isReadOnly());
     QCOMPARE(screen->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
 
@@ -325,8 +326,8 @@ void TestOperations::screensAtCreation()
         // The selection buttons lie on the panel; the others are seen once it is gone.
         screen->panAvvio->setVisible(pair.contains(QLatin1String("Seleziona=")));
         SetStatusText(screen->panInfo, QStringLiteral("x"));
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
         QCOMPARE(screen->panInfo->text(), pair.section('=', 1));
     }
@@ -355,31 +356,83 @@ void TestOperations::entryCheck_data()
     };
     const Row rows[] = {
         {"29 Febbraio 2024", {"29", "Febbraio", "10", "15", "2024"}, {}, false, "txtPersona", "29/02/2024", "10:15"},
-        {"29 Febbraio 2025", {"29", "Febbraio", "10", "15", "2025"},
-         QStringLiteral("Attenzione: la data 29/02/2025 non esiste.") + ValidDate, true, "txtGiorno", "29/02/2025",
+        {"29 Febbraio 2025",
+         {"29", "Febbraio", "10", "15", "2025"},
+         QStringLiteral("Attenzione: la data 29/02/2025 non esiste.") + ValidDate,
+         true,
+         "txtGiorno",
+         "29/02/2025",
          "10:15"},
-        {"31 Aprile", {"31", "Aprile", "10", "15", "2025"},
-         QStringLiteral("Attenzione: la data 31/04/2025 non esiste.") + ValidDate, true, "txtGiorno", "31/04/2025",
+        {"31 Aprile",
+         {"31", "Aprile", "10", "15", "2025"},
+         QStringLiteral("Attenzione: la data 31/04/2025 non esiste.") + ValidDate,
+         true,
+         "txtGiorno",
+         "31/04/2025",
          "10:15"},
-        {"single-digit day", {"7", "Marzo", "10", "15", "2025"},
-         lead + "il giorno del ritiro dell'articolo usando due cifre.", false, "txtGiorno", "", ""},
-        {"MARZO set without leaving", {"05", "MARZO", "10", "15", "2025"}, {}, false, "txtPersona", "05/03/2025",
+        {"single-digit day",
+         {"7", "Marzo", "10", "15", "2025"},
+         lead + "il giorno del ritiro dell'articolo usando due cifre.",
+         false,
+         "txtGiorno",
+         "",
+         ""},
+        {"MARZO set without leaving",
+         {"05", "MARZO", "10", "15", "2025"},
+         {},
+         false,
+         "txtPersona",
+         "05/03/2025",
          "10:15"},
         {"00:00", {"05", "Marzo", "00", "00", "2025"}, {}, false, "txtPersona", "05/03/2025", "00:00"},
-        {"empty day and month", {"", "", "10", "15", "2025"}, lead + "il giorno del ritiro dell'articolo.", false,
-         "txtGiorno", "", ""},
-        {"empty month", {"05", " ", "10", "15", "2025"}, lead + "il mese del ritiro dell'articolo.", false,
-         "txtMese", "", ""},
-        {"empty hour", {"05", "Marzo", "", "", "2025"}, lead + "l'ora del ritiro dell'articolo.", false, "txtOre", "",
+        {"empty day and month",
+         {"", "", "10", "15", "2025"},
+         lead + "il giorno del ritiro dell'articolo.",
+         false,
+         "txtGiorno",
+         "",
          ""},
-        {"empty minute", {"05", "Marzo", "1", "", "2025"}, lead + "i minuti dell'ora del ritiro dell'articolo.",
-         false, "txtMinuti", "", ""},
-        {"single-digit hour", {"05", "Marzo", "1", "5", "2025"},
-         lead + "l'ora del ritiro dell'articolo usando due cifre.", false, "txtOre", "", ""},
-        {"single-digit minute", {"05", "Marzo", "10", "5", "2025"},
-         lead + "i minuti dell'ora del ritiro dell'articolo usando due cifre.", false, "txtMinuti", "", ""},
-        {"unknown month", {"05", "Marzolino", "10", "15", "2025"},
-         QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.") + ValidDate, false, "txtMese", "",
+        {"empty month",
+         {"05", " ", "10", "15", "2025"},
+         lead + "il mese del ritiro dell'articolo.",
+         false,
+         "txtMese",
+         "",
+         ""},
+        {"empty hour",
+         {"05", "Marzo", "", "", "2025"},
+         lead + "l'ora del ritiro dell'articolo.",
+         false,
+         "txtOre",
+         "",
+         ""},
+        {"empty minute",
+         {"05", "Marzo", "1", "", "2025"},
+         lead + "i minuti dell'ora del ritiro dell'articolo.",
+         false,
+         "txtMinuti",
+         "",
+         ""},
+        {"single-digit hour",
+         {"05", "Marzo", "1", "5", "2025"},
+         lead + "l'ora del ritiro dell'articolo usando due cifre.",
+         false,
+         "txtOre",
+         "",
+         ""},
+        {"single-digit minute",
+         {"05", "Marzo", "10", "5", "2025"},
+         lead + "i minuti dell'ora del ritiro dell'articolo usando due cifre.",
+         false,
+         "txtMinuti",
+         "",
+         ""},
+        {"unknown month",
+         {"05", "Marzolino", "10", "15", "2025"},
+         QStringLiteral("Attenzione: selezionare il mese dal menu a cascata.") + ValidDate,
+         false,
+         "txtMese",
+         "",
          "10:15"},
     };
     for (int kind : {int(Ritiro), int(Riconsegna)}) {
@@ -453,16 +506,11 @@ void TestOperations::keyRule_data()
         int key;
         QString text, after, focus;
     } rows[] = {
-        {"digit", Qt::Key_7, "7", "05", "txtGiorno"},
-        {"letter", Qt::Key_A, "a", "05", "txtGiorno"},
-        {"space", Qt::Key_Space, " ", "05", "txtGiorno"},
-        {"up arrow", Qt::Key_Up, "", "05", "txtGiorno"},
-        {"backspace", Qt::Key_Backspace, "", "", "txtGiorno"},
-        {"delete", Qt::Key_Delete, "", "", "txtGiorno"},
-        {"enter", Qt::Key_Return, "\r", "05", "txtMese"},
-        {"keypad enter", Qt::Key_Enter, "\r", "05", "txtMese"},
-        {"left arrow", Qt::Key_Left, "", "05", "txtGiorno"},
-        {"right arrow", Qt::Key_Right, "", "05", "txtGiorno"},
+        {"digit", Qt::Key_7, "7", "05", "txtGiorno"},          {"letter", Qt::Key_A, "a", "05", "txtGiorno"},
+        {"space", Qt::Key_Space, " ", "05", "txtGiorno"},      {"up arrow", Qt::Key_Up, "", "05", "txtGiorno"},
+        {"backspace", Qt::Key_Backspace, "", "", "txtGiorno"}, {"delete", Qt::Key_Delete, "", "", "txtGiorno"},
+        {"enter", Qt::Key_Return, "\r", "05", "txtMese"},      {"keypad enter", Qt::Key_Enter, "\r", "05", "txtMese"},
+        {"left arrow", Qt::Key_Left, "", "05", "txtGiorno"},   {"right arrow", Qt::Key_Right, "", "05", "txtGiorno"},
     };
     for (int kind : {int(Ritiro), int(Riconsegna)})
         for (const auto &row : rows)
@@ -501,7 +549,9 @@ void TestOperations::focusAndExitRules()
     QCOMPARE(screen.txtMeseRic->currentIndex(), -1);
     QCOMPARE(screen.txtMeseRic->currentText(), QStringLiteral("Marzo"));
     // Exit: an item (trimmed, exact case) stays; anything else is emptied, without a message.
-    const QStringList cases = {"Marzo=Marzo", "MARZO=", "marzo=", "Marz=", " Aprile =" " Aprile "};
+    const QStringList cases = {"Marzo=Marzo", "MARZO=", "marzo=", "Marz=",
+                               " Aprile ="
+                               " Aprile "};
     for (const QString &c : cases) {
         screen.txtMeseRic->setFocus();
         screen.txtMeseRic->setEditText(c.section('=', 0, 0));
@@ -529,8 +579,8 @@ void TestOperations::enterRing()
     TfrmRitiri screen;
     showActive(&screen);
     screen.panAvvio->hide();
-    const QList<QWidget *> ring = {screen.txtGiornoRit, screen.txtMeseRit, screen.txtOreRit, screen.txtMinutiRit,
-                                   screen.txtPersonaRit, screen.txtGiornoRit};
+    const QList<QWidget *> ring = {screen.txtGiornoRit, screen.txtMeseRit,    screen.txtOreRit,
+                                   screen.txtMinutiRit, screen.txtPersonaRit, screen.txtGiornoRit};
     ring.first()->setFocus();
     screen.txtPersonaRit->setText(QStringLiteral("ab"));
     for (int i = 1; i < ring.size(); ++i) {
@@ -571,10 +621,23 @@ void TestOperations::withdrawalNetEffectOnAllFields()
     QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
 
     TSchedaMateriale expected = returned;
-    const QStringList changes = {"Stato=" + WithdrawnStatus, "PersonaRit=operatore 7", "GiornoRit=05",
-                                 "MeseRit=Marzo", "AnnoRit=2025", "DataRit=05/03/2025", "OreRit=09", "MinutiRit=30",
-                                 "OraRit=09:30", "GiornoRic=", "MeseRic=", "AnnoRic=", "DataRic=", "OreRic=",
-                                 "MinutiRic=", "OraRic=", "PersonaRic="};
+    const QStringList changes = {"Stato=" + WithdrawnStatus,
+                                 "PersonaRit=operatore 7",
+                                 "GiornoRit=05",
+                                 "MeseRit=Marzo",
+                                 "AnnoRit=2025",
+                                 "DataRit=05/03/2025",
+                                 "OreRit=09",
+                                 "MinutiRit=30",
+                                 "OraRit=09:30",
+                                 "GiornoRic=",
+                                 "MeseRic=",
+                                 "AnnoRic=",
+                                 "DataRic=",
+                                 "OreRic=",
+                                 "MinutiRic=",
+                                 "OraRic=",
+                                 "PersonaRic="};
     for (const QString &c : changes)
         SetRecordFieldText(expected, c.section('=', 0, 0), c.section('=', 1));
     QCOMPARE(Fields(RegisterRecord(*m_folder, 1)), Fields(expected));
@@ -606,9 +669,9 @@ void TestOperations::returnNetEffectAndSummary()
             shown << e->text();
         focusOnOk = d->focusWidget() == d->btnOK;
     });
-    const QStringList expectedSummary = {"K2",          "tipo \u00E8",   "utilizzo \u00E8", "luogo \u00E8",
-                                         "persone \u00E8", "operatore 7", "05/03/2025",     "09:30",
-                                         "operatore 9", "06/03/2025",    "17:04"};
+    const QStringList expectedSummary = {
+        "K2",         "tipo \u00E8", "utilizzo \u00E8", "luogo \u00E8", "persone \u00E8", "operatore 7",
+        "05/03/2025", "09:30",       "operatore 9",     "06/03/2025",   "17:04"};
     QCOMPARE(shown, expectedSummary);
     QVERIFY(focusOnOk);
     QCOMPARE(m_messages->count(), 1);
@@ -616,9 +679,9 @@ void TestOperations::returnNetEffectAndSummary()
     QCOMPARE(m_messages->last().type, TMsgType::Information);
 
     TSchedaMateriale expected = out;
-    const QStringList changes = {"Stato=Disponibile", "PersonaRic=operatore 9", "GiornoRic=06", "MeseRic=Marzo",
-                                 "AnnoRic=2025",      "DataRic=06/03/2025",     "OreRic=17",    "MinutiRic=04",
-                                 "OraRic=17:04"};
+    const QStringList changes = {"Stato=Disponibile", "PersonaRic=operatore 9", "GiornoRic=06",
+                                 "MeseRic=Marzo",     "AnnoRic=2025",           "DataRic=06/03/2025",
+                                 "OreRic=17",         "MinutiRic=04",           "OraRic=17:04"};
     for (const QString &c : changes)
         SetRecordFieldText(expected, c.section('=', 0, 0), c.section('=', 1));
     QCOMPARE(Fields(RegisterRecord(*m_folder, 1)), Fields(expected));
@@ -674,8 +737,9 @@ void TestOperations::historyBytesAfterOk()
     if (exists)
         m_folder->write(QString::fromLatin1(HistoryFileName), existing);
     TfrmRiepilogo_Operazione d;
-    const QStringList values = {"  C-1  ", QString(60, 'T'), "uso", "armadio", "tutti", QString(55, 'p'),
-                                "05/03/2025 ", " 09:30", "operatore 9", "06/03/2025xyz", "17:04"};
+    const QStringList values = {"  C-1  ",     QString(60, 'T'), "uso",         "armadio",
+                                "tutti",       QString(55, 'p'), "05/03/2025 ", " 09:30",
+                                "operatore 9", "06/03/2025xyz",  "17:04"};
     for (int i = 0; i < 11; ++i)
         d.fields()[i]->setText(values[i]);
     d.show();
@@ -717,7 +781,7 @@ void TestOperations::twoReturnsGiveTwoRecordsInOrder()
         // The edited return date goes to the history only.
         apply(&screen, [&](TfrmRiepilogo_Operazione *d) {
             d->txtDataRic->setText(person == QLatin1String("primo") ? QStringLiteral(" 01/01/2020 ")
-                                                                     : QStringLiteral("02/02/2020 and more"));
+                                                                    : QStringLiteral("02/02/2020 and more"));
         });
         QCOMPARE(RecordFieldText(RegisterRecord(*m_folder, 0), QStringLiteral("DataRic")),
                  QStringLiteral("06/03/2025"));
@@ -770,14 +834,28 @@ void TestOperations::checkedRewrite_data()
     QTest::addColumn<int>("expected"); // TExpectedStatus
     QTest::addColumn<bool>("writes");
     const int available = int(TExpectedStatus::Available), out = int(TExpectedStatus::NotAvailable);
-    QTest::newRow("available as expected") << "Disponibile" << "00002" << "K2" << available << true;
-    QTest::newRow("expected texts trimmed") << "Disponibile" << " 00002 " << "K2  " << available << true;
-    QTest::newRow("withdrawn, expected available") << WithdrawnStatus << "00002" << "K2" << available << false;
-    QTest::newRow("withdrawn as expected") << WithdrawnStatus << "00002" << "K2" << out << true;
-    QTest::newRow("any other status counts as out") << "Smarrito" << "00002" << "K2" << out << true;
-    QTest::newRow("available, expected out") << "Disponibile" << "00002" << "K2" << out << false;
-    QTest::newRow("other card number") << "Disponibile" << "00003" << "K2" << available << false;
-    QTest::newRow("other code") << "Disponibile" << "00002" << "k2" << available << false;
+    QTest::newRow("available as expected") << "Disponibile"
+                                           << "00002"
+                                           << "K2" << available << true;
+    QTest::newRow("expected texts trimmed") << "Disponibile"
+                                            << " 00002 "
+                                            << "K2  " << available << true;
+    QTest::newRow("withdrawn, expected available") << WithdrawnStatus << "00002"
+                                                   << "K2" << available << false;
+    QTest::newRow("withdrawn as expected") << WithdrawnStatus << "00002"
+                                           << "K2" << out << true;
+    QTest::newRow("any other status counts as out") << "Smarrito"
+                                                    << "00002"
+                                                    << "K2" << out << true;
+    QTest::newRow("available, expected out") << "Disponibile"
+                                             << "00002"
+                                             << "K2" << out << false;
+    QTest::newRow("other card number") << "Disponibile"
+                                       << "00003"
+                                       << "K2" << available << false;
+    QTest::newRow("other code") << "Disponibile"
+                                << "00002"
+                                << "k2" << available << false;
 }
 
 void TestOperations::checkedRewrite()
@@ -810,12 +888,17 @@ void TestOperations::articleChangedElsewhereWritesNothing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::newRow("withdrawn meanwhile") << int(Ritiro) << "Stato" << WithdrawnStatus;
-    QTest::newRow("other article at the position") << int(Ritiro) << "Codice" << "K9";
-    QTest::newRow("other card number") << int(Ritiro) << "Scheda" << "00007";
-    QTest::newRow("returned meanwhile") << int(Riconsegna) << "Stato" << "Disponibile";
-    QTest::newRow("return: other article") << int(Riconsegna) << "Codice" << "K9";
+    QTest::newRow("other article at the position") << int(Ritiro) << "Codice"
+                                                   << "K9";
+    QTest::newRow("other card number") << int(Ritiro) << "Scheda"
+                                       << "00007";
+    QTest::newRow("returned meanwhile") << int(Riconsegna) << "Stato"
+                                        << "Disponibile";
+    QTest::newRow("return: other article") << int(Riconsegna) << "Codice"
+                                           << "K9";
     QTest::newRow("returned and withdrawn again meanwhile")
-        << int(Riconsegna) << "Stato" << "Ritirato da operatore 3 in data 06/03/2025 alle ore 10:00";
+        << int(Riconsegna) << "Stato"
+        << "Ritirato da operatore 3 in data 06/03/2025 alle ore 10:00";
 }
 
 void TestOperations::articleChangedElsewhereWritesNothing()
@@ -823,8 +906,8 @@ void TestOperations::articleChangedElsewhereWritesNothing()
     QFETCH(int, kind);
     QFETCH(QString, field);
     QFETCH(QString, value);
-    TSchedaMateriale record =
-        FullRecord(QStringLiteral("K2"), kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
+    TSchedaMateriale record = FullRecord(QStringLiteral("K2"),
+                                         kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
     WriteRegister(*m_folder, {Material("K1"), record});
     auto screen = MakeScreen(kind);
     screen->show();
@@ -853,8 +936,8 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged_data()
     QTest::addColumn<QString>("fault");
     for (int kind : {int(Ritiro), int(Riconsegna)}) {
         const char *k = kind == Ritiro ? "withdrawal" : "return";
-        for (const char *fault : {"read-only folder", "position on a torn tail", "position 0", "position text",
-                                  "position beyond the file"})
+        for (const char *fault :
+             {"read-only folder", "position on a torn tail", "position 0", "position text", "position beyond the file"})
             QTest::addRow("%s %s", k, fault) << kind << QString::fromLatin1(fault);
     }
 }
@@ -863,8 +946,8 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
 {
     QFETCH(int, kind);
     QFETCH(QString, fault);
-    const TSchedaMateriale record =
-        FullRecord(QStringLiteral("K2"), kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
+    const TSchedaMateriale record = FullRecord(QStringLiteral("K2"),
+                                               kind == Ritiro ? QStringLiteral("Disponibile") : WithdrawnStatus);
     WriteRegister(*m_folder, {record}, QByteArray(100, 'z'));
     auto screen = MakeScreen(kind);
     screen->show();
@@ -921,13 +1004,27 @@ void TestOperations::printsTheFormAsShown_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("withdrawal") << int(Ritiro)
-                                << QStringList{"MODULO RITIRO MATERIALI", "RICHIEDENTE:", "operatore 7",
-                                               "DATA RITIRO:", "05 Marzo 2025", "ORA RITIRO:", "11:45",
-                                               "CODICE ID:", "K2", "FIRMA DEL RICHIEDENTE"};
+                                << QStringList{"MODULO RITIRO MATERIALI",
+                                               "RICHIEDENTE:",
+                                               "operatore 7",
+                                               "DATA RITIRO:",
+                                               "05 Marzo 2025",
+                                               "ORA RITIRO:",
+                                               "11:45",
+                                               "CODICE ID:",
+                                               "K2",
+                                               "FIRMA DEL RICHIEDENTE"};
     QTest::newRow("return") << int(Riconsegna)
-                            << QStringList{"MODULO RICONSEGNA MATERIALI", "RESTITUTORE:", "operatore 7",
-                                           "DATA RICONSEGNA:", "05 Marzo 2025", "ORA RICONSEGNA:", "11:45",
-                                           "CODICE ID:", "K2", "FIRMA DEL RESTITUTORE"};
+                            << QStringList{"MODULO RICONSEGNA MATERIALI",
+                                           "RESTITUTORE:",
+                                           "operatore 7",
+                                           "DATA RICONSEGNA:",
+                                           "05 Marzo 2025",
+                                           "ORA RICONSEGNA:",
+                                           "11:45",
+                                           "CODICE ID:",
+                                           "K2",
+                                           "FIRMA DEL RESTITUTORE"};
 }
 
 void TestOperations::printsTheFormAsShown()
@@ -963,14 +1060,12 @@ void TestOperations::printsTheFormAsShown()
 
 void TestOperations::printFailureKeepsTheScreen()
 {
-    SetReportPrintHandler([](const TPreparedReport &, QWidget *) -> TPrintOutcome {
-        throw ReportError(QStringLiteral("paper jam"));
-    });
+    SetReportPrintHandler(
+        [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("paper jam")); });
     TfrmRitiri screen;
     screen.show();
-    DialogHook hook([](QDialog *dialog) {
-        QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton);
-    });
+    DialogHook hook(
+        [](QDialog *dialog) { QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton); });
     QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);
@@ -1005,7 +1100,8 @@ void TestOperations::endToEndThroughTheRealScreens()
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 
     // The article is now among those to return, and no longer available.
-    const auto withdrawn = ReadListLines([](const TSchedaMateriale &r) { return ListKeeps(TListFilter::Withdrawn, r); });
+    const auto withdrawn = ReadListLines(
+        [](const TSchedaMateriale &r) { return ListKeeps(TListFilter::Withdrawn, r); });
     QCOMPARE(withdrawn.size(), 1);
     QVERIFY(withdrawn.first().contains(QStringLiteral("B2")));
 
@@ -1024,9 +1120,8 @@ void TestOperations::endToEndThroughTheRealScreens()
 
     const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
     QCOMPARE(history.size(), HistoryRecordSize);
-    QCOMPARE(HistoryFields(history, 0),
-             (QStringList{"B2", "Trapano", "Officina", "", "", "operatore 7", "05/03/2025", "09:30", "operatore 7",
-                          "06/03/2025", "17:04"}));
+    QCOMPARE(HistoryFields(history, 0), (QStringList{"B2", "Trapano", "Officina", "", "", "operatore 7", "05/03/2025",
+                                                     "09:30", "operatore 7", "06/03/2025", "17:04"}));
     QCOMPARE(RecordFieldText(RegisterRecord(*m_folder, 1), QStringLiteral("Stato")), QStringLiteral("Disponibile"));
     QCOMPARE(m_messages->count(), 2);
     DestroyPersistentScreens();

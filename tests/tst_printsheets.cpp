@@ -28,7 +28,7 @@ struct FormScreenModel
     {
         auto *panel = new QWidget(&window);
         const QStringList names = {"txtPersona" + s, "txtGiorno" + s, "txtMese" + s, "lblAnno" + s, "txtOre" + s,
-                                   "txtMinuti" + s, "txtCodice", "txtTipo", "txtUtilizzo"};
+                                   "txtMinuti" + s,  "txtCodice",     "txtTipo",     "txtUtilizzo"};
         for (int i = 0; i < names.size(); ++i) {
             QWidget *w;
             if (names.at(i).startsWith(QLatin1String("lbl")))
@@ -103,10 +103,15 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
     card.ClearCard();
     // A new card, not saved: the sheet prints what is on the screen.
     const QString note = QStringLiteral("Inizio nota ") + QString(238, QLatin1Char('x'));
-    const QList<QPair<QLineEdit *, QString>> typed = {
-        {card.txtCodice, "  K-12 "},          {card.txtTipo, "Chiave"},          {card.txtUtilizzo, "Ufficio"},
-        {card.txtDuplicati, "Due copie"},     {card.txtLuogo, "Armadio 3"},      {card.txtResponsabile, "Mario Rossi"},
-        {card.txtRecapiti, "int. 204"},       {card.txtPersone, "Tutto il personale"}, {card.txtNote, note}};
+    const QList<QPair<QLineEdit *, QString>> typed = {{card.txtCodice, "  K-12 "},
+                                                      {card.txtTipo, "Chiave"},
+                                                      {card.txtUtilizzo, "Ufficio"},
+                                                      {card.txtDuplicati, "Due copie"},
+                                                      {card.txtLuogo, "Armadio 3"},
+                                                      {card.txtResponsabile, "Mario Rossi"},
+                                                      {card.txtRecapiti, "int. 204"},
+                                                      {card.txtPersone, "Tutto il personale"},
+                                                      {card.txtNote, note}};
     for (const auto &[field, text] : typed)
         field->setText(text);
 
@@ -125,10 +130,15 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
     const QStringList page = PdfPages(printer.path(), true).first();
     QCOMPARE(page.size(), 12);
     QCOMPARE(page.first(), QStringLiteral("SCHEDA MATERIALI"));
-    const QStringList expected = {"Codice identificativo: K-12", "Tipo articolo: Chiave", "Utilizzo: Ufficio",
-                                  "Stato attuale: Disponibile", "Caratteristiche: Due copie",
-                                  "Luogo conservazione: Armadio 3", "Responsabile: Mario Rossi",
-                                  "Recapiti: int. 204", "Persone autorizzate al ritiro: Tutto il personale"};
+    const QStringList expected = {"Codice identificativo: K-12",
+                                  "Tipo articolo: Chiave",
+                                  "Utilizzo: Ufficio",
+                                  "Stato attuale: Disponibile",
+                                  "Caratteristiche: Due copie",
+                                  "Luogo conservazione: Armadio 3",
+                                  "Responsabile: Mario Rossi",
+                                  "Recapiti: int. 204",
+                                  "Persone autorizzate al ritiro: Tutto il personale"};
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(page.at(i + 1).simplified(), expected.at(i));
     // The long note is cut at the right edge of its box, on one line.

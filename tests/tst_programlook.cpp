@@ -114,8 +114,8 @@ void TestProgramLook::focusedButtonShowsRing()
 void TestProgramLook::findFieldEnterThenEnterFinds()
 {
     TempProgramFolder folder;
-    WriteRegister(folder, {Material("K1", "Chiave", "Ufficio", "", "S\u00EC"), Material("K2", "Trapano", "Ufficio",
-                                                                                       "", "S\u00EC")});
+    WriteRegister(folder, {Material("K1", "Chiave", "Ufficio", "", "S\u00EC"),
+                           Material("K2", "Trapano", "Ufficio", "", "S\u00EC")});
     MessageRecorder messages;
     QWidget opener;
     TfrmRiepSmarrite screen(&opener);
@@ -158,9 +158,12 @@ void TestProgramLook::fontNamesMapToInstalledFaces_data()
     QTest::addColumn<QString>("face");
     const bool wineTahoma = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     QTest::newRow("Tahoma") << "Tahoma" << (wineTahoma ? "Tahoma" : "DejaVu Sans");
-    QTest::newRow("Verdana") << "Verdana" << "DejaVu Sans";
-    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
-    QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+    QTest::newRow("Verdana") << "Verdana"
+                             << "DejaVu Sans";
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("Courier New") << "Courier New"
+                                 << "Liberation Mono";
 }
 
 void TestProgramLook::fontNamesMapToInstalledFaces()

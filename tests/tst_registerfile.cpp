@@ -22,13 +22,40 @@ TSchedaMateriale FullRecord(const QString &tag)
     TSchedaMateriale r = EmptyScheda();
     int n = 0;
     auto put = [&](auto &field) { StoreFieldText(field, tag + QString::number(++n)); };
-    put(r.Scheda); put(r.Codice); put(r.Tipo); put(r.Utilizzo); put(r.Stato); put(r.Duplicati);
-    put(r.Luogo); put(r.Responsabile); put(r.Recapiti); put(r.Persone); put(r.Note);
+    put(r.Scheda);
+    put(r.Codice);
+    put(r.Tipo);
+    put(r.Utilizzo);
+    put(r.Stato);
+    put(r.Duplicati);
+    put(r.Luogo);
+    put(r.Responsabile);
+    put(r.Recapiti);
+    put(r.Persone);
+    put(r.Note);
     StoreFieldText(r.Smarrita, QStringLiteral("Sì"));
-    put(r.GiornoRit); put(r.MeseRit); put(r.AnnoRit); put(r.DataRit); put(r.OreRit); put(r.MinutiRit);
-    put(r.OraRit); put(r.GiornoRic); put(r.MeseRic); put(r.AnnoRic); put(r.DataRic); put(r.OreRic);
-    put(r.MinutiRic); put(r.OraRic); put(r.PersonaRit); put(r.PersonaRic); put(r.File01); put(r.File02);
-    put(r.File03); put(r.Desc01); put(r.Desc02); put(r.Desc03);
+    put(r.GiornoRit);
+    put(r.MeseRit);
+    put(r.AnnoRit);
+    put(r.DataRit);
+    put(r.OreRit);
+    put(r.MinutiRit);
+    put(r.OraRit);
+    put(r.GiornoRic);
+    put(r.MeseRic);
+    put(r.AnnoRic);
+    put(r.DataRic);
+    put(r.OreRic);
+    put(r.MinutiRic);
+    put(r.OraRic);
+    put(r.PersonaRit);
+    put(r.PersonaRic);
+    put(r.File01);
+    put(r.File02);
+    put(r.File03);
+    put(r.Desc01);
+    put(r.Desc02);
+    put(r.Desc03);
     return r;
 }
 
@@ -64,18 +91,42 @@ void TestRegisterFile::layout_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("capacity");
-#define FIELD(name, off, cap)                                                                      \
-    QTest::newRow(#name) << int(offsetof(TSchedaMateriale, name)) << (off)                         \
-                         << int(sizeof(TSchedaMateriale::name)) << (cap)
-    FIELD(Scheda, 0, 5); FIELD(Codice, 6, 20); FIELD(Tipo, 27, 50); FIELD(Utilizzo, 78, 50);
-    FIELD(Stato, 129, 250); FIELD(Duplicati, 380, 250); FIELD(Luogo, 631, 250);
-    FIELD(Responsabile, 882, 250); FIELD(Recapiti, 1133, 250); FIELD(Persone, 1384, 250);
-    FIELD(Note, 1635, 250); FIELD(Smarrita, 1886, 2); FIELD(GiornoRit, 1889, 2); FIELD(MeseRit, 1892, 10);
-    FIELD(AnnoRit, 1903, 4); FIELD(DataRit, 1908, 10); FIELD(OreRit, 1919, 2); FIELD(MinutiRit, 1922, 2);
-    FIELD(OraRit, 1925, 5); FIELD(GiornoRic, 1931, 2); FIELD(MeseRic, 1934, 10); FIELD(AnnoRic, 1945, 4);
-    FIELD(DataRic, 1950, 10); FIELD(OreRic, 1961, 2); FIELD(MinutiRic, 1964, 2); FIELD(OraRic, 1967, 5);
-    FIELD(PersonaRit, 1973, 50); FIELD(PersonaRic, 2024, 50); FIELD(File01, 2075, 250);
-    FIELD(File02, 2326, 250); FIELD(File03, 2577, 250); FIELD(Desc01, 2828, 250); FIELD(Desc02, 3079, 250);
+#define FIELD(name, off, cap)                                                                                          \
+    QTest::newRow(#name) << int(offsetof(TSchedaMateriale, name)) << (off) << int(sizeof(TSchedaMateriale::name))      \
+                         << (cap)
+    FIELD(Scheda, 0, 5);
+    FIELD(Codice, 6, 20);
+    FIELD(Tipo, 27, 50);
+    FIELD(Utilizzo, 78, 50);
+    FIELD(Stato, 129, 250);
+    FIELD(Duplicati, 380, 250);
+    FIELD(Luogo, 631, 250);
+    FIELD(Responsabile, 882, 250);
+    FIELD(Recapiti, 1133, 250);
+    FIELD(Persone, 1384, 250);
+    FIELD(Note, 1635, 250);
+    FIELD(Smarrita, 1886, 2);
+    FIELD(GiornoRit, 1889, 2);
+    FIELD(MeseRit, 1892, 10);
+    FIELD(AnnoRit, 1903, 4);
+    FIELD(DataRit, 1908, 10);
+    FIELD(OreRit, 1919, 2);
+    FIELD(MinutiRit, 1922, 2);
+    FIELD(OraRit, 1925, 5);
+    FIELD(GiornoRic, 1931, 2);
+    FIELD(MeseRic, 1934, 10);
+    FIELD(AnnoRic, 1945, 4);
+    FIELD(DataRic, 1950, 10);
+    FIELD(OreRic, 1961, 2);
+    FIELD(MinutiRic, 1964, 2);
+    FIELD(OraRic, 1967, 5);
+    FIELD(PersonaRit, 1973, 50);
+    FIELD(PersonaRic, 2024, 50);
+    FIELD(File01, 2075, 250);
+    FIELD(File02, 2326, 250);
+    FIELD(File03, 2577, 250);
+    FIELD(Desc01, 2828, 250);
+    FIELD(Desc02, 3079, 250);
     FIELD(Desc03, 3330, 250);
 #undef FIELD
 }
@@ -111,7 +162,8 @@ void TestRegisterFile::makeSchedaNumber()
 
 void TestRegisterFile::withdrawnStatus()
 {
-    QCOMPARE(MakeWithdrawnStatus(QStringLiteral("  operatore 12 "), QStringLiteral("28/02/2025\t"), QStringLiteral(" 17:05")),
+    QCOMPARE(MakeWithdrawnStatus(QStringLiteral("  operatore 12 "), QStringLiteral("28/02/2025\t"),
+                                 QStringLiteral(" 17:05")),
              QStringLiteral("Ritirato da operatore 12 in data 28/02/2025 alle ore 17:05"));
 }
 
@@ -143,9 +195,13 @@ void TestRegisterFile::threeAppends()
     QCOMPARE(bytes.size(), 10743);
     for (int i = 0; i < 3; ++i) {
         const QByteArray rec = bytes.mid(i * 3581, 3581);
-        QCOMPARE(rec.mid(0, 6), QByteArray("\x05" "0000") + char('1' + i));
-        QCOMPARE(rec.mid(6, 21), QByteArray("\x14" "ABCDEFGHIJKLMNOPQRST"));
-        QCOMPARE(rec.mid(1886, 3), QByteArray("\x02" "S\xEC"));
+        QCOMPARE(rec.mid(0, 6), QByteArray("\x05"
+                                           "0000")
+                                    + char('1' + i));
+        QCOMPARE(rec.mid(6, 21), QByteArray("\x14"
+                                            "ABCDEFGHIJKLMNOPQRST"));
+        QCOMPARE(rec.mid(1886, 3), QByteArray("\x02"
+                                              "S\xEC"));
     }
 
     TRegisterFile file = OpenRegisterFile();
@@ -222,8 +278,8 @@ void TestRegisterFile::rewriteKeepsOtherFields()
     const auto *src = reinterpret_cast<const std::uint8_t *>(&loaded);
     auto *dst = reinterpret_cast<std::uint8_t *>(&rewritten);
     // Fields in order with their capacities: load each and store it again.
-    const int caps[34] = {5, 20, 50, 50, 250, 250, 250, 250, 250, 250, 250, 2, 2, 10, 4, 10, 2,
-                          2, 5, 2, 10, 4, 10, 2, 2, 5, 50, 50, 250, 250, 250, 250, 250, 250};
+    const int caps[34] = {5, 20, 50, 50, 250, 250, 250, 250, 250, 250, 250, 2,   2,   10,  4,   10,  2,
+                          2, 5,  2,  10, 4,   10,  2,   2,   5,   50,  50,  250, 250, 250, 250, 250, 250};
     int offset = 0;
     for (int cap : caps) {
         StoreFieldBytes(dst + offset, cap, LoadFieldBytes(src + offset, cap));
@@ -244,9 +300,11 @@ void TestRegisterFile::rewriteKeepsOtherFields()
         const int length = quint8(bytes[offset]);
         const QByteArray significant = bytes.mid(offset, 1 + length);
         if (offset == 129) {
-            QCOMPARE(significant, QByteArray("\x3A" "Ritirato da operatore 12 in data 28/02/2025 alle ore 17:05"));
+            QCOMPARE(significant, QByteArray("\x3A"
+                                             "Ritirato da operatore 12 in data 28/02/2025 alle ore 17:05"));
         } else if (offset == 1973) {
-            QCOMPARE(significant, QByteArray("\x0C" "operatore 12"));
+            QCOMPARE(significant, QByteArray("\x0C"
+                                             "operatore 12"));
         } else {
             QVERIFY2(significant == firstBytes.mid(offset, 1 + length), qPrintable(QString::number(offset)));
         }
@@ -274,7 +332,8 @@ void TestRegisterFile::readOutsideTheFile()
 void TestRegisterFile::readPositionAdvances()
 {
     TempProgramFolder folder;
-    folder.write(RegisterFileName, RecordBytes(FullRecord("a")) + RecordBytes(FullRecord("b")) + RecordBytes(FullRecord("c")));
+    folder.write(RegisterFileName,
+                 RecordBytes(FullRecord("a")) + RecordBytes(FullRecord("b")) + RecordBytes(FullRecord("c")));
     TRegisterFile file = OpenRegisterFile();
     TSchedaMateriale r;
     QVERIFY(ReadNextRegisterRecord(file, r));

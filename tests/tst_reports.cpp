@@ -66,9 +66,9 @@ void TestReports::templates_data()
                           << QStringList({"Shape1", "titArcataSup", "Line2", "Shape23", "txtCalce", "txtCodice",
                                           "txtNote", "Memo1", "Memo10", "Shape2", "Shape12"});
     QTest::newRow("withdrawal") << ReportTemplates::WithdrawalForm << "Modulo Ritiro Materiali" << false
-                                << QStringList({"titArcataSup", "txtPersonaRit", "txtDataRit", "txtOraRit",
-                                                "txtCodice", "txtTipo", "txtUtilizzo", "Memo1", "Memo2", "Line2",
-                                                "Line3", "Shape23", "txtCalce"});
+                                << QStringList({"titArcataSup", "txtPersonaRit", "txtDataRit", "txtOraRit", "txtCodice",
+                                                "txtTipo", "txtUtilizzo", "Memo1", "Memo2", "Line2", "Line3", "Shape23",
+                                                "txtCalce"});
     QTest::newRow("return") << ReportTemplates::ReturnForm << "Modulo Riconsegna Materiali" << false
                             << QStringList({"titArcataSup", "txtPersonaRic", "txtDataRic", "txtOraRic", "txtCodice",
                                             "txtTipo", "txtUtilizzo", "Memo1", "Memo2", "txtCalce"});
@@ -104,9 +104,11 @@ void TestReports::brokenTemplatesAreErrors_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::newRow("not JSON") << QByteArray("{ nope");
-    QTest::newRow("unknown kind") << QByteArray(R"({"objects":[{"name":"a","kind":"circle","x":0,"y":0,"width":1,"height":1}]})");
+    QTest::newRow("unknown kind") << QByteArray(
+        R"({"objects":[{"name":"a","kind":"circle","x":0,"y":0,"width":1,"height":1}]})");
     QTest::newRow("missing size") << QByteArray(R"({"objects":[{"name":"a","kind":"text","x":0,"y":0}]})");
-    QTest::newRow("bad colour") << QByteArray(R"({"objects":[{"name":"a","kind":"text","x":0,"y":0,"width":1,"height":1,"fill":"#zz"}]})");
+    QTest::newRow("bad colour") << QByteArray(
+        R"({"objects":[{"name":"a","kind":"text","x":0,"y":0,"width":1,"height":1,"fill":"#zz"}]})");
 }
 
 void TestReports::brokenTemplatesAreErrors()
@@ -200,8 +202,8 @@ void TestReports::longLineIsCutOnPaper()
 
 void TestReports::cardShowsLabelsAndValues()
 {
-    const TCardValues values = {"K-12", "Chiave", "Ufficio", "Disponibile", "Due copie", "Armadio 3",
-                                "Mario Rossi", "int. 204", "Tutto il personale", "  Nota finale  "};
+    const TCardValues values = {"K-12",      "Chiave",      "Ufficio",  "Disponibile",        "Due copie",
+                                "Armadio 3", "Mario Rossi", "int. 204", "Tutto il personale", "  Nota finale  "};
     TReport report = TReport::Load(ReportTemplates::MaterialCard);
     FillCardReport(report, values, When);
     PrintToPdf printer;
@@ -209,9 +211,16 @@ void TestReports::cardShowsLabelsAndValues()
     QCOMPARE(prepared.pages.size(), 1);
     ExportReportPdf(prepared, printer.path());
     const QString text = PdfText(printer.path(), true);
-    const QStringList labels = {"Codice identificativo:", "Tipo articolo:", "Utilizzo:", "Stato attuale:",
-                                "Caratteristiche:", "Luogo conservazione:", "Responsabile:", "Recapiti:",
-                                "Persone autorizzate al ritiro:", "Note:"};
+    const QStringList labels = {"Codice identificativo:",
+                                "Tipo articolo:",
+                                "Utilizzo:",
+                                "Stato attuale:",
+                                "Caratteristiche:",
+                                "Luogo conservazione:",
+                                "Responsabile:",
+                                "Recapiti:",
+                                "Persone autorizzate al ritiro:",
+                                "Note:"};
     const QStringList rows = text.split(QLatin1Char('\n'));
     QCOMPARE(rows.first().trimmed(), QStringLiteral("SCHEDA MATERIALI"));
     // Each label stands on one printed row with its (trimmed) value, in the card's order.
@@ -234,16 +243,18 @@ void TestReports::cardShowsLabelsAndValues()
 void TestReports::formTexts_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QStringList>("texts"); // person, day, month, year, hours, minutes, codice, tipo, utilizzo
+    QTest::addColumn<QStringList>("texts");   // person, day, month, year, hours, minutes, codice, tipo, utilizzo
     QTest::addColumn<QStringList>("printed"); // person, date, time, codice, tipo, utilizzo
     QTest::newRow("withdrawal") << int(TFormKind::Withdrawal)
-                                << QStringList({" Luca Bianchi ", "05", "Marzo", "2024", "09", "30", "K-1", "Chiave", "Ufficio"})
+                                << QStringList({" Luca Bianchi ", "05", "Marzo", "2024", "09", "30", "K-1", "Chiave",
+                                                "Ufficio"})
                                 << QStringList({"Luca Bianchi", "05 Marzo 2024", "09:30", "K-1", "Chiave", "Ufficio"});
     QTest::newRow("withdrawal, empty day and month")
         << int(TFormKind::Withdrawal) << QStringList({"", "", "", "2024", "", "", "", "", ""})
         << QStringList({"", "  2024", ":", "", "", ""});
     QTest::newRow("return") << int(TFormKind::Return)
-                            << QStringList({"Anna Verdi", "28", "Febbraio", "2025", "17", "05", "B-7", "Trapano", "Officina"})
+                            << QStringList(
+                                   {"Anna Verdi", "28", "Febbraio", "2025", "17", "05", "B-7", "Trapano", "Officina"})
                             << QStringList({"Anna Verdi", "28 Febbraio 2025", "17:05", "B-7", "Trapano", "Officina"});
 }
 
@@ -258,7 +269,7 @@ void TestReports::formTexts()
     FillFormReport(report, k, t, When);
     const QString suffix = k == TFormKind::Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
     const QStringList names = {"txtPersona" + suffix, "txtData" + suffix, "txtOra" + suffix,
-                               "txtCodice", "txtTipo", "txtUtilizzo"};
+                               "txtCodice",           "txtTipo",          "txtUtilizzo"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(report.FindObject(names.at(i)).text, printed.at(i));
     QCOMPARE(report.FindObject(QStringLiteral("txtCalce")).text, Footer);
@@ -272,9 +283,9 @@ void TestReports::formPdf()
     PrintToPdf printer;
     ExportReportPdf(PrepareReport(report), printer.path());
     const QStringList page = PdfPages(printer.path()).first();
-    for (const char *expected : {"MODULO RICONSEGNA MATERIALI", "RESTITUTORE:", "Anna Verdi",
-                                    "DATA RICONSEGNA:", "28 Febbraio 2025", "ORA RICONSEGNA:", "17:05",
-                                    "FIRMA DEL RESPONSABILE", "FIRMA DEL RESTITUTORE"})
+    for (const char *expected :
+         {"MODULO RICONSEGNA MATERIALI", "RESTITUTORE:", "Anna Verdi", "DATA RICONSEGNA:", "28 Febbraio 2025",
+          "ORA RICONSEGNA:", "17:05", "FIRMA DEL RESPONSABILE", "FIRMA DEL RESTITUTORE"})
         QVERIFY2(page.join('\n').contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(page.last(), Footer);
 }
@@ -305,11 +316,14 @@ void TestReports::printOutcomes()
         return case_ == QLatin1String("cancel") ? TPrintOutcome::Cancelled : TPrintOutcome::Printed;
     });
     const QString path = case_ == QLatin1String("template") ? QStringLiteral(":/reports/none.json")
-                                                             : ReportTemplates::MaterialCard;
-    const TPrintOutcome result = PrintReportOrWarn(path, [&](TReport &report) {
-        report.SetText(case_ == QLatin1String("object") ? QStringLiteral("txtAbsent") : QStringLiteral("txtCodice"),
-                       QStringLiteral("x"));
-    }, nullptr);
+                                                            : ReportTemplates::MaterialCard;
+    const TPrintOutcome result = PrintReportOrWarn(
+        path,
+        [&](TReport &report) {
+            report.SetText(case_ == QLatin1String("object") ? QStringLiteral("txtAbsent") : QStringLiteral("txtCodice"),
+                           QStringLiteral("x"));
+        },
+        nullptr);
     SetReportPrintHandler({});
     QCOMPARE(int(result), outcome);
     QCOMPARE(messages.count(), warned ? 1 : 0);

@@ -182,7 +182,8 @@ void TstScreenKit::enterChainMovesOnEnterOnly()
 void TstScreenKit::textLinkIsOrangeWhilePressed()
 {
     QWidget window;
-    auto *link = new TTextLink(&window, QStringLiteral("lnkWeb"), QStringLiteral("www.velmora.example"), QPoint(10, 10));
+    auto *link = new TTextLink(&window, QStringLiteral("lnkWeb"), QStringLiteral("www.velmora.example"),
+                               QPoint(10, 10));
     int clicks = 0;
     connect(link, &TTextLink::clicked, [&] { ++clicks; });
     window.show();
@@ -202,7 +203,8 @@ void TstScreenKit::waitingNoticeShowsBeforeClick()
 {
     QWidget window;
     auto *button = new QPushButton(QStringLiteral("Cerca"), &window);
-    auto *notice = MakeLabel(&window, QStringLiteral("lblAttendere"), QStringLiteral("Attendere..."), QRect(0, 50, 0, 0));
+    auto *notice = MakeLabel(&window, QStringLiteral("lblAttendere"), QStringLiteral("Attendere..."),
+                             QRect(0, 50, 0, 0));
     notice->hide();
     bool visibleDuringClick = false;
     connect(button, &QPushButton::clicked, [&] { visibleDuringClick = notice->isVisible(); });

@@ -89,9 +89,16 @@ void TestSearchScreen::filterPanelLayout()
     QCOMPARE(screen.size(), QSize(862, 560));
     QVERIFY(screen.panAvvio->isVisible());
     QVERIFY(!screen.panContainer->isVisible());
-    const QStringList labels = {"Codice identificativo:", "Tipo articolo:", "Utilizzo:", "Stato attuale:",
-                                "Caratteristiche:", "Luogo conservazione:", "Responsabile:", "Recapiti:",
-                                "Persone autorizzate al ritiro:", "Note:"};
+    const QStringList labels = {"Codice identificativo:",
+                                "Tipo articolo:",
+                                "Utilizzo:",
+                                "Stato attuale:",
+                                "Caratteristiche:",
+                                "Luogo conservazione:",
+                                "Responsabile:",
+                                "Recapiti:",
+                                "Persone autorizzate al ritiro:",
+                                "Note:"};
     for (int i = 0; i < 10; ++i) {
         const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         auto *label = screen.findChild<QLabel *>(QStringLiteral("lblCampo") + n);
@@ -109,7 +116,8 @@ void TestSearchScreen::filterPanelLayout()
     QVERIFY(!screen.lblAttendere->isVisible());
     QCOMPARE(screen.lblConta->text(), QStringLiteral("0"));
     QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede"));
-    QCOMPARE(screen.lblRigo03->text(), QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
+    QCOMPARE(screen.lblRigo03->text(),
+             QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
     QCOMPARE(screen.txtTrova->width(), 593);
     QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("effTrova")));
 }
@@ -153,8 +161,8 @@ void TestSearchScreen::searchSwitchesToResults_data()
     QTest::newRow("every field empty lists all") << QStringList() << QStringList({"A-1", "B-2", "C-3", "K-10"}) << 0;
     QTest::newRow("type and use") << QStringList({"txtTipo=chiave", "txtUtilizzo=UFFICIO"})
                                   << QStringList({"A-1", "K-10"}) << 2;
-    QTest::newRow("spaces in a field are not a filter") << QStringList({"txtCodice=k-1", "txtNote=   "})
-                                                        << QStringList({"K-10"}) << 1;
+    QTest::newRow("spaces in a field are not a filter")
+        << QStringList({"txtCodice=k-1", "txtNote=   "}) << QStringList({"K-10"}) << 1;
     QTest::newRow("nothing found") << QStringList({"txtLuogo=cantina"}) << QStringList() << 1;
 }
 
@@ -163,9 +171,10 @@ void TestSearchScreen::searchSwitchesToResults()
     QFETCH(QStringList, filters);
     QFETCH(QStringList, codes);
     QFETCH(int, filled);
-    WriteRegister(*m_folder, {Placed("K-10", "CHIAVE", "Ufficio", "Armadio"), Placed("B-2", "Trapano", "Officina", "Scaffale"),
-                              Placed("A-1", "Chiavetta USB", "ufficio tecnico", "Cassetto"),
-                              Placed("C-3", "Chiave", "Magazzino", "Armadio")});
+    WriteRegister(*m_folder,
+                  {Placed("K-10", "CHIAVE", "Ufficio", "Armadio"), Placed("B-2", "Trapano", "Officina", "Scaffale"),
+                   Placed("A-1", "Chiavetta USB", "ufficio tecnico", "Cassetto"),
+                   Placed("C-3", "Chiave", "Magazzino", "Armadio")});
     TfrmTrovaSchedario_Chiavi screen;
     screen.show();
     QApplication::setActiveWindow(&screen);
@@ -176,8 +185,7 @@ void TestSearchScreen::searchSwitchesToResults()
 
     QCOMPARE(Codes(screen.lstRecords), codes);
     QCOMPARE(screen.lblConta->text(), QString::number(filled));
-    QCOMPARE(screen.lblTrovate->text(),
-             QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(codes.size()));
+    QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(codes.size()));
     QVERIFY(screen.panContainer->isVisible());
     QVERIFY(!screen.panAvvio->isVisible());
     QCOMPARE(QApplication::focusWidget(), screen.txtTrova);
@@ -259,10 +267,18 @@ void TestSearchScreen::doubleClickLoadsCard_data()
     QTest::addColumn<QString>("mark");
     QTest::addColumn<QString>("luogo"); // what the card shows afterwards; empty: nothing loaded
     QTest::addColumn<QString>("position");
-    QTest::newRow("marked: the later twin the search keeps") << "schedario_chiavi" << "Nord 2" << "3";
-    QTest::newRow("mark with blanks around") << "  schedario_chiavi " << "Nord 2" << "3";
-    QTest::newRow("no mark loads nothing") << "" << "" << "";
-    QTest::newRow("another mark loads nothing") << "ritiro" << "" << "";
+    QTest::newRow("marked: the later twin the search keeps") << "schedario_chiavi"
+                                                             << "Nord 2"
+                                                             << "3";
+    QTest::newRow("mark with blanks around") << "  schedario_chiavi "
+                                             << "Nord 2"
+                                             << "3";
+    QTest::newRow("no mark loads nothing") << ""
+                                           << ""
+                                           << "";
+    QTest::newRow("another mark loads nothing") << "ritiro"
+                                                << ""
+                                                << "";
 }
 
 void TestSearchScreen::doubleClickLoadsCard()

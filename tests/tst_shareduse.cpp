@@ -78,12 +78,10 @@ void TestSharedUse::twoWorkstationsAppend()
     }
 
     const bool isRegister = kind == QLatin1String("register");
-    const QByteArray bytes =
-        folder.read(QString::fromLatin1(isRegister ? RegisterFileName : HistoryFileName));
+    const QByteArray bytes = folder.read(QString::fromLatin1(isRegister ? RegisterFileName : HistoryFileName));
     const int size = isRegister ? RegisterRecordSize : HistoryRecordSize;
     QCOMPARE(bytes.size(), Rounds * 2 * PerProcess * size);
-    const QStringList codes =
-        isRegister ? CodesIn<TSchedaMateriale>(bytes) : CodesIn<TOperazioneStorico>(bytes);
+    const QStringList codes = isRegister ? CodesIn<TSchedaMateriale>(bytes) : CodesIn<TOperazioneStorico>(bytes);
     QCOMPARE(codes.size(), expected.size());
     QCOMPARE(QSet<QString>(codes.begin(), codes.end()), expected);
     if (isRegister) {
@@ -141,8 +139,7 @@ void TestSharedUse::readOnlyFolderIsReadable()
     WriteRegister(folder, {Material("K1"), Material("K2", "Trapano")}, "coda");
     TOperazioneStorico op = EmptyOperazione();
     StoreFieldText(op.Codice, QStringLiteral("K1"));
-    folder.write(QString::fromLatin1(HistoryFileName),
-                 QByteArray(reinterpret_cast<const char *>(&op), sizeof op));
+    folder.write(QString::fromLatin1(HistoryFileName), QByteArray(reinterpret_cast<const char *>(&op), sizeof op));
     folder.setReadOnly(true);
 
     bool failed = true;

@@ -39,7 +39,9 @@ void TestSpreadsheet::bytes_data()
 
     QTest::newRow("two rows")
         << QStringLiteral("Schedario")
-        << Columns{{QStringLiteral("N."), 60}, {QStringLiteral("Codice identificativo"), 200}, {QStringLiteral("Città"), 250}}
+        << Columns{{QStringLiteral("N."), 60},
+                   {QStringLiteral("Codice identificativo"), 200},
+                   {QStringLiteral("Città"), 250}}
         << Rows{{QStringLiteral("1"), QStringLiteral("  A&B <x>\t"), QStringLiteral("Forlì α")},
                 {QStringLiteral("2"), QString(), QStringLiteral(" \r\n\x01tra  spazi\u00A0 ")}}
         << (Head + "Schedario" + Options
@@ -54,8 +56,7 @@ void TestSpreadsheet::bytes_data()
               "</table></body></html>");
 
     QTest::newRow("a short and a long row")
-        << QStringLiteral("Storico")
-        << Columns{{QStringLiteral("A"), 5}}
+        << QStringLiteral("Storico") << Columns{{QStringLiteral("A"), 5}}
         << Rows{{}, {QStringLiteral("x"), QStringLiteral("dropped")}}
         << (Head + "Storico" + Options
             + "<td style=\"text-align: left; font-weight: bold;\" width=5>A</td></tr>"

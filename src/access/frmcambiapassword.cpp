@@ -47,8 +47,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
                            QRect(16, 16, 353, 148));
 
     const QFont labelFont = AccessLabelFont();
-    lblRigo05 = MakeLabel(p, QStringLiteral("lblRigo05"), QStringLiteral("Vecchia password:"),
-                          QRect(16, 172, 353, 17), labelFont);
+    lblRigo05 = MakeLabel(p, QStringLiteral("lblRigo05"), QStringLiteral("Vecchia password:"), QRect(16, 172, 353, 17),
+                          labelFont);
     txtPasswordOld = MakePasswordField(p, QStringLiteral("txtPasswordOld"), 16, 193, 353, 22);
     effPasswordOld = ApplyHighlightFrame(txtPasswordOld, QStringLiteral("effPasswordOld"));
 
@@ -98,8 +98,7 @@ void TfrmCambiaPassword::FormShow()
 
 void TfrmCambiaPassword::UpdateOK()
 {
-    cmdOK->setEnabled(!TrimControls(txtPasswordOld->text()).isEmpty()
-                      && !TrimControls(txtPasswordNew->text()).isEmpty()
+    cmdOK->setEnabled(!TrimControls(txtPasswordOld->text()).isEmpty() && !TrimControls(txtPasswordNew->text()).isEmpty()
                       && !TrimControls(txtConferma->text()).isEmpty());
 }
 

@@ -47,8 +47,8 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
     cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 280, 216, 49, 33);
     cmdOK->setEnabled(false);
     cmdEsci = MakeButton(p, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), 8, 338, 146, 32);
-    btnCambiaPassword = MakeButton(p, QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), 205,
-                                   338, 146, 32);
+    btnCambiaPassword = MakeButton(p, QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), 205, 338,
+                                   146, 32);
 
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, btnCambiaPassword);

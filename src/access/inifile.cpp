@@ -83,8 +83,7 @@ QByteArray LineEnd(const QByteArray &content)
 
 } // namespace
 
-QString IniReadValue(const QByteArray &content, const QString &section, const QString &key,
-                     const QString &defaultValue)
+QString IniReadValue(const QByteArray &content, const QString &section, const QString &key, const QString &defaultValue)
 {
     bool inSection = false;
     for (const Line &line : SplitLines(content)) {
@@ -100,8 +99,7 @@ QString IniReadValue(const QByteArray &content, const QString &section, const QS
     return defaultValue;
 }
 
-QByteArray IniWriteValue(const QByteArray &content, const QString &section, const QString &key,
-                         const QString &value)
+QByteArray IniWriteValue(const QByteArray &content, const QString &section, const QString &key, const QString &value)
 {
     std::vector<Line> lines = SplitLines(content);
     const QByteArray eol = LineEnd(content);

@@ -8,5 +8,4 @@
 QString IniReadValue(const QByteArray &content, const QString &section, const QString &key,
                      const QString &defaultValue = QString());
 // Content with key in section set to value; creates section or key when missing.
-QByteArray IniWriteValue(const QByteArray &content, const QString &section, const QString &key,
-                         const QString &value);
+QByteArray IniWriteValue(const QByteArray &content, const QString &section, const QString &key, const QString &value);

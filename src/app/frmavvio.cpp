@@ -64,16 +64,23 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent)
     bkgApp08 = MakeBand(p, QStringLiteral("bkgApp08"), QRect(337, 128, 320, 480));
     bkgApp10 = MakeBand(p, QStringLiteral("bkgApp10"), QRect(666, 128, 320, 480));
 
-    imgApp01 = new TPicture(p, QStringLiteral("imgApp01"), Picture("avvio_schedario.svg"), QRect(19, 150, 298, 388), true);
-    btnApp01 = new TPicture(p, QStringLiteral("btnApp01"), Picture("avvio_btn_schedario.svg"), QRect(40, 544, 258, 45), true);
-    imgApp02 = new TPicture(p, QStringLiteral("imgApp02"), Picture("avvio_operazioni.svg"), QRect(348, 150, 298, 388), true);
-    btnApp02 = new TPicture(p, QStringLiteral("btnApp02"), Picture("avvio_btn_operazioni.svg"), QRect(369, 544, 258, 45), true);
-    imgApp03 = new TPicture(p, QStringLiteral("imgApp03"), Picture("avvio_storico.svg"), QRect(677, 150, 298, 388), true);
-    btnApp03 = new TPicture(p, QStringLiteral("btnApp03"), Picture("avvio_btn_storico.svg"), QRect(698, 544, 258, 45), true);
+    imgApp01 = new TPicture(p, QStringLiteral("imgApp01"), Picture("avvio_schedario.svg"), QRect(19, 150, 298, 388),
+                            true);
+    btnApp01 = new TPicture(p, QStringLiteral("btnApp01"), Picture("avvio_btn_schedario.svg"), QRect(40, 544, 258, 45),
+                            true);
+    imgApp02 = new TPicture(p, QStringLiteral("imgApp02"), Picture("avvio_operazioni.svg"), QRect(348, 150, 298, 388),
+                            true);
+    btnApp02 = new TPicture(p, QStringLiteral("btnApp02"), Picture("avvio_btn_operazioni.svg"),
+                            QRect(369, 544, 258, 45), true);
+    imgApp03 = new TPicture(p, QStringLiteral("imgApp03"), Picture("avvio_storico.svg"), QRect(677, 150, 298, 388),
+                            true);
+    btnApp03 = new TPicture(p, QStringLiteral("btnApp03"), Picture("avvio_btn_storico.svg"), QRect(698, 544, 258, 45),
+                            true);
 
     shpCalce = MakeBand(p, QStringLiteral("shpCalce"), QRect(8, 616, 978, 70));
     imgSito = new TWebStrip(p, QRect(17, 626, 961, 22));
-    imgCopyright = new TPicture(p, QStringLiteral("imgCopyright"), Picture("icona_copyright.svg"), QRect(16, 658, 23, 22), true);
+    imgCopyright = new TPicture(p, QStringLiteral("imgCopyright"), Picture("icona_copyright.svg"),
+                                QRect(16, 658, 23, 22), true);
     imgEsci = new TPicture(p, QStringLiteral("imgEsci"), Picture("icona_esci.svg"), QRect(958, 662, 17, 18), true);
 
     imgInfo->setToolTip(QStringLiteral("Informazioni su Velmora"));

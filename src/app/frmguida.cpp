@@ -31,8 +31,8 @@ TfrmGuida::TfrmGuida(QWidget *opener) : QDialog(opener)
                                QColor(0xF5, 0xDE, 0xB3));
     imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/guida_logo.svg"),
                            QRect(24, 16, 587, 69));
-    lblTitolo = MakeLabel(p, QStringLiteral("lblTitolo"), QStringLiteral("Argomento della guida."),
-                          QRect(8, 104, 0, 0), MakeFont(QStringLiteral("Arial"), 16, true), QColor(0xDC, 0x14, 0x3C));
+    lblTitolo = MakeLabel(p, QStringLiteral("lblTitolo"), QStringLiteral("Argomento della guida."), QRect(8, 104, 0, 0),
+                          MakeFont(QStringLiteral("Arial"), 16, true), QColor(0xDC, 0x14, 0x3C));
 
     txtGuida = new QPlainTextEdit(p);
     txtGuida->setObjectName(QStringLiteral("txtGuida"));
@@ -42,8 +42,8 @@ TfrmGuida::TfrmGuida(QWidget *opener) : QDialog(opener)
     txtGuida->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtGuida->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
 
-    imgPDF = new TPicture(p, QStringLiteral("imgPDF"), QStringLiteral(":/pictures/icona_pdf.svg"), QRect(8, 496, 27, 27),
-                          true);
+    imgPDF = new TPicture(p, QStringLiteral("imgPDF"), QStringLiteral(":/pictures/icona_pdf.svg"),
+                          QRect(8, 496, 27, 27), true);
     lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), QStringLiteral("Visualizza guida in formato PDF"),
                            QPoint(44, 500));
     btnChiudi = MakeCloseButton(p, QRect(472, 490, 161, 38));

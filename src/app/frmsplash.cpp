@@ -17,8 +17,8 @@ TfrmSplash::TfrmSplash(QWidget *opener) : QDialog(opener)
 
     imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/splash_crediti.svg"),
                            QRect(8, 8, 625, 380));
-    imgWeb = new TPicture(p, QStringLiteral("imgWeb"), QStringLiteral(":/pictures/icona_web.svg"), QRect(8, 400, 39, 36),
-                          true);
+    imgWeb = new TPicture(p, QStringLiteral("imgWeb"), QStringLiteral(":/pictures/icona_web.svg"),
+                          QRect(8, 400, 39, 36), true);
     QString address = WebSiteAddress();
     address.remove(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
     lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), address, QPoint(54, 409));

@@ -56,8 +56,8 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
                            "<p style=\"font-size: 10pt; color: #404040;\">Versione 1.0</p></div>");
     html += QStringLiteral("<h1 style=\"page-break-before: always;\">Indice</h1>");
     for (int i = 0; i < titles.size(); ++i)
-        html += QStringLiteral("<p style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, titles[i])) +
-                QStringLiteral("</p>");
+        html += QStringLiteral("<p style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, titles[i]))
+                + QStringLiteral("</p>");
     html += QStringLiteral("<p class=\"note\"><br>Ogni schermata di Velmora apre con il pulsante della guida "
                            "l'argomento che la riguarda; questo documento li raccoglie tutti, con le immagini delle "
                            "schermate.</p>");
@@ -78,17 +78,17 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
         return QStringLiteral("<p align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"></p>")
                    .arg(name)
                    .arg(width)
-                   .arg(height) +
-               QStringLiteral("<p class=\"caption\" align=\"center\">Figura %1 - %2</p>")
-                   .arg(figure)
-                   .arg(Html(p.caption));
+                   .arg(height)
+               + QStringLiteral("<p class=\"caption\" align=\"center\">Figura %1 - %2</p>")
+                     .arg(figure)
+                     .arg(Html(p.caption));
     };
 
     QList<TGuidePicture> remaining = pictures;
     for (int i = 0; i < topics.size(); ++i) {
         const GuideTopic topic = topics[i];
-        html += QStringLiteral("<h1 style=\"page-break-before: always;\">") + Html(ChapterTitle(i + 1, titles[i])) +
-                QStringLiteral("</h1>");
+        html += QStringLiteral("<h1 style=\"page-break-before: always;\">") + Html(ChapterTitle(i + 1, titles[i]))
+                + QStringLiteral("</h1>");
         QList<TGuidePicture> mine;
         for (int k = 0; k < remaining.size();)
             if (remaining[k].topic == topic)
@@ -103,9 +103,9 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
             if (p.isTopic) {
                 // The launcher's overview points to the chapter instead of repeating it.
                 const int chapter = int(topics.indexOf(p.topic));
-                html += QStringLiteral("<h2>") + Html(titles[chapter]) + QStringLiteral("</h2><p>") +
-                        Html(GuideParagraphs(p.topic).value(0).text) +
-                        QStringLiteral(" <i>(capitolo %1)</i></p>").arg(chapter + 1);
+                html += QStringLiteral("<h2>") + Html(titles[chapter]) + QStringLiteral("</h2><p>")
+                        + Html(GuideParagraphs(p.topic).value(0).text)
+                        + QStringLiteral(" <i>(capitolo %1)</i></p>").arg(chapter + 1);
                 continue;
             }
             html += QStringLiteral("<p>") + Html(p.text) + QStringLiteral("</p>");

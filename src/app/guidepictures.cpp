@@ -96,7 +96,8 @@ QImage Shot(const std::function<void(T &)> &fill = {})
 TSchedaMateriale Sample(const QString &codice, const QString &tipo, const QString &utilizzo,
                         const QString &caratteristiche, const QString &luogo, const QString &responsabile,
                         const QString &recapiti, const QString &persone, const QString &note,
-                        const QString &smarrita = QStringLiteral("No"), const QString &stato = QStringLiteral("Disponibile"))
+                        const QString &smarrita = QStringLiteral("No"),
+                        const QString &stato = QStringLiteral("Disponibile"))
 {
     TSchedaMateriale r = EmptyScheda();
     StoreFieldText(r.Codice, codice);
@@ -121,12 +122,12 @@ QList<TSchedaMateriale> SampleRegister()
                QStringLiteral("Batteria 18 V, due batterie di ricambio"), QStringLiteral("Magazzino A, scaffale 3"),
                QStringLiteral("Marco Bianchi"), QStringLiteral("int. 214 - m.bianchi@azienda.example"), tecnici,
                QStringLiteral("Riporre con le batterie cariche")),
-        Sample(QStringLiteral("INF-0107"), QStringLiteral("Computer portatile"), QStringLiteral("Trasferte"),
-               QStringLiteral("14 pollici, alimentatore e borsa"), QStringLiteral("Armadio IT, ripiano 1"),
-               QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Commerciali e tecnici"),
-               QStringLiteral("Password BIOS presso l'ufficio IT"), QStringLiteral("No"),
-               MakeWithdrawnStatus(QStringLiteral("Luca Ferrari"), QStringLiteral("03/03/2025"),
-                                   QStringLiteral("08:45"))),
+        Sample(
+            QStringLiteral("INF-0107"), QStringLiteral("Computer portatile"), QStringLiteral("Trasferte"),
+            QStringLiteral("14 pollici, alimentatore e borsa"), QStringLiteral("Armadio IT, ripiano 1"),
+            QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Commerciali e tecnici"),
+            QStringLiteral("Password BIOS presso l'ufficio IT"), QStringLiteral("No"),
+            MakeWithdrawnStatus(QStringLiteral("Luca Ferrari"), QStringLiteral("03/03/2025"), QStringLiteral("08:45"))),
         Sample(QStringLiteral("CHV-0031"), QStringLiteral("Chiave sala server"), QStringLiteral("Accesso locali"),
                QStringLiteral("Mazzo di due chiavi, portachiavi rosso"), QStringLiteral("Cassetta di sicurezza"),
                QStringLiteral("Giulia Conti"), QStringLiteral("int. 305"), QStringLiteral("Amministratori di sistema"),
@@ -208,7 +209,7 @@ QImage SearchFilters()
 // An operation screen as the list leaves it after a double-click, with the person typed.
 template <class T>
 QImage OperationScreen(const TTransferTable &table, int sample, void (T::*now)(), QLineEdit *T::*person,
-                      const char *name)
+                       const char *name)
 {
     return Shot<T>([&](T &s) {
         ApplyTransfer(&s, table, SampleRegister().value(sample), sample + 1);
@@ -236,8 +237,7 @@ QList<TGuideShot> GuideShots()
          [] { return Shot<TfrmPassword>(); }},
         {GuideTopic::Avvio, "La schermata iniziale con le tre aree di lavoro", "tre aree di lavoro",
          [] { return Shot<TfrmAvvio>(); }},
-        {GuideTopic::Avvio, "La guida in linea, aperta dal punto interrogativo di ogni schermata", "",
-         GuideWindow},
+        {GuideTopic::Avvio, "La guida in linea, aperta dal punto interrogativo di ogni schermata", "", GuideWindow},
         {GuideTopic::Avvio, "La finestra delle informazioni sul programma", "", [] { return Shot<TfrmInfo>(); }},
         {GuideTopic::Schedario, "Lo schedario dei materiali con la scheda di un articolo", "Per ogni articolo",
          RegisterCard},
@@ -254,14 +254,12 @@ QList<TGuideShot> GuideShots()
          "\"Seleziona articolo\"",
          [] {
              return OperationScreen<TfrmRitiri>(WithdrawalTransferTable(), 0, &TfrmRitiri::impRitiroClick,
-                                                &TfrmRitiri::txtPersonaRit,
-                                                "Anna Moretti");
+                                                &TfrmRitiri::txtPersonaRit, "Anna Moretti");
          }},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
          [] {
              return OperationScreen<TfrmRiconsegne>(ReturnTransferTable(), 1, &TfrmRiconsegne::impRiconsegnaClick,
-                                                    &TfrmRiconsegne::txtPersonaRic,
-                                                    "Luca Ferrari");
+                                                    &TfrmRiconsegne::txtPersonaRic, "Luca Ferrari");
          }},
     };
 }

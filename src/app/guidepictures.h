@@ -12,7 +12,7 @@ struct TGuideShot
 {
     GuideTopic topic;
     const char *caption;
-    const char *after;             // text of the paragraph the picture follows ("" for the end)
+    const char *after;              // text of the paragraph the picture follows ("" for the end)
     std::function<QImage()> render; // builds the screen, fills it and returns its picture
 };
 

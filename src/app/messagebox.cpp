@@ -31,9 +31,7 @@ TMsgResult ShowMessageBox(const QString &text, TMsgType type, TMsgButtons button
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
-    case TMsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
+    case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return TMsgResult::Yes;
@@ -55,6 +53,7 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
 
 QString ArchiveAccessMessage()
 {
-    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+    return QStringLiteral(
+        "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+        "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 }

@@ -63,7 +63,8 @@ void PaintField(QWidget *field, QColor fill)
     QString css = QStringLiteral("%1 { background-color: %2; border: 1px solid %3; }")
                       .arg(Selector(field), fill.name(), border);
     if (qobject_cast<QComboBox *>(field))
-        css += QStringLiteral(" %1 QLineEdit { background-color: %2; border: none; }").arg(Selector(field), fill.name());
+        css += QStringLiteral(" %1 QLineEdit { background-color: %2; border: none; }")
+                   .arg(Selector(field), fill.name());
     field->setStyleSheet(css);
 }
 
@@ -188,8 +189,7 @@ void ApplyProgramFormats()
 
 // ---- Simple controls --------------------------------------------------------------
 
-TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry,
-                   bool clickable)
+TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry, bool clickable)
     : QAbstractButton(parent)
 {
     setObjectName(name);
@@ -216,11 +216,8 @@ QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
 {
     if (resource.isEmpty() || size.isEmpty())
         return {};
-    const QString key = QStringLiteral("velmora-picture:%1:%2x%3@%4")
-                            .arg(resource)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio);
+    const QString key =
+        QStringLiteral("velmora-picture:%1:%2x%3@%4").arg(resource).arg(size.width()).arg(size.height()).arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -339,8 +336,8 @@ QFont MakeFont(const QString &family, int pixelSize, bool bold)
     return f;
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
-                  const QFont &font, QColor color)
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry, const QFont &font,
+                  QColor color)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -417,8 +414,7 @@ void ApplyPaintedFocus(QWidget *field)
     Watch(field, [field](QObject *, QEvent *e) {
         if (e->type() == QEvent::FocusIn)
             PaintField(field, Argb(Colors::Yellow));
-        else if (e->type() == QEvent::FocusOut
-                 && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
             PaintField(field, Argb(Colors::White)); // an open drop-down list or menu keeps the field's focus
         return false;
     });

@@ -89,8 +89,7 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     }
     txtGiornoInizio = MakeDateField(grpDataInizio, QStringLiteral("txtGiornoInizio"), QRect(17, 42, 72, 24),
                                     DayItems());
-    txtMeseInizio = MakeDateField(grpDataInizio, QStringLiteral("txtMeseInizio"), QRect(97, 42, 128, 24),
-                                  MonthNames());
+    txtMeseInizio = MakeDateField(grpDataInizio, QStringLiteral("txtMeseInizio"), QRect(97, 42, 128, 24), MonthNames());
     txtGiornoFine = MakeDateField(grpDataFine, QStringLiteral("txtGiornoFine"), QRect(17, 42, 72, 24), DayItems());
     txtMeseFine = MakeDateField(grpDataFine, QStringLiteral("txtMeseFine"), QRect(97, 42, 128, 24), MonthNames());
     effGiornoInizio = ApplyHighlightFrame(txtGiornoInizio, QStringLiteral("effGiornoInizio"));
@@ -111,9 +110,10 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
                                 QRect(370, 444, 258, 45), true);
     cmdWeb = new TPicture(p, QStringLiteral("cmdWeb"), QStringLiteral(":/pictures/lista_icona.svg"),
                           QRect(228, 528, 45, 46), true);
-    lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"),
-                           QStringLiteral("Fare clic qui per visualizzare l'elenco dei materiali non ancora riconsegnati"),
-                           QPoint(282, 542));
+    lnkWeb = new TTextLink(
+        p, QStringLiteral("lnkWeb"),
+        QStringLiteral("Fare clic qui per visualizzare l'elenco dei materiali non ancora riconsegnati"),
+        QPoint(282, 542));
     btnGuida = new TPicture(p, QStringLiteral("btnGuida"), QStringLiteral(":/pictures/barra_guida.svg"),
                             QRect(34, 620, 258, 45), true);
     lblAttendere = MakeLabel(p, QStringLiteral("lblAttendere"),
@@ -208,9 +208,9 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
 {
     lblDataInizio->clear();
     lblDataFine->clear();
-    const TQueryResult r = CheckHistoryRequest({txtAnno->text(), txtGiornoInizio->currentText(),
-                                                txtMeseInizio->currentText(), txtGiornoFine->currentText(),
-                                                txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
+    const TQueryResult r = CheckHistoryRequest(
+        {txtAnno->text(), txtGiornoInizio->currentText(), txtMeseInizio->currentText(), txtGiornoFine->currentText(),
+         txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
     lblDataInizio->setText(r.dataInizio);
     lblDataFine->setText(r.dataFine);
     if (!r.passed) {

@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString ValidDate = QStringLiteral("Per poter visualizzare il riepilogo \u00E8 necessario indicare una data valida.");
+const QString ValidDate = QStringLiteral(
+    "Per poter visualizzare il riepilogo \u00E8 necessario indicare una data valida.");
 const QString Separator = QStringLiteral("\n\r\n\r");
 
 TQueryResult Warn(TQueryResult r, const QString &message, TQueryField focus)
@@ -48,7 +49,8 @@ TQueryResult CheckHistoryRequest(const TQueryInput &in)
 {
     TQueryResult r;
     if (in.anno.size() != 4)
-        return Warn(r, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."), TQueryField::Anno);
+        return Warn(r, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."),
+                    TQueryField::Anno);
     if (TrimControls(in.giornoInizio).isEmpty())
         return Warn(r,
                     QStringLiteral("Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a "

@@ -17,9 +17,9 @@ struct TQueryInput
 struct TQueryResult
 {
     bool passed = false;
-    QString dataInizio, dataFine; // what the hidden date labels hold after the request
-    QString message;              // empty when passed
-    bool plainMessage = false;    // warnings (OK, Cancel) otherwise
+    QString dataInizio, dataFine;          // what the hidden date labels hold after the request
+    QString message;                       // empty when passed
+    bool plainMessage = false;             // warnings (OK, Cancel) otherwise
     TQueryField focus = TQueryField::None; // None: the focus stays where it is
 };
 

@@ -104,11 +104,17 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
                 return;
             ++kept;
             const QString number = QString::number(kept);
-            const QByteArrayView fields[11] = {
-                LoadFieldView(r.Codice),     LoadFieldView(r.Tipo),   LoadFieldView(r.Utilizzo),
-                LoadFieldView(r.Luogo),      LoadFieldView(r.Persone), LoadFieldView(r.PersonaRit), dataRit,
-                LoadFieldView(r.OraRit),     LoadFieldView(r.PersonaRic), LoadFieldView(r.DataRic),
-                LoadFieldView(r.OraRic)};
+            const QByteArrayView fields[11] = {LoadFieldView(r.Codice),
+                                               LoadFieldView(r.Tipo),
+                                               LoadFieldView(r.Utilizzo),
+                                               LoadFieldView(r.Luogo),
+                                               LoadFieldView(r.Persone),
+                                               LoadFieldView(r.PersonaRit),
+                                               dataRit,
+                                               LoadFieldView(r.OraRit),
+                                               LoadFieldView(r.PersonaRic),
+                                               LoadFieldView(r.DataRic),
+                                               LoadFieldView(r.OraRic)};
             qsizetype total = number.size();
             for (const QByteArrayView &f : fields)
                 total += f.size();

@@ -48,9 +48,8 @@ std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys)
     std::vector<int> byKey(std::size_t(distinct.size()));
     for (std::size_t i = 0; i < byKey.size(); ++i)
         byKey[i] = int(i);
-    std::sort(byKey.begin(), byKey.end(), [&sortKeys](int a, int b) {
-        return sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]) < 0;
-    });
+    std::sort(byKey.begin(), byKey.end(),
+              [&sortKeys](int a, int b) { return sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]) < 0; });
     std::vector<int> rank(byKey.size());
     int current = 0;
     for (std::size_t i = 0; i < byKey.size(); ++i) {

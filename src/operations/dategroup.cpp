@@ -15,18 +15,13 @@ namespace {
 class DateFieldFilter : public QObject
 {
 public:
-    DateFieldFilter(QComboBox *field, TDateFieldHandlers handlers)
-        : QObject(field), m_handlers(std::move(handlers))
-    {
-    }
+    DateFieldFilter(QComboBox *field, TDateFieldHandlers handlers) : QObject(field), m_handlers(std::move(handlers)) {}
 
     bool eventFilter(QObject *, QEvent *e) override
     {
         switch (e->type()) {
-        case QEvent::KeyPress:
-            return m_handlers.keyDown && m_handlers.keyDown(static_cast<QKeyEvent *>(e));
-        case QEvent::InputMethod:
-            return true; // composed characters are typing too
+        case QEvent::KeyPress: return m_handlers.keyDown && m_handlers.keyDown(static_cast<QKeyEvent *>(e));
+        case QEvent::InputMethod: return true; // composed characters are typing too
         case QEvent::FocusIn:
             // The drop-down list closing hands the focus back: not a new entry into the field.
             if (static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason && m_handlers.canFocus)
@@ -166,12 +161,10 @@ bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next)
             next->setFocus(Qt::TabFocusReason);
         return true;
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        field->setEditText(QString());
-        return true;
+    case Qt::Key_Delete: field->setEditText(QString()); return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-    case Qt::Key_Tab:     // focus moves between controls as on every screen
+    case Qt::Key_Tab: // focus moves between controls as on every screen
     case Qt::Key_Backtab: return false;
     default: return true;
     }

@@ -23,8 +23,8 @@ struct TDateTimeGroup
     QComboBox *hour = nullptr;
     QComboBox *minute = nullptr;
     QLabel *year = nullptr;
-    QLabel *date = nullptr; // hidden: the composed date
-    QLabel *time = nullptr; // hidden: the composed time
+    QLabel *date = nullptr;       // hidden: the composed date
+    QLabel *time = nullptr;       // hidden: the composed time
     TPicture *now = nullptr;      // the visible group only
     QGroupBox *dateBox = nullptr; // the visible group only
     QGroupBox *timeBox = nullptr; // the visible group only

@@ -50,11 +50,11 @@ QDate ReadDate(const QString &text)
 
 QString Subject(TOperationWording wording)
 {
-    return wording == TOperationWording::Withdrawal ? QStringLiteral("del ritiro")
-                                                    : QStringLiteral("della riconsegna");
+    return wording == TOperationWording::Withdrawal ? QStringLiteral("del ritiro") : QStringLiteral("della riconsegna");
 }
 
-const QString ValidDateSentence = QStringLiteral("\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida.");
+const QString ValidDateSentence = QStringLiteral(
+    "\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida.");
 
 QString EntryMessage(int number, TOperationWording wording)
 {
@@ -93,10 +93,9 @@ bool IsExistingDate(const QString &text)
 const QStringList &MonthNames()
 {
     static const QStringList names = {
-        QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
-        QStringLiteral("Aprile"), QStringLiteral("Maggio"), QStringLiteral("Giugno"),
-        QStringLiteral("Luglio"), QStringLiteral("Agosto"), QStringLiteral("Settembre"),
-        QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre"),
+        QStringLiteral("Gennaio"),   QStringLiteral("Febbraio"), QStringLiteral("Marzo"),    QStringLiteral("Aprile"),
+        QStringLiteral("Maggio"),    QStringLiteral("Giugno"),   QStringLiteral("Luglio"),   QStringLiteral("Agosto"),
+        QStringLiteral("Settembre"), QStringLiteral("Ottobre"),  QStringLiteral("Novembre"), QStringLiteral("Dicembre"),
     };
     return names;
 }

@@ -319,10 +319,10 @@ bool TfrmOperazione::checkEntries()
     // No current item in any drop-down field, the hidden ones included.
     for (QComboBox *c : m_own.fields() + m_other.fields())
         DateFieldCanFocus(c);
-    const TEntryCheckResult check = CheckDateTimeEntry(
-        {m_own.day->currentText(), m_own.month->currentText(), m_own.hour->currentText(),
-         m_own.minute->currentText(), m_own.year->text()},
-        m_kind.wording);
+    const TEntryCheckResult check = CheckDateTimeEntry({m_own.day->currentText(), m_own.month->currentText(),
+                                                        m_own.hour->currentText(), m_own.minute->currentText(),
+                                                        m_own.year->text()},
+                                                       m_kind.wording);
     if (!check.timeText.isEmpty())
         m_own.time->setText(check.timeText);
     if (!check.dateText.isEmpty())
@@ -356,8 +356,8 @@ void TfrmOperazione::btnApplicaClick()
         const int index = RecordIndex(lblPosizione);
         // Written only if no other workstation has changed the article since it was selected. A return
         // also needs the very withdrawal it read: returned and withdrawn again elsewhere is a change.
-        const QString statoRead =
-            m_kind.expectedStatus == TExpectedStatus::NotAvailable ? Trimmed(txtStato) : QString();
+        const QString statoRead = m_kind.expectedStatus == TExpectedStatus::NotAvailable ? Trimmed(txtStato)
+                                                                                         : QString();
         const bool written = RewriteRegisterRecordChecked(file, index, Trimmed(txtScheda), Trimmed(txtCodice),
                                                           m_kind.expectedStatus, RecordFromScreen(), statoRead);
         CloseRegisterFile(file);

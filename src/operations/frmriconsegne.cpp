@@ -46,20 +46,62 @@ TfrmRiconsegne::TfrmRiconsegne(QWidget *parent) : TfrmOperazione(parent, ReturnK
     SetEnterAction(txtPersonaRic, [this] { txtPersonaRicKeyDown(); });
 }
 
-void TfrmRiconsegne::impRiconsegnaClick() { NowClick(); }
-bool TfrmRiconsegne::txtGiornoRicKeyDown(QKeyEvent *event) { return FieldKeyDown(txtGiornoRic, event); }
-bool TfrmRiconsegne::txtMeseRicKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMeseRic, event); }
-bool TfrmRiconsegne::txtOreRicKeyDown(QKeyEvent *event) { return FieldKeyDown(txtOreRic, event); }
-bool TfrmRiconsegne::txtMinutiRicKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMinutiRic, event); }
-void TfrmRiconsegne::txtGiornoRicCanFocus() { DateFieldCanFocus(txtGiornoRic); }
-void TfrmRiconsegne::txtMeseRicCanFocus() { DateFieldCanFocus(txtMeseRic); }
-void TfrmRiconsegne::txtOreRicCanFocus() { DateFieldCanFocus(txtOreRic); }
-void TfrmRiconsegne::txtMinutiRicCanFocus() { DateFieldCanFocus(txtMinutiRic); }
-void TfrmRiconsegne::txtGiornoRicExit() { DateFieldExit(txtGiornoRic); }
-void TfrmRiconsegne::txtMeseRicExit() { DateFieldExit(txtMeseRic); }
-void TfrmRiconsegne::txtOreRicExit() { DateFieldExit(txtOreRic); }
-void TfrmRiconsegne::txtMinutiRicExit() { DateFieldExit(txtMinutiRic); }
-void TfrmRiconsegne::txtPersonaRicKeyDown() { PersonEnter(); }
+void TfrmRiconsegne::impRiconsegnaClick()
+{
+    NowClick();
+}
+bool TfrmRiconsegne::txtGiornoRicKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtGiornoRic, event);
+}
+bool TfrmRiconsegne::txtMeseRicKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMeseRic, event);
+}
+bool TfrmRiconsegne::txtOreRicKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtOreRic, event);
+}
+bool TfrmRiconsegne::txtMinutiRicKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMinutiRic, event);
+}
+void TfrmRiconsegne::txtGiornoRicCanFocus()
+{
+    DateFieldCanFocus(txtGiornoRic);
+}
+void TfrmRiconsegne::txtMeseRicCanFocus()
+{
+    DateFieldCanFocus(txtMeseRic);
+}
+void TfrmRiconsegne::txtOreRicCanFocus()
+{
+    DateFieldCanFocus(txtOreRic);
+}
+void TfrmRiconsegne::txtMinutiRicCanFocus()
+{
+    DateFieldCanFocus(txtMinutiRic);
+}
+void TfrmRiconsegne::txtGiornoRicExit()
+{
+    DateFieldExit(txtGiornoRic);
+}
+void TfrmRiconsegne::txtMeseRicExit()
+{
+    DateFieldExit(txtMeseRic);
+}
+void TfrmRiconsegne::txtOreRicExit()
+{
+    DateFieldExit(txtOreRic);
+}
+void TfrmRiconsegne::txtMinutiRicExit()
+{
+    DateFieldExit(txtMinutiRic);
+}
+void TfrmRiconsegne::txtPersonaRicKeyDown()
+{
+    PersonEnter();
+}
 
 void TfrmRiconsegne::OpenSelectionList()
 {

@@ -76,8 +76,8 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(op
 
 QList<QLineEdit *> TfrmRiepilogo_Operazione::fields() const
 {
-    return {txtCodice,     txtTipo,    txtUtilizzo,   txtLuogo,  txtPersone, txtPersonaRit,
-            txtDataRit,    txtOraRit,  txtPersonaRic, txtDataRic, txtOraRic};
+    return {txtCodice,  txtTipo,   txtUtilizzo,   txtLuogo,   txtPersone, txtPersonaRit,
+            txtDataRit, txtOraRit, txtPersonaRic, txtDataRic, txtOraRic};
 }
 
 void TfrmRiepilogo_Operazione::FormCreate()

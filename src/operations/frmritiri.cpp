@@ -45,20 +45,62 @@ TfrmRitiri::TfrmRitiri(QWidget *parent) : TfrmOperazione(parent, WithdrawalKind(
     SetEnterAction(txtPersonaRit, [this] { txtPersonaRitKeyDown(); });
 }
 
-void TfrmRitiri::impRitiroClick() { NowClick(); }
-bool TfrmRitiri::txtGiornoRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtGiornoRit, event); }
-bool TfrmRitiri::txtMeseRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMeseRit, event); }
-bool TfrmRitiri::txtOreRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtOreRit, event); }
-bool TfrmRitiri::txtMinutiRitKeyDown(QKeyEvent *event) { return FieldKeyDown(txtMinutiRit, event); }
-void TfrmRitiri::txtGiornoRitCanFocus() { DateFieldCanFocus(txtGiornoRit); }
-void TfrmRitiri::txtMeseRitCanFocus() { DateFieldCanFocus(txtMeseRit); }
-void TfrmRitiri::txtOreRitCanFocus() { DateFieldCanFocus(txtOreRit); }
-void TfrmRitiri::txtMinutiRitCanFocus() { DateFieldCanFocus(txtMinutiRit); }
-void TfrmRitiri::txtGiornoRitExit() { DateFieldExit(txtGiornoRit); }
-void TfrmRitiri::txtMeseRitExit() { DateFieldExit(txtMeseRit); }
-void TfrmRitiri::txtOreRitExit() { DateFieldExit(txtOreRit); }
-void TfrmRitiri::txtMinutiRitExit() { DateFieldExit(txtMinutiRit); }
-void TfrmRitiri::txtPersonaRitKeyDown() { PersonEnter(); }
+void TfrmRitiri::impRitiroClick()
+{
+    NowClick();
+}
+bool TfrmRitiri::txtGiornoRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtGiornoRit, event);
+}
+bool TfrmRitiri::txtMeseRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMeseRit, event);
+}
+bool TfrmRitiri::txtOreRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtOreRit, event);
+}
+bool TfrmRitiri::txtMinutiRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMinutiRit, event);
+}
+void TfrmRitiri::txtGiornoRitCanFocus()
+{
+    DateFieldCanFocus(txtGiornoRit);
+}
+void TfrmRitiri::txtMeseRitCanFocus()
+{
+    DateFieldCanFocus(txtMeseRit);
+}
+void TfrmRitiri::txtOreRitCanFocus()
+{
+    DateFieldCanFocus(txtOreRit);
+}
+void TfrmRitiri::txtMinutiRitCanFocus()
+{
+    DateFieldCanFocus(txtMinutiRit);
+}
+void TfrmRitiri::txtGiornoRitExit()
+{
+    DateFieldExit(txtGiornoRit);
+}
+void TfrmRitiri::txtMeseRitExit()
+{
+    DateFieldExit(txtMeseRit);
+}
+void TfrmRitiri::txtOreRitExit()
+{
+    DateFieldExit(txtOreRit);
+}
+void TfrmRitiri::txtMinutiRitExit()
+{
+    DateFieldExit(txtMinutiRit);
+}
+void TfrmRitiri::txtPersonaRitKeyDown()
+{
+    PersonEnter();
+}
 
 void TfrmRitiri::OpenSelectionList()
 {

@@ -9,8 +9,8 @@ namespace {
 
 [[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
 {
-    throw FileError(fault, std::string(what) + ": " + file.fileName().toStdString() + ": "
-                    + file.errorString().toStdString());
+    throw FileError(fault,
+                    std::string(what) + ": " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
 }
 
 void Close(QFile &file)

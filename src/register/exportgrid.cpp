@@ -70,8 +70,8 @@ TfrmGridExport::TfrmGridExport(QWidget *opener, TGridScreenKind kind) : QDialog(
     icoHand = new TPicture(p, QStringLiteral("icoHand"), QStringLiteral(":/pictures/mano.svg"), m_kind.hand);
     cmdEsporta = new TPicture(p, QStringLiteral("cmdEsporta"), QStringLiteral(":/pictures/reg_esporta.svg"),
                               m_kind.esporta, true);
-    cmdGuida = new TPicture(p, QStringLiteral("cmdGuida"), QStringLiteral(":/pictures/icona_guida.svg"),
-                            m_kind.guida, true);
+    cmdGuida = new TPicture(p, QStringLiteral("cmdGuida"), QStringLiteral(":/pictures/icona_guida.svg"), m_kind.guida,
+                            true);
     cmdEsci = new TPicture(p, QStringLiteral("cmdEsci"), QStringLiteral(":/pictures/icona_esci.svg"), m_kind.esci,
                            true);
     grdRecords = new TGridView(p, QStringLiteral("grdRecords"), m_kind.gridColumns);

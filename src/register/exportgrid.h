@@ -36,7 +36,7 @@ struct TGridScreenKind
     quint32 statusColor;
     std::vector<TGridColumn> gridColumns;
     std::vector<TExportColumn> exportColumns;
-    QString fileName;  // in the program folder
+    QString fileName; // in the program folder
     QString sheetName;
     GuideTopic guideTopic; // the guide window's topic for cmdGuida
 };

@@ -23,17 +23,17 @@ constexpr QSize ClientSize(634, 534);
 constexpr QSize PanelSize(609, 503);
 constexpr int FrameTops[3] = {80, 200, 320};
 
-const QString OverwriteQuestion =
-    QStringLiteral("Attenzione: nella cartella dei documenti allegati \u00E8 presente un file con lo stesso nome.\r\n\r\n"
-                   "Si vuole sovrascrivere il file esistente?");
-const QString NameTooLongMessage =
-    QStringLiteral("Attenzione: il nome del file scelto \u00E8 troppo lungo per essere registrato nella scheda "
-                   "(al massimo 250 caratteri).\n\r\n\rRinominare il file con un nome pi\u00F9 breve e sceglierlo "
-                   "di nuovo.");
-const QString NameCharactersMessage =
-    QStringLiteral("Attenzione: il nome del file scelto contiene caratteri che non possono essere registrati nella "
-                   "scheda.\n\r\n\rRinominare il file usando lettere, cifre e segni di uso comune e sceglierlo di "
-                   "nuovo.");
+const QString OverwriteQuestion = QStringLiteral(
+    "Attenzione: nella cartella dei documenti allegati \u00E8 presente un file con lo stesso nome.\r\n\r\n"
+    "Si vuole sovrascrivere il file esistente?");
+const QString NameTooLongMessage = QStringLiteral(
+    "Attenzione: il nome del file scelto \u00E8 troppo lungo per essere registrato nella scheda "
+    "(al massimo 250 caratteri).\n\r\n\rRinominare il file con un nome pi\u00F9 breve e sceglierlo "
+    "di nuovo.");
+const QString NameCharactersMessage = QStringLiteral(
+    "Attenzione: il nome del file scelto contiene caratteri che non possono essere registrati nella "
+    "scheda.\n\r\n\rRinominare il file usando lettere, cifre e segni di uso comune e sceglierlo di "
+    "nuovo.");
 
 QString Ordinal(int slot)
 {
@@ -45,7 +45,8 @@ QString Ordinal(int slot)
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
 {
     ApplyProgramFormats();
-    panContainer = SetupDialogScreen(this, QStringLiteral(" Allega file"), ClientSize, PanelSize, QColor(0x72, 0xA1, 0xC8));
+    panContainer = SetupDialogScreen(this, QStringLiteral(" Allega file"), ClientSize, PanelSize,
+                                     QColor(0x72, 0xA1, 0xC8));
     ApplyVerticalGradient(this, QColor(0x72, 0xA1, 0xC8), Argb(Colors::White));
     QWidget *p = panContainer;
 
@@ -144,14 +145,11 @@ void TfrmAllegaCartella::browse(int slot)
     // The record keeps the name in a 250-character Windows-1252 field: a name it
     // would cut or change could never be opened again.
     switch (CheckAttachmentName(name)) {
-    case TNameProblem::TooLong:
-        ShowMessageBox(NameTooLongMessage, TMsgType::Warning, TMsgButtons::OkCancel);
-        return;
+    case TNameProblem::TooLong: ShowMessageBox(NameTooLongMessage, TMsgType::Warning, TMsgButtons::OkCancel); return;
     case TNameProblem::BadCharacters:
         ShowMessageBox(NameCharactersMessage, TMsgType::Warning, TMsgButtons::OkCancel);
         return;
-    case TNameProblem::None:
-        break;
+    case TNameProblem::None: break;
     }
     QLineEdit *field = slotControls()[slot].file;
     // A document that is not in the folder is never shown as attached.

@@ -71,7 +71,8 @@ TListPanelControls BuildListPanel(QWidget *panel, int listHeight, const QString 
                                 MakeFont(QStringLiteral("Verdana"), 12), Crimson);
         c.lblRigo03->setAlignment(Qt::AlignCenter);
     }
-    c.btnChiudi = MakeDialogButton(panel, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(8, 488, 150, 30));
+    c.btnChiudi = MakeDialogButton(panel, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
+                                   QRect(8, 488, 150, 30));
     c.btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
                                    QRect(675, 488, 150, 30));
     SetEnterNext(c.txtTrova, c.btnTrova);
@@ -90,7 +91,8 @@ TfrmRiepBase::TfrmRiepBase(QWidget *opener, const TListKind &kind) : QDialog(ope
     ApplyDialogGradient(this);
     const TListPanelControls c = BuildListPanel(
         panContainer, kind.opensRecords ? 273 : 297,
-        kind.opensRecords ? QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda") : QString(),
+        kind.opensRecords ? QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda")
+                          : QString(),
         588);
     imgLogo = c.imgLogo;
     icoIstruzioni01 = c.icoIstruzioni01;
@@ -190,9 +192,13 @@ void TfrmRiepBase::FormClose()
     lstRecords->clear();
 }
 
-void TfrmRiepBase::TransferRecord(const TSchedaMateriale &, int) {}
+void TfrmRiepBase::TransferRecord(const TSchedaMateriale &, int)
+{
+}
 
-void TfrmRiepBase::AfterTransfer() {}
+void TfrmRiepBase::AfterTransfer()
+{
+}
 
 // ---- The members --------------------------------------------------------------
 
@@ -213,9 +219,9 @@ void HideStartPanel(QWidget *screen)
 } // namespace
 
 TfrmRiepChiaviRitiro::TfrmRiepChiaviRitiro(QWidget *opener)
-    : TfrmRiepBase(opener, {QStringLiteral(" Elenco materiali disponibili per ritiro"),
-                            QStringLiteral("Elenco materiali disponibili per ritiro"), TListFilter::Available, true,
-                            true})
+    : TfrmRiepBase(opener,
+                   {QStringLiteral(" Elenco materiali disponibili per ritiro"),
+                    QStringLiteral("Elenco materiali disponibili per ritiro"), TListFilter::Available, true, true})
 {
 }
 
@@ -248,9 +254,9 @@ void TfrmRiepChiaviRiconsegna::AfterTransfer()
 }
 
 TfrmRiepSmarrite::TfrmRiepSmarrite(QWidget *opener)
-    : TfrmRiepBase(opener, {QStringLiteral(" Elenco materiali non prelevabili"),
-                            QStringLiteral("Elenco materiali non prelevabili"), TListFilter::NotWithdrawable, false,
-                            true})
+    : TfrmRiepBase(opener,
+                   {QStringLiteral(" Elenco materiali non prelevabili"),
+                    QStringLiteral("Elenco materiali non prelevabili"), TListFilter::NotWithdrawable, false, true})
 {
 }
 

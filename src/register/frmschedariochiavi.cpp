@@ -190,8 +190,8 @@ void TfrmSchedario_Chiavi::clearCardData()
     txtStato->setText(QString::fromLatin1(StatoDisponibile));
     for (QLineEdit *e : {txtPersonaRit, txtPersonaRic})
         e->clear();
-    for (QComboBox *c : {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit, txtGiornoRic, txtMeseRic, txtOreRic,
-                         txtMinutiRic})
+    for (QComboBox *c :
+         {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit, txtGiornoRic, txtMeseRic, txtOreRic, txtMinutiRic})
         c->setEditText(QString());
     for (QLabel *l : {lblOraRit, lblOraRic, lblAnnoRic, lblAnnoRit, lblDataRit, lblDataRic, lblFile01, lblFile02,
                       lblFile03, lblDesc01, lblDesc02, lblDesc03})
@@ -201,8 +201,8 @@ void TfrmSchedario_Chiavi::clearCardData()
 
 void TfrmSchedario_Chiavi::ClearCard()
 {
-    for (QLineEdit *e : {txtCodice, txtTipo, txtUtilizzo, txtDuplicati, txtLuogo, txtResponsabile, txtRecapiti,
-                         txtPersone, txtNote})
+    for (QLineEdit *e :
+         {txtCodice, txtTipo, txtUtilizzo, txtDuplicati, txtLuogo, txtResponsabile, txtRecapiti, txtPersone, txtNote})
         e->clear();
     clearCardData();
     txtCodice->setFocus();
@@ -335,8 +335,8 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         txtScheda->setText(MakeSchedaNumber(n));
         lblPosizione->setText(QString::number(n));
         CloseRegisterFile(file);
-        ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."),
-                       TMsgType::Information, TMsgButtons::OkCancel);
+        ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."), TMsgType::Information,
+                       TMsgButtons::OkCancel);
     } catch (const FileError &) {
         ShowAccessError();
     }

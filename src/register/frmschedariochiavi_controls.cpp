@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-
 namespace {
 
 // Field rows of the card: caption, control, width.

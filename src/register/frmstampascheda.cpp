@@ -27,7 +27,8 @@ TfrmStampaScheda::TfrmStampaScheda(QWidget *opener, const QString &templatePath)
                             QRect(122, 140, 206, 71));
     btnAnnulla = MakeDialogButton(panel, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
                                   QRect(18, 243, 137, 28));
-    btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QRect(208, 243, 137, 28));
+    btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
+                                 QRect(208, 243, 137, 28));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
 }
@@ -40,15 +41,15 @@ void TfrmStampaScheda::btnAnnullaClick()
 void TfrmStampaScheda::btnStampaClick()
 {
     // A fault shows the print warning; a cancelled print dialog prints nothing. Either way the screen closes.
-    const TPrintOutcome outcome = PrintReportOrWarn(m_template, [this](TReport &report) { FillReport(report); }, this);
+    const TPrintOutcome outcome = PrintReportOrWarn(
+        m_template, [this](TReport &report) { FillReport(report); }, this);
     done(outcome == TPrintOutcome::Printed ? QDialog::Accepted : QDialog::Rejected);
 }
 
 TCardValues ReadCardValues(const QWidget *screen)
 {
-    static const char *const names[10] = {"txtCodice",   "txtTipo",  "txtUtilizzo",     "txtStato",
-                                          "txtDuplicati", "txtLuogo", "txtResponsabile", "txtRecapiti",
-                                          "txtPersone",  "txtNote"};
+    static const char *const names[10] = {"txtCodice", "txtTipo",         "txtUtilizzo", "txtStato",   "txtDuplicati",
+                                          "txtLuogo",  "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote"};
     TCardValues values;
     for (int i = 0; i < 10; ++i)
         values[i] = ControlText(screen, QLatin1String(names[i]));

@@ -57,9 +57,9 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
     // ---- Filter panel, in front at first -----------------------------------------
     panAvvio = new QWidget(this);
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
-    panAvvio->setGeometry(QRect(QPoint((ClientSize.width() - PanelSize.width()) / 2,
-                                       (ClientSize.height() - PanelSize.height()) / 2),
-                                PanelSize));
+    panAvvio->setGeometry(
+        QRect(QPoint((ClientSize.width() - PanelSize.width()) / 2, (ClientSize.height() - PanelSize.height()) / 2),
+              PanelSize));
     shpSpiega = new TRectangle(panAvvio, QStringLiteral("shpSpiega"), QRect(8, 8, 817, 78), Argb(Colors::White));
     imgSpiega = new TPicture(panAvvio, QStringLiteral("imgSpiega"), QStringLiteral(":/pictures/trova_spiega.svg"),
                              QRect(18, 15, 771, 62));
@@ -69,13 +69,13 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
     icoTrova01 = new TPicture(panAvvio, QStringLiteral("icoTrova01"), QStringLiteral(":/pictures/trova_icona.svg"),
                               QRect(24, 112, 98, 350));
 
-    std::array<QLineEdit **, 10> edits = {&txtCodice,       &txtTipo,     &txtUtilizzo, &txtStato,
-                                          &txtDuplicati,    &txtLuogo,    &txtResponsabile,
-                                          &txtRecapiti,     &txtPersone,  &txtNote};
+    std::array<QLineEdit **, 10> edits = {&txtCodice, &txtTipo,         &txtUtilizzo, &txtStato,   &txtDuplicati,
+                                          &txtLuogo,  &txtResponsabile, &txtRecapiti, &txtPersone, &txtNote};
     for (int i = 0; i < 10; ++i) {
         const TFilterField &field = FilterFields[i];
         lblCampo[i] = MakeLabel(panAvvio, QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                QString::fromUtf8(field.label), field.labelRect, MakeFont(QStringLiteral("Verdana"), 12));
+                                QString::fromUtf8(field.label), field.labelRect,
+                                MakeFont(QStringLiteral("Verdana"), 12));
         auto *edit = new QLineEdit(panAvvio);
         edit->setObjectName(QLatin1String(field.edit));
         edit->setGeometry(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22);
@@ -92,7 +92,8 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
 
     btnAnnulla = MakeDialogButton(panAvvio, QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"),
                                   QRect(8, 488, 150, 30));
-    btnCerca = MakeDialogButton(panAvvio, QStringLiteral("btnCerca"), QStringLiteral("Cerca"), QRect(675, 488, 150, 30));
+    btnCerca = MakeDialogButton(panAvvio, QStringLiteral("btnCerca"), QStringLiteral("Cerca"),
+                                QRect(675, 488, 150, 30));
     lblAttendere = MakeLabel(panAvvio, QStringLiteral("lblAttendere"),
                              QStringLiteral("Ricerca schede in corso. Attendere..."), QRect(177, 494, 480, 20),
                              MakeFont(QStringLiteral("Verdana"), 12), DarkCyan);
@@ -140,7 +141,7 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
 
 std::array<QLineEdit *, 10> TfrmTrovaSchedario_Chiavi::fields() const
 {
-    return {txtCodice, txtTipo, txtUtilizzo, txtStato, txtDuplicati,
+    return {txtCodice, txtTipo,         txtUtilizzo, txtStato,   txtDuplicati,
             txtLuogo,  txtResponsabile, txtRecapiti, txtPersone, txtNote};
 }
 
@@ -227,8 +228,7 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
         // The file is read again with the filters of the search: a record changed
         // meanwhile no longer matches and is not loaded.
         FindRecordsByLine(
-            lstRecords->selectedText(),
-            [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
+            lstRecords->selectedText(), [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
             [&](const TSchedaMateriale &record, int position) {
                 if (!marked)
                     return;

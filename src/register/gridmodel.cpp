@@ -214,11 +214,14 @@ void WriteExportFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(TFileFault::Open, "cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw FileError(TFileFault::Open,
+                        "cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        throw FileError(TFileFault::Write, "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw FileError(TFileFault::Write,
+                        "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
     }
     if (!file.commit())
-        throw FileError(TFileFault::Write, "cannot replace " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw FileError(TFileFault::Write,
+                        "cannot replace " + path.toStdString() + ": " + file.errorString().toStdString());
 }

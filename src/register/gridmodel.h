@@ -68,8 +68,8 @@ public:
 private:
     std::vector<TGridColumn> m_columns;
     int m_columnCount = 0;
-    std::vector<QString> m_rows;  // a row's cells one after the other
-    std::vector<quint32> m_ends;  // end offset of each cell in its row string, row by row
+    std::vector<QString> m_rows; // a row's cells one after the other
+    std::vector<quint32> m_ends; // end offset of each cell in its row string, row by row
     bool m_filling = false;
 };
 

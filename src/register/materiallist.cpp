@@ -115,11 +115,15 @@ struct TFieldPlace
     std::size_t offset;
     int capacity;
 };
-#define VELMORA_FIELD(name) TFieldPlace{offsetof(TSchedaMateriale, name), decltype(TSchedaMateriale::name)::Capacity}
+#define VELMORA_FIELD(name)                                                                                            \
+    TFieldPlace                                                                                                        \
+    {                                                                                                                  \
+        offsetof(TSchedaMateriale, name), decltype(TSchedaMateriale::name)::Capacity                                   \
+    }
 const TFieldPlace SearchFieldPlaces[10] = {
-    VELMORA_FIELD(Codice),       VELMORA_FIELD(Tipo),     VELMORA_FIELD(Utilizzo), VELMORA_FIELD(Stato),
-    VELMORA_FIELD(Duplicati),    VELMORA_FIELD(Luogo),    VELMORA_FIELD(Responsabile),
-    VELMORA_FIELD(Recapiti),     VELMORA_FIELD(Persone),  VELMORA_FIELD(Note)};
+    VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
+    VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
+    VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
 #undef VELMORA_FIELD
 
 } // namespace
@@ -239,12 +243,9 @@ void SortListLines(QStringList &lines)
 bool ListKeeps(TListFilter filter, const QString &smarrita, const QString &stato)
 {
     switch (filter) {
-    case TListFilter::Available:
-        return smarrita == SmarritaNo && stato == QLatin1String(StatoDisponibile);
-    case TListFilter::Withdrawn:
-        return smarrita == SmarritaNo && stato != QLatin1String(StatoDisponibile);
-    case TListFilter::NotWithdrawable:
-        return smarrita != SmarritaNo;
+    case TListFilter::Available: return smarrita == SmarritaNo && stato == QLatin1String(StatoDisponibile);
+    case TListFilter::Withdrawn: return smarrita == SmarritaNo && stato != QLatin1String(StatoDisponibile);
+    case TListFilter::NotWithdrawable: return smarrita != SmarritaNo;
     }
     return false;
 }
@@ -254,12 +255,9 @@ bool ListKeeps(TListFilter filter, const TSchedaMateriale &record)
     // Decoding is one to one, so equal bytes are equal texts.
     const bool no = BytesEqual(TrimmedBytes(record.Smarrita), "No");
     switch (filter) {
-    case TListFilter::Available:
-        return no && BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
-    case TListFilter::Withdrawn:
-        return no && !BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
-    case TListFilter::NotWithdrawable:
-        return !no;
+    case TListFilter::Available: return no && BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
+    case TListFilter::Withdrawn: return no && !BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
+    case TListFilter::NotWithdrawable: return !no;
     }
     return false;
 }
@@ -296,16 +294,16 @@ int FindInList(const QStringList &lines, int selected, const QString &findText, 
 
 TSearchFields SearchFields(const TSchedaMateriale &r)
 {
-    return {LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),     LoadFieldText(r.Utilizzo),
+    return {LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),      LoadFieldText(r.Utilizzo),
             LoadFieldText(r.Stato),        LoadFieldText(r.Duplicati), LoadFieldText(r.Luogo),
-            LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti), LoadFieldText(r.Persone),
+            LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti),  LoadFieldText(r.Persone),
             LoadFieldText(r.Note)};
 }
 
 int CountFilledFilters(const TSearchFilters &filters)
 {
-    return int(std::count_if(filters.begin(), filters.end(),
-                             [](const QString &f) { return !TrimControls(f).isEmpty(); }));
+    return int(
+        std::count_if(filters.begin(), filters.end(), [](const QString &f) { return !TrimControls(f).isEmpty(); }));
 }
 
 bool SearchKeeps(const TSearchFilters &filters, int filledCount, const TSearchFields &fields)

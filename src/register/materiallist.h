@@ -25,8 +25,8 @@ bool ListLineLess(const QString &a, const QString &b);
 
 // Which records a list keeps, on the trimmed Smarrita and Stato texts.
 enum class TListFilter {
-    Available,    // Smarrita "No" and Stato "Disponibile"
-    Withdrawn,    // Smarrita "No" and Stato not "Disponibile"
+    Available,      // Smarrita "No" and Stato "Disponibile"
+    Withdrawn,      // Smarrita "No" and Stato not "Disponibile"
     NotWithdrawable // Smarrita not "No"
 };
 bool ListKeeps(TListFilter filter, const QString &smarrita, const QString &stato);

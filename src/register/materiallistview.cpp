@@ -155,6 +155,6 @@ void FindInListView(TMaterialListView *list, const QString &findText, QString &l
 void PrintListView(const TMaterialListView *list, const QString &title, QWidget *parent)
 {
     PrintReportOrWarn(
-        ReportTemplates::ListReport,
-        [&](TReport &report) { FillListReport(report, title, list->lines(), Now()); }, parent);
+        ReportTemplates::ListReport, [&](TReport &report) { FillListReport(report, title, list->lines(), Now()); },
+        parent);
 }

@@ -19,17 +19,20 @@ struct TFieldInfo
     int capacity;
 };
 
-#define VELMORA_FIELD(f) {#f, offsetof(TSchedaMateriale, f), decltype(TSchedaMateriale::f)::Capacity}
+#define VELMORA_FIELD(f)                                                                                               \
+    {                                                                                                                  \
+#f, offsetof(TSchedaMateriale, f), decltype(TSchedaMateriale::f)::Capacity                                     \
+    }
 const TFieldInfo Fields[] = {
-    VELMORA_FIELD(Scheda),     VELMORA_FIELD(Codice),     VELMORA_FIELD(Tipo),       VELMORA_FIELD(Utilizzo),
-    VELMORA_FIELD(Stato),      VELMORA_FIELD(Duplicati),  VELMORA_FIELD(Luogo),      VELMORA_FIELD(Responsabile),
-    VELMORA_FIELD(Recapiti),   VELMORA_FIELD(Persone),    VELMORA_FIELD(Note),       VELMORA_FIELD(Smarrita),
-    VELMORA_FIELD(GiornoRit),  VELMORA_FIELD(MeseRit),    VELMORA_FIELD(AnnoRit),    VELMORA_FIELD(DataRit),
-    VELMORA_FIELD(OreRit),     VELMORA_FIELD(MinutiRit),  VELMORA_FIELD(OraRit),     VELMORA_FIELD(GiornoRic),
-    VELMORA_FIELD(MeseRic),    VELMORA_FIELD(AnnoRic),    VELMORA_FIELD(DataRic),    VELMORA_FIELD(OreRic),
-    VELMORA_FIELD(MinutiRic),  VELMORA_FIELD(OraRic),     VELMORA_FIELD(PersonaRit), VELMORA_FIELD(PersonaRic),
-    VELMORA_FIELD(File01),     VELMORA_FIELD(File02),     VELMORA_FIELD(File03),     VELMORA_FIELD(Desc01),
-    VELMORA_FIELD(Desc02),     VELMORA_FIELD(Desc03),
+    VELMORA_FIELD(Scheda),    VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),       VELMORA_FIELD(Utilizzo),
+    VELMORA_FIELD(Stato),     VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo),      VELMORA_FIELD(Responsabile),
+    VELMORA_FIELD(Recapiti),  VELMORA_FIELD(Persone),   VELMORA_FIELD(Note),       VELMORA_FIELD(Smarrita),
+    VELMORA_FIELD(GiornoRit), VELMORA_FIELD(MeseRit),   VELMORA_FIELD(AnnoRit),    VELMORA_FIELD(DataRit),
+    VELMORA_FIELD(OreRit),    VELMORA_FIELD(MinutiRit), VELMORA_FIELD(OraRit),     VELMORA_FIELD(GiornoRic),
+    VELMORA_FIELD(MeseRic),   VELMORA_FIELD(AnnoRic),   VELMORA_FIELD(DataRic),    VELMORA_FIELD(OreRic),
+    VELMORA_FIELD(MinutiRic), VELMORA_FIELD(OraRic),    VELMORA_FIELD(PersonaRit), VELMORA_FIELD(PersonaRic),
+    VELMORA_FIELD(File01),    VELMORA_FIELD(File02),    VELMORA_FIELD(File03),     VELMORA_FIELD(Desc01),
+    VELMORA_FIELD(Desc02),    VELMORA_FIELD(Desc03),
 };
 #undef VELMORA_FIELD
 
@@ -56,27 +59,27 @@ T *FindControl(const QWidget *root, const QString &name)
 // The fields every target copies as they are.
 TTransferTable CardPart()
 {
-    return {{"Scheda", "txtScheda", R::Copy},           {"Codice", "txtCodice", R::Copy},
-            {"Tipo", "txtTipo", R::Copy},               {"Utilizzo", "txtUtilizzo", R::Copy},
-            {"Stato", "txtStato", R::Copy},             {"Duplicati", "txtDuplicati", R::Copy},
-            {"Luogo", "txtLuogo", R::Copy},             {"Responsabile", "txtResponsabile", R::Copy},
-            {"Recapiti", "txtRecapiti", R::Copy},       {"Persone", "txtPersone", R::Copy},
-            {"Note", "txtNote", R::Copy},               {"Smarrita", "chkSmarrita", R::Check}};
+    return {{"Scheda", "txtScheda", R::Copy},     {"Codice", "txtCodice", R::Copy},
+            {"Tipo", "txtTipo", R::Copy},         {"Utilizzo", "txtUtilizzo", R::Copy},
+            {"Stato", "txtStato", R::Copy},       {"Duplicati", "txtDuplicati", R::Copy},
+            {"Luogo", "txtLuogo", R::Copy},       {"Responsabile", "txtResponsabile", R::Copy},
+            {"Recapiti", "txtRecapiti", R::Copy}, {"Persone", "txtPersone", R::Copy},
+            {"Note", "txtNote", R::Copy},         {"Smarrita", "chkSmarrita", R::Check}};
 }
 
 TTransferTable AttachmentsAndPosition()
 {
-    return {{"File01", "lblFile01", R::Copy}, {"File02", "lblFile02", R::Copy}, {"File03", "lblFile03", R::Copy},
-            {"Desc01", "lblDesc01", R::Copy}, {"Desc02", "lblDesc02", R::Copy}, {"Desc03", "lblDesc03", R::Copy},
+    return {{"File01", "lblFile01", R::Copy},  {"File02", "lblFile02", R::Copy}, {"File03", "lblFile03", R::Copy},
+            {"Desc01", "lblDesc01", R::Copy},  {"Desc02", "lblDesc02", R::Copy}, {"Desc03", "lblDesc03", R::Copy},
             {nullptr, "lblPosizione", R::Copy}};
 }
 
 // The operation fields, each with its own rule.
 TTransferTable OperationPart(R persons, R anniRit, R withdrawal, R anniRic, R returned)
 {
-    return {{"PersonaRit", "txtPersonaRit", persons}, {"PersonaRic", "txtPersonaRic", persons},
+    return {{"PersonaRit", "txtPersonaRit", persons},  {"PersonaRic", "txtPersonaRic", persons},
             {"GiornoRit", "txtGiornoRit", withdrawal}, {"MeseRit", "txtMeseRit", withdrawal},
-            {"AnnoRit", "lblAnnoRit", anniRit},      {"DataRit", "lblDataRit", withdrawal},
+            {"AnnoRit", "lblAnnoRit", anniRit},        {"DataRit", "lblDataRit", withdrawal},
             {"OreRit", "txtOreRit", withdrawal},       {"MinutiRit", "txtMinutiRit", withdrawal},
             {"OraRit", "lblOraRit", withdrawal},       {"GiornoRic", "txtGiornoRic", returned},
             {"MeseRic", "txtMeseRic", returned},       {"AnnoRic", "lblAnnoRic", anniRic},
@@ -111,23 +114,23 @@ void SetRecordFieldText(TSchedaMateriale &record, const QString &fieldName, cons
 const TTransferTable &WithdrawalTransferTable()
 {
     // A new withdrawal: no taker yet, no return, this year's withdrawal.
-    static const TTransferTable table =
-        Join(CardPart(), OperationPart(R::Empty, R::CurrentYear, R::Empty, R::Empty, R::Empty), AttachmentsAndPosition());
+    static const TTransferTable table = Join(
+        CardPart(), OperationPart(R::Empty, R::CurrentYear, R::Empty, R::Empty, R::Empty), AttachmentsAndPosition());
     return table;
 }
 
 const TTransferTable &ReturnTransferTable()
 {
     // A return keeps the withdrawal it closes; the return year is this year.
-    static const TTransferTable table =
-        Join(CardPart(), OperationPart(R::Copy, R::Copy, R::Copy, R::CurrentYear, R::Copy), AttachmentsAndPosition());
+    static const TTransferTable table = Join(
+        CardPart(), OperationPart(R::Copy, R::Copy, R::Copy, R::CurrentYear, R::Copy), AttachmentsAndPosition());
     return table;
 }
 
 const TTransferTable &RegisterTransferTable()
 {
-    static const TTransferTable table =
-        Join(CardPart(), OperationPart(R::Copy, R::Copy, R::Copy, R::Copy, R::Copy), AttachmentsAndPosition());
+    static const TTransferTable table = Join(CardPart(), OperationPart(R::Copy, R::Copy, R::Copy, R::Copy, R::Copy),
+                                             AttachmentsAndPosition());
     return table;
 }
 
@@ -200,7 +203,8 @@ TSchedaMateriale RecordFromScreen(const QWidget *root, const TTransferTable &tab
         const QString control = QLatin1String(entry.control);
         if (entry.rule == R::Check) {
             const auto *box = FindControl<QCheckBox>(root, control);
-            SetRecordFieldText(record, field, box && box->isChecked() ? QStringLiteral("S\u00EC") : QStringLiteral("No"));
+            SetRecordFieldText(record, field,
+                               box && box->isChecked() ? QStringLiteral("S\u00EC") : QStringLiteral("No"));
         } else {
             SetRecordFieldText(record, field, TrimControls(ControlText(root, control)));
         }

@@ -8,8 +8,8 @@ namespace {
 
 [[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
 {
-    throw FileError(fault, std::string(what) + ": " + file.fileName().toStdString() + ": "
-                    + file.errorString().toStdString());
+    throw FileError(fault,
+                    std::string(what) + ": " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
 }
 
 QFile &OpenFile(TRegisterFile &file)
@@ -55,7 +55,9 @@ TSchedaMateriale EmptyScheda()
     return record;
 }
 
-TRegisterFile::TRegisterFile(const QString &path) : m_file(std::make_unique<QFile>(path)) {}
+TRegisterFile::TRegisterFile(const QString &path) : m_file(std::make_unique<QFile>(path))
+{
+}
 
 TRegisterFile::~TRegisterFile()
 {
@@ -169,8 +171,8 @@ void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale 
 }
 
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
-                                  const QString &expectedCodice, TExpectedStatus status,
-                                  const TSchedaMateriale &record, const QString &expectedStato)
+                                  const QString &expectedCodice, TExpectedStatus status, const TSchedaMateriale &record,
+                                  const QString &expectedStato)
 {
     const TRegisterLock lock(file);
     // Read from the file itself, never from a scan's read-ahead.
@@ -221,6 +223,6 @@ QString MakeSchedaNumber(int position)
 
 QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time)
 {
-    return QStringLiteral("Ritirato da ") + TrimControls(person) + QStringLiteral(" in data ")
-           + TrimControls(date) + QStringLiteral(" alle ore ") + TrimControls(time);
+    return QStringLiteral("Ritirato da ") + TrimControls(person) + QStringLiteral(" in data ") + TrimControls(date)
+           + QStringLiteral(" alle ore ") + TrimControls(time);
 }

@@ -119,8 +119,8 @@ enum class TExpectedStatus { Available, NotAvailable };
 // `expectedStato` is not empty, still that very text); returns whether it wrote. One function,
 // under the register lock, so no other workstation writes between the read and the write.
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
-                                  const QString &expectedCodice, TExpectedStatus status,
-                                  const TSchedaMateriale &record, const QString &expectedStato = QString());
+                                  const QString &expectedCodice, TExpectedStatus status, const TSchedaMateriale &record,
+                                  const QString &expectedStato = QString());
 // Writes after the last whole record (over a torn tail), under the lock; returns the
 // new 1-based position. Take a TRegisterLock before counting when the count matters.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);

@@ -44,40 +44,38 @@ QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreads
 {
     // One line, no line ends: office programs read it as a one-sheet workbook.
     QString head;
-    head += QStringLiteral(
-        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
-        "xmlns=\"http://www.w3.org/TR/REC-html40\">"
-        "<head>"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-        "<!--[if gte mso 9]><xml>"
-        "<x:ExcelWorkbook>"
-        "<x:ExcelWorksheets>"
-        "<x:ExcelWorksheet>"
-        "<x:Name>");
+    head += QStringLiteral("<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+                           "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+                           "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                           "<head>"
+                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                           "<!--[if gte mso 9]><xml>"
+                           "<x:ExcelWorkbook>"
+                           "<x:ExcelWorksheets>"
+                           "<x:ExcelWorksheet>"
+                           "<x:Name>");
     head += sheetName;
-    head += QStringLiteral(
-        "</x:Name>"
-        "<x:WorksheetOptions>"
-        "<x:Selected/>"
-        "<x:Panes>"
-        "<x:Pane>"
-        "<x:Number>1</x:Number>"
-        "<x:ActiveRow>3</x:ActiveRow>"
-        "</x:Pane>"
-        "</x:Panes>"
-        "<x:ProtectContents>False</x:ProtectContents>"
-        "<x:ProtectObjects>False</x:ProtectObjects>"
-        "<x:ProtectScenarios>False</x:ProtectScenarios>"
-        "</x:WorksheetOptions>"
-        "</x:ExcelWorksheet>"
-        "</x:ExcelWorksheets>"
-        "</x:ExcelWorkbook>"
-        "</xml><![endif]-->"
-        "</head>"
-        "<body>"
-        "<table x:str>"
-        "<tr>");
+    head += QStringLiteral("</x:Name>"
+                           "<x:WorksheetOptions>"
+                           "<x:Selected/>"
+                           "<x:Panes>"
+                           "<x:Pane>"
+                           "<x:Number>1</x:Number>"
+                           "<x:ActiveRow>3</x:ActiveRow>"
+                           "</x:Pane>"
+                           "</x:Panes>"
+                           "<x:ProtectContents>False</x:ProtectContents>"
+                           "<x:ProtectObjects>False</x:ProtectObjects>"
+                           "<x:ProtectScenarios>False</x:ProtectScenarios>"
+                           "</x:WorksheetOptions>"
+                           "</x:ExcelWorksheet>"
+                           "</x:ExcelWorksheets>"
+                           "</x:ExcelWorkbook>"
+                           "</xml><![endif]-->"
+                           "</head>"
+                           "<body>"
+                           "<table x:str>"
+                           "<tr>");
     for (const TSpreadsheetColumn &column : columns) {
         head += QStringLiteral("<td style=\"text-align: left; font-weight: bold;\" width=")
                 + QString::number(column.width) + QLatin1Char('>') + column.title + QStringLiteral("</td>");

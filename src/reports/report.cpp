@@ -400,11 +400,11 @@ void PaintText(QPainter &painter, const TReportObject &obj, const QRectF &box, d
     const double pad = obj.padding * k;
     const QRectF inner = box.adjusted(pad, 0, -pad, 0);
     int flags = Qt::TextSingleLine;
-    flags |= obj.hAlign == THorzAlign::Center ? Qt::AlignHCenter
+    flags |= obj.hAlign == THorzAlign::Center  ? Qt::AlignHCenter
              : obj.hAlign == THorzAlign::Right ? Qt::AlignRight
                                                : Qt::AlignLeft;
     if (lines.size() == 1) {
-        flags |= obj.vAlign == TVertAlign::Center ? Qt::AlignVCenter
+        flags |= obj.vAlign == TVertAlign::Center   ? Qt::AlignVCenter
                  : obj.vAlign == TVertAlign::Bottom ? Qt::AlignBottom
                                                     : Qt::AlignTop;
         painter.drawText(inner, flags, CutToWidth(painter, lines.first(), inner.width()));
@@ -438,9 +438,7 @@ void PaintPreparedPage(QPainter &painter, const TPreparedPage &page, double k)
             painter.setPen(QPen(obj.frame.isValid() ? obj.frame : obj.color, obj.frameWidth * k));
             painter.drawLine(box.topLeft(), box.bottomRight());
             break;
-        case TReportObjectKind::Text:
-            PaintText(painter, obj, box, k);
-            break;
+        case TReportObjectKind::Text: PaintText(painter, obj, box, k); break;
         }
     }
 }

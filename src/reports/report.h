@@ -33,14 +33,14 @@ struct TReportObject
 {
     QString name;
     TReportObjectKind kind = TReportObjectKind::Text;
-    QRectF rect;           // a line runs from rect.topLeft() to rect.bottomRight()
-    QString text;          // lines separated by '\n'; never wrapped, cut at the box's edge
+    QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
+    QString text; // lines separated by '\n'; never wrapped, cut at the box's edge
     QString fontFamily = QStringLiteral("Arial");
-    double fontSize = 10;  // points
+    double fontSize = 10; // points
     bool bold = false;
     QColor color = Qt::black;
-    QColor fill;           // invalid: no fill
-    QColor frame;          // invalid: no outline
+    QColor fill;             // invalid: no fill
+    QColor frame;            // invalid: no outline
     double frameWidth = 0.2; // mm, outline and line width
     THorzAlign hAlign = THorzAlign::Left;
     TVertAlign vAlign = TVertAlign::Top;

@@ -15,9 +15,8 @@ void FillListReport(TReport &report, const QString &title, const QStringList &li
 
 void FillCardReport(TReport &report, const TCardValues &values, const QDateTime &now)
 {
-    static const char *const names[10] = {"txtCodice",  "txtTipo",         "txtUtilizzo", "txtStato",
-                                          "txtDuplicati", "txtLuogo",      "txtResponsabile",
-                                          "txtRecapiti", "txtPersone",     "txtNote"};
+    static const char *const names[10] = {"txtCodice", "txtTipo",         "txtUtilizzo", "txtStato",   "txtDuplicati",
+                                          "txtLuogo",  "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote"};
     report.landscape = false;
     for (int i = 0; i < 10; ++i)
         report.SetText(QLatin1String(names[i]), TrimControls(values[i]));

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray after = FuzzRead(QString::fromLatin1(RegisterFileName));
     FUZZ_CHECK(after.size() == qsizetype(n) * RegisterRecordSize);
-    FUZZ_CHECK(after.left(qsizetype(whole) * RegisterRecordSize) == content.left(qsizetype(whole) * RegisterRecordSize));
+    FUZZ_CHECK(after.left(qsizetype(whole) * RegisterRecordSize)
+               == content.left(qsizetype(whole) * RegisterRecordSize));
     FUZZ_CHECK(std::memcmp(after.constData() + qsizetype(whole) * RegisterRecordSize, &added, RegisterRecordSize) == 0);
     return 0;
 }

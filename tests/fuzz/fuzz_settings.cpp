@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WriteStoredPassword(password);
     FUZZ_CHECK(ReadStoredPassword() == TrimControls(password));
     const QByteArray after = FuzzRead(store);
-    FUZZ_CHECK(after == IniWriteValue(content, QStringLiteral("Accesso"), QStringLiteral("Valore"),
-                                      EncryptText(password)));
+    FUZZ_CHECK(after
+               == IniWriteValue(content, QStringLiteral("Accesso"), QStringLiteral("Valore"), EncryptText(password)));
     FUZZ_CHECK(IniReadValue(after, QStringLiteral("accesso"), QStringLiteral("VALORE")) == EncryptText(password));
     FUZZ_CHECK(DecryptText(EncryptText(password)) == password);
     return 0;

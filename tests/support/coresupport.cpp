@@ -45,10 +45,10 @@ void TempProgramFolder::write(const QString &name, const QByteArray &bytes) cons
 
 void TempProgramFolder::setReadOnly(bool readOnly) const
 {
-    const QFileDevice::Permissions r = QFileDevice::ReadOwner | QFileDevice::ReadUser
-                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    const QFileDevice::Permissions x = QFileDevice::ExeOwner | QFileDevice::ExeUser
-                                       | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const QFileDevice::Permissions r = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther;
+    const QFileDevice::Permissions x = QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+                                       | QFileDevice::ExeOther;
     const QFileDevice::Permissions w = QFileDevice::WriteOwner | QFileDevice::WriteUser;
     // Root ignores permission bits: drop the file-system identity of this thread
     // (and with it the capability to override them) while the folder is read-only.
@@ -137,9 +137,7 @@ void SmallDisk::fill() const
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
     const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size()) {
-    }
+    while (filler.write(block) == block.size()) {}
     // The last partial block may have fitted a few bytes; fill those too.
-    while (filler.write("x", 1) == 1) {
-    }
+    while (filler.write("x", 1) == 1) {}
 }
