@@ -42,6 +42,8 @@ QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
         return {};
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The first-access password is a build setting; the guide names the one this build delivers.
+    text.replace(QStringLiteral("{password}"), QStringLiteral(VELMORA_FIRST_PASSWORD));
     QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")), Qt::SkipEmptyParts);
     for (QString &b : blocks)
         b = b.simplified();
