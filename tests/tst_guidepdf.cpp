@@ -105,7 +105,7 @@ void TestGuidePdf::screensWithATopicHaveAPicture()
     QSet<GuideTopic> pictured;
     for (const TGuideShot &shot : GuideShots())
         pictured.insert(shot.topic);
-    for (GuideTopic topic : {GuideTopic::Avvio, GuideTopic::Schedario, GuideTopic::Operazioni})
+    for (GuideTopic topic : GuideTopics())
         QVERIFY2(pictured.contains(topic), qPrintable(GuideText(topic).title));
 }
 

@@ -7,10 +7,14 @@
 #include "app/frmsplash.h"
 #include "app/services.h"
 #include "app/screenkit.h"
+#include "history/frmmenuriepilogo.h"
+#include "history/frmriepilogo.h"
+#include "operations/historyfile.h"
 #include "operations/frmmenuoperazioni.h"
 #include "operations/frmriconsegne.h"
 #include "operations/frmritiri.h"
 #include "register/frmallegacartella.h"
+#include "register/frmexpchiavi.h"
 #include "register/frmriep.h"
 #include "register/frmschedariochiavi.h"
 #include "register/frmtrovaschedario.h"
@@ -168,6 +172,58 @@ void WriteSampleRegister()
     CloseRegisterFile(file);
 }
 
+// Completed operations of March 2025, in the order they were returned.
+void WriteSampleHistory()
+{
+    struct Op
+    {
+        const char *codice, *tipo, *utilizzo, *luogo, *persona, *dataRit, *oraRit, *dataRic, *oraRic;
+    };
+    const Op ops[] = {
+        {"ATT-0012", "Trapano avvitatore", "Manutenzione", "Magazzino A, scaffale 3", "Anna Moretti", "03/03/2025",
+         "08:10", "03/03/2025", "17:02"},
+        {"MIS-0008", "Multimetro digitale", "Impianti elettrici", "Magazzino B, cassetto 2", "Paolo Ricci",
+         "05/03/2025", "09:30", "06/03/2025", "12:15"},
+        {"CHV-0031", "Chiave sala server", "Accesso locali", "Cassetta di sicurezza", "Luca Ferrari", "10/03/2025",
+         "14:00", "10/03/2025", "14:45"},
+        {"ATT-0051", "Smerigliatrice angolare", "Officina", "Magazzino A, scaffale 5", "Sara Galli", "12/03/2025",
+         "07:50", "14/03/2025", "16:30"},
+        {"ATT-0012", "Trapano avvitatore", "Manutenzione", "Magazzino A, scaffale 3", "Marco Bianchi", "18/03/2025",
+         "10:20", "19/03/2025", "09:05"},
+        {"INF-0107", "Computer portatile", "Trasferte", "Armadio IT, ripiano 1", "Giulia Conti", "24/03/2025", "08:45",
+         "28/03/2025", "18:10"},
+    };
+    for (const Op &op : ops) {
+        TOperazioneStorico r = EmptyOperazione();
+        StoreFieldText(r.Codice, QString::fromUtf8(op.codice));
+        StoreFieldText(r.Tipo, QString::fromUtf8(op.tipo));
+        StoreFieldText(r.Utilizzo, QString::fromUtf8(op.utilizzo));
+        StoreFieldText(r.Luogo, QString::fromUtf8(op.luogo));
+        StoreFieldText(r.Persone, QStringLiteral("Personale dell'ufficio tecnico"));
+        StoreFieldText(r.PersonaRit, QString::fromUtf8(op.persona));
+        StoreFieldText(r.DataRit, QString::fromUtf8(op.dataRit));
+        StoreFieldText(r.OraRit, QString::fromUtf8(op.oraRit));
+        StoreFieldText(r.PersonaRic, QString::fromUtf8(op.persona));
+        StoreFieldText(r.DataRic, QString::fromUtf8(op.dataRic));
+        StoreFieldText(r.OraRic, QString::fromUtf8(op.oraRic));
+        AppendHistoryRecord(r);
+    }
+}
+
+// The results of March 2025, opened from the history query as the user does.
+QImage HistoryResults()
+{
+    TfrmMenuRiepilogo query;
+    query.lblDataInizio->setText(QStringLiteral("01/03/2025"));
+    query.lblDataFine->setText(QStringLiteral("31/03/2025"));
+    TfrmRiepilogo results(&query);
+    results.show();
+    QApplication::processEvents();
+    QImage image = Framed(&results);
+    results.hide();
+    return image;
+}
+
 QImage RegisterCard()
 {
     return Shot<TfrmSchedario_Chiavi>([](TfrmSchedario_Chiavi &s) {
@@ -261,6 +317,12 @@ QList<TGuideShot> GuideShots()
              return OperationScreen<TfrmRiconsegne>(ReturnTransferTable(), 1, &TfrmRiconsegne::impRiconsegnaClick,
                                                     &TfrmRiconsegne::txtPersonaRic, "Luca Ferrari");
          }},
+        {GuideTopic::Esportazione, "Lo schedario nella griglia di esportazione: l'icona di Excel crea il file",
+         "Il pulsante di esportazione", [] { return Shot<TfrmExpChiavi>(); }},
+        {GuideTopic::Storico, "La richiesta del riepilogo: anno, giorno e mese di inizio e di fine",
+         "\"Visualizza riepilogo\"", [] { return Shot<TfrmMenuRiepilogo>(); }},
+        {GuideTopic::Storico, "Il riepilogo delle operazioni di marzo, in ordine di tipo di articolo",
+         "\"Visualizza riepilogo\"", HistoryResults},
     };
 }
 
@@ -272,6 +334,7 @@ QList<TGuidePicture> RenderGuidePictures(QStringList *failures)
     SetProgramFolder(folder.path());
     try {
         WriteSampleRegister();
+        WriteSampleHistory();
     } catch (const std::exception &) {
         if (failures)
             *failures << QStringLiteral("sample register");
