@@ -2,6 +2,8 @@
 // real office program opens the exports. Tests skip when soffice is not installed.
 #pragma once
 
+#include "register/gridmodel.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -78,4 +80,23 @@ inline QList<QStringList> ReadWithOffice(const QString &file, QString *error)
     if (!cell.isEmpty() || !row.isEmpty())
         rows << (row << cell);
     return rows;
+}
+
+// What an office program must read from an export: the column titles, then grid columns
+// first..last of every row (the "N." column is not exported).
+inline QList<QStringList> ExpectedOfficeCells(const TGridModel &grid, const std::vector<TExportColumn> &columns,
+                                              int first, int last)
+{
+    QList<QStringList> expected;
+    QStringList titles;
+    for (const TExportColumn &c : columns)
+        titles << c.title;
+    expected << titles;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList row;
+        for (int c = first; c <= last; ++c)
+            row << grid.cell(r, c);
+        expected << row;
+    }
+    return expected;
 }

@@ -285,18 +285,7 @@ void TestExpChiavi::officeReadsTheExport()
     QString error;
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
-    QList<QStringList> expected;
-    QStringList titles;
-    for (const TExportColumn &c : RegisterExportColumns())
-        titles << c.title;
-    expected << titles;
-    for (int r = 0; r < s->grid()->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 1; c <= 10; ++c)
-            row << s->grid()->cell(r, c);
-        expected << row;
-    }
-    QCOMPARE(cells, expected);
+    QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10));
 }
 
 QTEST_MAIN(TestExpChiavi)

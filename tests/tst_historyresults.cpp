@@ -359,18 +359,7 @@ void TestHistoryResults::officeReadsTheExport()
     QString error;
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
-    QList<QStringList> expected;
-    QStringList titles;
-    for (const TExportColumn &c : HistoryExportColumns())
-        titles << c.title;
-    expected << titles;
-    for (int r = 0; r < s->grid()->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 1; c <= 11; ++c)
-            row << s->grid()->cell(r, c);
-        expected << row;
-    }
-    QCOMPARE(cells, expected);
+    QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
 }
 
 QTEST_MAIN(TestHistoryResults)

@@ -142,8 +142,8 @@ void TestListEquivalence::sortMatchesDefinitionOnRandomLines()
 {
     // Many lines from a small alphabet: long shared prefixes, ties and case-only differences.
     const QString alphabet = QString::fromUtf8("aAbB[_`zZè È\t") + QChar(0x20AC) + QChar(0x0081);
-    for (unsigned seed = 1; seed <= 20; ++seed) {
-        std::mt19937 random(seed);
+    for (unsigned start = 1; start <= 20; ++start) {
+        std::mt19937 random(start);
         QStringList lines;
         const int count = int(random() % 400);
         const QString prefix = QStringLiteral("Cod. ").left(int(random() % 6));
