@@ -57,3 +57,22 @@ void GenerateRegister(const QString &path, int count, unsigned randomStart)
     }
     file.close();
 }
+
+qsizetype DecodeAllFields(const TSchedaMateriale &r)
+{
+    qsizetype chars = 0;
+    for (const QString &text : {LoadFieldText(r.Scheda),     LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),
+                                LoadFieldText(r.Utilizzo),   LoadFieldText(r.Stato),        LoadFieldText(r.Duplicati),
+                                LoadFieldText(r.Luogo),      LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti),
+                                LoadFieldText(r.Persone),    LoadFieldText(r.Note),         LoadFieldText(r.Smarrita),
+                                LoadFieldText(r.GiornoRit),  LoadFieldText(r.MeseRit),      LoadFieldText(r.AnnoRit),
+                                LoadFieldText(r.DataRit),    LoadFieldText(r.OreRit),       LoadFieldText(r.MinutiRit),
+                                LoadFieldText(r.OraRit),     LoadFieldText(r.GiornoRic),    LoadFieldText(r.MeseRic),
+                                LoadFieldText(r.AnnoRic),    LoadFieldText(r.DataRic),      LoadFieldText(r.OreRic),
+                                LoadFieldText(r.MinutiRic),  LoadFieldText(r.OraRic),       LoadFieldText(r.PersonaRit),
+                                LoadFieldText(r.PersonaRic), LoadFieldText(r.File01),       LoadFieldText(r.File02),
+                                LoadFieldText(r.File03),     LoadFieldText(r.Desc01),       LoadFieldText(r.Desc02),
+                                LoadFieldText(r.Desc03)})
+        chars += text.size();
+    return chars;
+}
