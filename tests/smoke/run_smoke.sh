@@ -20,8 +20,9 @@ if [ "${1:-}" = "--inside" ]; then
 
   # Map state of the top-level window with the given exact title (empty when absent).
   map_state() { xwininfo -name "$1" 2>/dev/null | sed -n 's/^ *Map State: *//p'; }
+  # Up to 30 s: a loaded CI machine starts the program slowly; a healthy run takes about a second.
   wait_viewable() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
       [ "$(map_state "$1")" = "IsViewable" ] && return 0
       sleep 0.1
     done
