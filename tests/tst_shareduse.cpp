@@ -2,12 +2,15 @@
 #include "materialfixtures.h"
 #include "operations/historyfile.h"
 #include "register/frmexpchiavi.h"
+#include "register/frmschedariochiavi.h"
 #include "register/gridmodel.h"
 #include "register/materiallist.h"
 #include "register/registerfile.h"
 #include "support/filefault.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -31,6 +34,32 @@ QStringList CodesIn(const QByteArray &bytes)
     return codes;
 }
 
+// A card the register screen can save as it stands: every required field filled.
+TSchedaMateriale Card(int position)
+{
+    TSchedaMateriale r = Material(QStringLiteral("K%1").arg(position));
+    StoreFieldText(r.Scheda, MakeSchedaNumber(position));
+    StoreFieldText(r.Luogo, QStringLiteral("Armadio"));
+    StoreFieldText(r.Persone, QStringLiteral("Tutti"));
+    return r;
+}
+
+// Another workstation's step on the card at `position`, in its own process; its exit code.
+int OtherWorkstation(const TempProgramFolder &folder, const QString &step, int position, const QString &text)
+{
+    QProcess other;
+    other.start(QString::fromLocal8Bit(Appender), {folder.path(), step, QString::number(position), text, "-"});
+    if (!other.waitForFinished(20000))
+        return -1;
+    return other.exitCode();
+}
+
+const QString SavedChanges = QStringLiteral(
+    "Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString ChangedElsewhere = QStringLiteral(
+    "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione di lavoro.\n\r\n\rPer salvare "
+    "le modifiche \u00E8 necessario richiamare di nuovo la scheda.");
+
 } // namespace
 
 class TestSharedUse : public QObject
@@ -41,6 +70,8 @@ private slots:
     void twoWorkstationsAppend();
     void secondWorkstationWaitsForTheLock_data();
     void secondWorkstationWaitsForTheLock();
+    void cardSaveKeepsAnotherWorkstationsChange_data();
+    void cardSaveKeepsAnotherWorkstationsChange();
     void readOnlyFolderIsReadable();
     void readOnlyMount();
 };
@@ -99,10 +130,13 @@ void TestSharedUse::secondWorkstationWaitsForTheLock_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("holderDies");
-    QTest::newRow("register, released") << "register" << false;
-    QTest::newRow("register, holder dies") << "register" << true;
-    QTest::newRow("history, released") << "history" << false;
-    QTest::newRow("history, holder dies") << "history" << true;
+    QTest::addColumn<bool>("holderReopens"); // a second handle opened and closed inside the lock
+    QTest::newRow("register, released") << "register" << false << false;
+    QTest::newRow("register, holder dies") << "register" << true << false;
+    QTest::newRow("register, second handle closed") << "register" << false << true;
+    QTest::newRow("history, released") << "history" << false << false;
+    QTest::newRow("history, holder dies") << "history" << true << false;
+    QTest::newRow("history, second handle closed") << "history" << false << true;
 }
 
 // One workstation holds the lock: the other's save waits, then lands after it is released
@@ -111,11 +145,13 @@ void TestSharedUse::secondWorkstationWaitsForTheLock()
 {
     QFETCH(QString, kind);
     QFETCH(bool, holderDies);
+    QFETCH(bool, holderReopens);
     TempProgramFolder folder;
     const QString file = QString::fromLatin1(kind == QLatin1String("register") ? RegisterFileName : HistoryFileName);
     const int size = kind == QLatin1String("register") ? RegisterRecordSize : HistoryRecordSize;
     QProcess holder, writer;
-    holder.start(QString::fromLocal8Bit(Appender), {folder.path(), "hold-" + kind, "0", "tenuto", "rilascia"});
+    const QString mode = "hold-" + kind + (holderReopens ? QStringLiteral("-reopen") : QString());
+    holder.start(QString::fromLocal8Bit(Appender), {folder.path(), mode, "0", "tenuto", "rilascia"});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.file(QStringLiteral("tenuto"))), 20000);
     folder.write(QStringLiteral("via"), "1");
     writer.start(QString::fromLocal8Bit(Appender), {folder.path(), kind, "3", "W", "via"});
@@ -131,6 +167,69 @@ void TestSharedUse::secondWorkstationWaitsForTheLock()
     QCOMPARE(writer.exitCode(), 0);
     QCOMPARE(folder.read(file).size(), 3 * size);
     QVERIFY(holder.waitForFinished(20000));
+}
+
+void TestSharedUse::cardSaveKeepsAnotherWorkstationsChange_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what a second workstation does while the card is shown
+    QTest::newRow("nothing") << "";
+    QTest::newRow("withdrawal") << "withdraw";
+    QTest::newRow("another clerk's save") << "save-note";
+}
+
+// The card shows record 3; meanwhile another workstation writes it. Saving the card must not
+// put back the bytes it showed: nothing is written and the clerk is told, the texts stay.
+void TestSharedUse::cardSaveKeepsAnotherWorkstationsChange()
+{
+    QFETCH(QString, elsewhere);
+    TempProgramFolder folder;
+    WriteRegister(folder, {Card(1), Card(2), Card(3)});
+    MessageRecorder messages;
+    TfrmSchedario_Chiavi card;
+    card.show();
+    auto note = [&] { return card.findChild<QLineEdit *>(QStringLiteral("txtNote")); };
+    auto click = [&](const char *name) { card.findChild<QAbstractButton *>(QLatin1String(name))->click(); };
+    click("cmdUltimo");
+    QCOMPARE(card.findChild<QLineEdit *>(QStringLiteral("txtCodice"))->text(), QStringLiteral("K3"));
+
+    if (!elsewhere.isEmpty())
+        QCOMPARE(OtherWorkstation(folder, elsewhere, 3, QStringLiteral("operatore 7")), 0);
+    const QByteArray stored = folder.read(QString::fromLatin1(RegisterFileName));
+    note()->setText(QStringLiteral("Nota della postazione 1"));
+    click("cmdSalva");
+
+    const QByteArray after = folder.read(QString::fromLatin1(RegisterFileName));
+    QCOMPARE(messages.count(), 1);
+    if (elsewhere.isEmpty()) {
+        QCOMPARE(messages.lastText(), SavedChanges);
+        TSchedaMateriale expected = Card(3);
+        StoreFieldText(expected.Note, QStringLiteral("Nota della postazione 1"));
+        QCOMPARE(Hex(after.mid(2 * RegisterRecordSize)), Hex(RecordBytes(expected)));
+        // The kept copy follows the save: a second save of the same card goes through.
+        note()->setText(QStringLiteral("Seconda nota"));
+        click("cmdSalva");
+        QCOMPARE(messages.lastText(), SavedChanges);
+        QCOMPARE(messages.count(), 2);
+        return;
+    }
+    QCOMPARE(messages.lastText(), ChangedElsewhere);
+    QCOMPARE(messages.last().type, TMsgType::Warning);
+    QCOMPARE(messages.last().buttons, TMsgButtons::OkCancel);
+    QCOMPARE(Hex(after), Hex(stored));
+    QCOMPARE(note()->text(), QStringLiteral("Nota della postazione 1"));
+
+    // Called up again, the card shows the other workstation's change and saves on top of it.
+    click("cmdUltimo");
+    note()->setText(QStringLiteral("Nota della postazione 1"));
+    click("cmdSalva");
+    QCOMPARE(messages.lastText(), SavedChanges);
+    TSchedaMateriale kept;
+    std::memcpy(&kept, stored.constData() + 2 * RegisterRecordSize, sizeof kept);
+    StoreFieldText(kept.Note, QStringLiteral("Nota della postazione 1"));
+    QCOMPARE(Hex(folder.read(QString::fromLatin1(RegisterFileName)).mid(2 * RegisterRecordSize)),
+             Hex(RecordBytes(kept)));
+    if (elsewhere == QLatin1String("withdraw"))
+        QVERIFY(LoadFieldText(kept.Stato).startsWith(QStringLiteral("Ritirato da operatore 7")));
 }
 
 void TestSharedUse::readOnlyFolderIsReadable()
@@ -227,5 +326,5 @@ void TestSharedUse::readOnlyMount()
     QCOMPARE(*writeRefused, TFileFault::Open);
 }
 
-QTEST_GUILESS_MAIN(TestSharedUse)
+QTEST_MAIN(TestSharedUse)
 #include "tst_shareduse.moc"

@@ -35,7 +35,22 @@ bool LockWholeFile(int fd, bool lock)
     range.l_whence = SEEK_SET;
     range.l_start = off_t(LockOffset);
     range.l_len = 1;
+    // Open-file-description locks belong to this open file, not to the process, so closing
+    // another handle of the same file inside a locked section does not drop them. Systems
+    // without them answer EINVAL: classic process locks then.
     int rc;
+#ifdef F_OFD_SETLKW
+    do
+        rc = fcntl(fd, lock ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+    while (rc == -1 && errno == EINTR);
+    if (rc == 0 || errno != EINVAL)
+        return rc == 0;
+    std::memset(&range, 0, sizeof range);
+    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = off_t(LockOffset);
+    range.l_len = 1;
+#endif
     do
         rc = fcntl(fd, lock ? F_SETLKW : F_SETLK, &range);
     while (rc == -1 && errno == EINTR);

@@ -1,7 +1,8 @@
 // An exclusive operating-system lock on a whole open file, held for one count-then-append
 // or read-check-rewrite so that another workstation waits instead of overwriting.
-// Not nestable on one file: POSIX drops a process's lock at the first unlock (or at the
-// close of any handle of that file), so hold one lock per file at a time.
+// Held by the open file itself (an open-file-description lock where the system has them), so
+// another handle of the same file opened and closed meanwhile does not drop it. Not nestable:
+// two opens of one file conflict even inside one process, so hold one lock per file at a time.
 #pragma once
 
 #include <QFile>

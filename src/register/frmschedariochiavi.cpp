@@ -23,10 +23,14 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 const QString EmptyArchiveMessage = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString ChangedElsewhereMessage = QStringLiteral(
+    "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione di lavoro.\n\r\n\rPer salvare "
+    "le modifiche \u00E8 necessario richiamare di nuovo la scheda.");
 const QString Si = QStringLiteral("S\u00EC");
 const QString No = QStringLiteral("No");
 
@@ -141,6 +145,12 @@ void TfrmSchedario_Chiavi::ShowRecordOnCard(const TSchedaMateriale &record, int 
     lblDesc02->setText(LoadFieldText(record.Desc02));
     lblDesc03->setText(LoadFieldText(record.Desc03));
     lblPosizione->setText(QString::number(position));
+    keepStoredCopy(record);
+}
+
+void TfrmSchedario_Chiavi::keepStoredCopy(const TSchedaMateriale &record)
+{
+    m_storedCopy = QByteArray(reinterpret_cast<const char *>(&record), RegisterRecordSize);
 }
 
 TSchedaMateriale TfrmSchedario_Chiavi::RecordFromCard() const
@@ -197,6 +207,7 @@ void TfrmSchedario_Chiavi::clearCardData()
                       lblFile03, lblDesc01, lblDesc02, lblDesc03})
         l->clear();
     lblPosizione->clear();
+    m_storedCopy.clear();
 }
 
 void TfrmSchedario_Chiavi::ClearCard()
@@ -316,13 +327,21 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         const CardPosition position = ReadCardPosition(lblPosizione);
         TRegisterFile file = OpenRegisterFile();
         if (!position.isNew) {
-            // A stored card is rewritten in place with the number it was loaded with.
-            {
-                const TRegisterLock lock(file);
-                WriteRegisterRecord(file, position.value - 1, RecordFromCard());
-            }
-            lblPosizione->setText(QString::number(position.value));
+            // A stored card is rewritten in place with the number it was loaded with, and only
+            // if no other workstation has written the record since it was shown here.
+            const TSchedaMateriale record = RecordFromCard();
+            TSchedaMateriale expected = EmptyScheda();
+            const bool known = m_storedCopy.size() == RegisterRecordSize;
+            if (known)
+                std::memcpy(&expected, m_storedCopy.constData(), RegisterRecordSize);
+            const bool written = known && RewriteRegisterRecordIfUnchanged(file, position.value - 1, expected, record);
             CloseRegisterFile(file);
+            if (!written) {
+                ShowMessageBox(ChangedElsewhereMessage, TMsgType::Warning, TMsgButtons::OkCancel);
+                return;
+            }
+            keepStoredCopy(record);
+            lblPosizione->setText(QString::number(position.value));
             ShowMessageBox(
                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."),
                 TMsgType::Information, TMsgButtons::OkCancel);
@@ -332,6 +351,7 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         // take the same position; the card shows the number only once the record is stored.
         TSchedaMateriale record = RecordFromCard();
         const int n = AppendNewRegisterRecord(file, record);
+        keepStoredCopy(record);
         txtScheda->setText(MakeSchedaNumber(n));
         lblPosizione->setText(QString::number(n));
         CloseRegisterFile(file);

@@ -1,6 +1,7 @@
 // The materials register screen: one card per record, navigation, new, duplicate, save.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QWidget>
 
@@ -124,4 +125,8 @@ private:
     // Gives the field captions their common size; run once, at the first showing.
     void FitCardCaptions();
     QList<QLabel *> m_cardCaptions;
+    // The stored record as it was when the card was shown or last saved: a save rewrites it
+    // only while the file still holds exactly these bytes. Empty for a card not yet stored.
+    QByteArray m_storedCopy;
+    void keepStoredCopy(const TSchedaMateriale &record);
 };

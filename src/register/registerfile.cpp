@@ -189,12 +189,32 @@ bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString 
     return true;
 }
 
+bool RewriteRegisterRecordIfUnchanged(TRegisterFile &file, int index, const TSchedaMateriale &expected,
+                                      const TSchedaMateriale &record)
+{
+    const TRegisterLock lock(file);
+    // Read from the file itself, never from a scan's read-ahead.
+    file.readAhead().clear();
+    const TSchedaMateriale stored = ReadRegisterRecord(file, index);
+    if (std::memcmp(&stored, &expected, RegisterRecordSize) != 0)
+        return false;
+    WriteAt(file, index, record);
+    return true;
+}
+
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record)
 {
     // After the last whole record: an incomplete tail is overwritten.
     TRegisterLock lock(file);
+    const qint64 sizeBefore = OpenFile(file).size();
     const int count = CountRegisterRecords(file);
-    WriteAt(file, count, record);
+    try {
+        WriteAt(file, count, record);
+    } catch (const FileError &) {
+        // A full disk may have taken part of the record: the file goes back to what it was.
+        file.file().resize(sizeBefore);
+        throw;
+    }
     return count + 1;
 }
 

@@ -121,8 +121,13 @@ enum class TExpectedStatus { Available, NotAvailable };
 bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
                                   const QString &expectedCodice, TExpectedStatus status, const TSchedaMateriale &record,
                                   const QString &expectedStato = QString());
+// Reads the record at `index` again and rewrites it with `record` only when it is still byte for
+// byte `expected` (the copy read when it was shown); returns whether it wrote. Under the lock.
+bool RewriteRegisterRecordIfUnchanged(TRegisterFile &file, int index, const TSchedaMateriale &expected,
+                                      const TSchedaMateriale &record);
 // Writes after the last whole record (over a torn tail), under the lock; returns the
-// new 1-based position. Take a TRegisterLock before counting when the count matters.
+// new 1-based position. A failed write leaves the file at its size before the append.
+// Take a TRegisterLock before counting when the count matters.
 int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record);
 // A new card: under the lock, numbers it (Scheda = MakeSchedaNumber(count + 1)) and appends
 // it, so two workstations saving at once each get their own position; returns that position.

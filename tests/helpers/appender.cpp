@@ -3,7 +3,12 @@
 //   velmora_appender <folder> register|history <count> <tag> <start file>
 //   velmora_appender <folder> hold-register|hold-history <0> <tag> <release file>
 // The hold modes take the file's lock, write "<tag>" into the folder and keep the lock until the
-// release file appears (or the process is killed).
+// release file appears (or the process is killed); "-reopen" also opens and closes a second
+// handle of the same file while holding it.
+//   velmora_appender <folder> withdraw <position> <person> -
+//   velmora_appender <folder> save-note <position> <note> -
+// withdraw stores a withdrawal of the card at that position as the withdrawal screen does;
+// save-note reads the card, changes its note and saves it as the register screen does.
 #include "app/services.h"
 #include "operations/historyfile.h"
 #include "register/registerfile.h"
@@ -23,10 +28,42 @@ int main(int argc, char **argv)
     const int count = std::atoi(argv[3]);
     const QString tag = QString::fromLocal8Bit(argv[4]);
     SetProgramFolder(folder);
+    if (kind == "withdraw" || kind == "save-note") {
+        try {
+            TRegisterFile file = OpenRegisterFile();
+            const TSchedaMateriale shown = ReadRegisterRecord(file, count - 1);
+            TSchedaMateriale changed = shown;
+            bool written;
+            if (kind == "withdraw") {
+                StoreFieldText(changed.Stato,
+                               MakeWithdrawnStatus(tag, QStringLiteral("05/03/2025"), QStringLiteral("09:30")));
+                StoreFieldText(changed.PersonaRit, tag);
+                written = RewriteRegisterRecordChecked(file, count - 1, LoadFieldText(shown.Scheda),
+                                                       LoadFieldText(shown.Codice), TExpectedStatus::Available,
+                                                       changed);
+            } else {
+                StoreFieldText(changed.Note, tag);
+                written = RewriteRegisterRecordIfUnchanged(file, count - 1, shown, changed);
+            }
+            CloseRegisterFile(file);
+            return written ? 0 : 3;
+        } catch (const FileError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (kind.startsWith("hold-")) {
         try {
             const QString release = folder + QLatin1Char('/') + QString::fromLocal8Bit(argv[5]);
-            auto wait = [&] {
+            const bool reopen = kind.endsWith("-reopen");
+            auto wait = [&](const QString &path) {
+                if (reopen) {
+                    // Another handle of the locked file, opened and closed: the lock must stay.
+                    QFile other(path);
+                    if (!other.open(QIODevice::ReadOnly))
+                        std::exit(1);
+                    other.close();
+                }
                 QFile held(folder + QLatin1Char('/') + tag);
                 if (!held.open(QIODevice::WriteOnly))
                     std::exit(1);
@@ -34,14 +71,14 @@ int main(int argc, char **argv)
                 while (!QFile::exists(release))
                     QThread::usleep(1000);
             };
-            if (kind == "hold-register") {
+            if (kind.startsWith("hold-register")) {
                 TRegisterFile file = OpenRegisterFile();
                 const TRegisterLock lock(file);
-                wait();
+                wait(file.file().fileName());
             } else {
                 std::unique_ptr<QFile> file = OpenHistoryFile();
                 const TFileLock lock(*file);
-                wait();
+                wait(file->fileName());
             }
         } catch (const FileError &e) {
             std::fprintf(stderr, "%s\n", e.what());
