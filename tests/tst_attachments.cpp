@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -74,6 +76,8 @@ private slots:
     void copy_data();
     void copy();
     void cancelChangesNothing();
+    void plantedLinks_data();
+    void plantedLinks();
     void openDocument_data();
     void openDocument();
     void writeBack_data();
@@ -307,6 +311,77 @@ void TestAttachments::cancelChangesNothing()
     QCOMPARE(d.txtFile03->text(), QStringLiteral("garanzia.pdf"));
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Documenti_Allegati"))));
     QCOMPARE(QLatin1String(AttachDialogFilter), QLatin1String("Tutti i file (*.*)"));
+}
+
+void TestAttachments::plantedLinks_data()
+{
+    QTest::addColumn<QString>("planted"); // "file link", "dangling link", "folder link"
+    QTest::addColumn<int>("answer");      // to the overwrite question
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("slotText");
+    const int yes = int(TMsgResult::Yes), no = int(TMsgResult::No);
+    QTest::newRow("link to a file elsewhere, Yes") << "file link" << yes << QStringList{Overwrite} << "victim.txt";
+    QTest::newRow("link to a file elsewhere, No") << "file link" << no << QStringList{Overwrite} << "victim.txt";
+    QTest::newRow("dangling link, Yes") << "dangling link" << yes << QStringList{Overwrite} << "victim.txt";
+    QTest::newRow("dangling link, No") << "dangling link" << no << QStringList{Overwrite} << "victim.txt";
+    QTest::newRow("documents folder is a link")
+        << "folder link" << yes << QStringList{AccessMessage} << "precedente.pdf";
+}
+
+// A link planted in the documents folder: the copy replaces the link itself and never writes
+// through it; a folder that is a link is refused; "Apri" on a link opens nothing.
+void TestAttachments::plantedLinks()
+{
+    QFETCH(QString, planted);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, slotText);
+
+    TempProgramFolder folder;
+    QTemporaryDir elsewhere, chosenDir;
+    MessageRecorder recorder;
+    recorder.answerNext(TMsgResult(answer));
+    ShellRecorder shell;
+    const QString docs = folder.file(QStringLiteral("Documenti_Allegati"));
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    const QString link = docs + QStringLiteral("/victim.txt");
+    if (planted == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(elsewhere.path(), docs));
+    } else {
+        QVERIFY(QDir().mkpath(docs));
+        if (planted == QLatin1String("file link"))
+            WriteFile(victim, "precious");
+        QVERIFY(QFile::link(victim, link));
+    }
+    const QString source = chosenDir.filePath(QStringLiteral("victim.txt"));
+    WriteFile(source, "chosen document");
+
+    TfrmAllegaCartella d;
+    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
+    FileChoice choice(source);
+    d.btnSfoglia01->click();
+
+    QStringList texts;
+    for (const RecordedMessage &m : recorder.messages())
+        texts << m.text;
+    QCOMPARE(texts, messages);
+    QCOMPARE(d.txtFile01->text(), slotText);
+    // Nothing outside the program folder was written or created.
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+             planted == QLatin1String("file link") ? QStringList{QStringLiteral("victim.txt")} : QStringList());
+    if (planted == QLatin1String("file link"))
+        QCOMPARE(ReadFile(victim), QByteArray("precious"));
+    if (planted == QLatin1String("folder link"))
+        return;
+    const bool replaced = TMsgResult(answer) == TMsgResult::Yes;
+    QCOMPARE(QFileInfo(link).isSymLink(), !replaced);
+    if (replaced)
+        QCOMPARE(ReadFile(link), QByteArray("chosen document"));
+    QCOMPARE(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
+
+    // "Apri" opens a document, never a link left in the folder.
+    d.btnApri01->click();
+    QCOMPARE(shell.opened, replaced ? QStringList{link} : QStringList());
 }
 
 void TestAttachments::openDocument_data()

@@ -23,12 +23,19 @@ TNameProblem CheckAttachmentName(const QString &name);
 // folder: no folder part, no "." or "..", no drive or root prefix.
 bool IsPlainAttachmentName(const QString &name);
 
-// Makes sure the folder exists (with any missing parents). False when it cannot.
+// Makes sure the folder exists (with any missing parents). False when it cannot, or when
+// the folder is a link.
 bool EnsureAttachmentFolder();
+
+// True when the folder entry at `path` is a symbolic link (dangling or not).
+bool IsLinkInFolder(const QString &path);
+// True when the folder holds an entry of that name: a file, or a link, even a dangling one.
+bool NameTakenInFolder(const QString &path);
 
 // True when `source` is the very file at `target` (same canonical path).
 bool IsSameFile(const QString &source, const QString &target);
 
 // Copies `source` to `target`, replacing it. The target is written beside itself
-// and renamed into place, so it is either the whole new document or left as it was.
+// and renamed into place, so it is either the whole new document or left as it was;
+// a link at `target` is replaced itself, never written through.
 bool CopyDocument(const QString &source, const QString &target);

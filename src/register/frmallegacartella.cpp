@@ -159,14 +159,14 @@ void TfrmAllegaCartella::browse(int slot)
         return;
     }
     const QString target = AttachmentPath(name);
-    if (QFileInfo::exists(target)) {
+    if (NameTakenInFolder(target)) {
         if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes) {
             // The slot now refers to the document already in the folder.
             field->setText(name);
             return;
         }
         // Copying a document onto itself would only risk it.
-        if (IsSameFile(chosen, target)) {
+        if (!IsLinkInFolder(target) && IsSameFile(chosen, target)) {
             field->setText(name);
             return;
         }
@@ -183,6 +183,9 @@ void TfrmAllegaCartella::openDocument(int slot)
     const QString name = TrimControls(slotControls()[slot].file->text());
     // The record file is shared: a stored name pointing elsewhere opens nothing.
     if (!IsPlainAttachmentName(name))
+        return;
+    // Nor does a link planted in the folder.
+    if (IsLinkInFolder(AttachmentPath(name)))
         return;
     TMisc::Open(QLatin1Char('"') + AttachmentPath(name) + QLatin1Char('"'));
 }
