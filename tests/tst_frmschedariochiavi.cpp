@@ -713,6 +713,8 @@ private slots:
         QCOMPARE(messages.lastText(), AccessMessage);
         QCOMPARE(position(), QString());
         QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
+        // No piece of the failed card stays in the file.
+        QCOMPARE(folder.read(RegisterFile), Register(2));
 
         click("cmdSalva");
         QCOMPARE(messages.lastText(), SavedNew);

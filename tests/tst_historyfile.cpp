@@ -192,7 +192,8 @@ void TestHistoryFile::shortWriteIsAnError()
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(raised.has_value());
     QCOMPARE(*raised, TFileFault::Write);
-    QCOMPARE(folder.read(HistoryFileName).size(), 1000);
+    // The part that reached the disk is cut away: the file is as it was.
+    QCOMPARE(folder.read(HistoryFileName), content);
     QCOMPARE(ReadCodes(), QStringList({"A1"}));
 }
 

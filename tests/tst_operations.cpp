@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -175,7 +176,8 @@ private slots:
     void historyBytesAfterOk_data();
     void historyBytesAfterOk();
     void twoReturnsGiveTwoRecordsInOrder();
-    void historyWriteFailureIsReported();
+    void historyWriteFailureAsksToRetry_data();
+    void historyWriteFailureAsksToRetry();
     void checkedRewrite_data();
     void checkedRewrite();
     void articleChangedElsewhereWritesNothing_data();
@@ -795,33 +797,107 @@ void TestOperations::twoReturnsGiveTwoRecordsInOrder()
     QCOMPARE(m_messages->count(), 2);
 }
 
-void TestOperations::historyWriteFailureIsReported()
+void TestOperations::historyWriteFailureAsksToRetry_data()
 {
-    WriteRegister(*m_folder, {FullRecord(QStringLiteral("K2"), WithdrawnStatus)});
-    const QByteArray history(761, 'h');
-    m_folder->write(QString::fromLatin1(HistoryFileName), history);
+    QTest::addColumn<QString>("cause");   // "read-only file", "short write", "full disk"
+    QTest::addColumn<QString>("answers"); // to the question: "No", "Yes,No" (still failing), "mend,Yes"
+    for (const char *cause : {"read-only file", "short write", "full disk"})
+        for (const char *answers : {"No", "Yes,No", "mend,Yes"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cause, answers))) << cause << answers;
+}
+
+// The return is stored, the history append fails: the file is cut back to what it was, the
+// clerk may try again, and no success is reported unless the history holds the operation.
+void TestOperations::historyWriteFailureAsksToRetry()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, answers);
+    std::optional<SmallDisk> disk;
+    if (cause == QLatin1String("full disk")) {
+        disk.emplace(256);
+        if (!disk->mounted())
+            QSKIP(qPrintable(QStringLiteral("full-disk case skipped: ") + disk->why()));
+        SetProgramFolder(disk->path());
+    }
+    const QString historyPath = ProgramFolder() + QString::fromLatin1(HistoryFileName);
+    QByteArray registerBytes = RecordBytes(FullRecord(QStringLiteral("K2"), WithdrawnStatus));
+    {
+        QFile f(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(registerBytes), registerBytes.size());
+    }
+    // Five records end 291 bytes short of a 4 KiB page: room for part of the next one.
+    const QByteArray history(5 * HistoryRecordSize, 'h');
+    {
+        QFile f(historyPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(history), history.size());
+    }
     m_clock->set(ReturnTime);
     TfrmRiconsegne screen;
     screen.show();
     select(&screen, QStringLiteral("K2"));
     screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
-    {
-        ReadOnlyFile readOnly(*m_folder, QString::fromLatin1(HistoryFileName));
-        apply(&screen);
+
+    std::optional<ReadOnlyFile> readOnly;
+    std::optional<FileSizeLimit> limit;
+    if (cause == QLatin1String("read-only file"))
+        readOnly.emplace(*m_folder, QString::fromLatin1(HistoryFileName));
+    else if (cause == QLatin1String("short write"))
+        limit.emplace(history.size() + 291);
+    else
+        disk->fill();
+    auto mend = [&] {
+        readOnly.reset();
+        limit.reset();
+        if (disk)
+            QFile::remove(disk->path() + QStringLiteral("riempitivo"));
+    };
+    QStringList script = answers.split(QLatin1Char(','));
+    QList<RecordedMessage> shown;
+    SetMessageBoxHandler([&](const QString &text, TMsgType type, TMsgButtons buttons) {
+        shown.append({text, type, buttons});
+        if (buttons != TMsgButtons::YesNo)
+            return TMsgResult::Ok;
+        if (!script.isEmpty() && script.first() == QLatin1String("mend")) {
+            script.removeFirst();
+            mend();
+        }
+        return !script.isEmpty() && script.takeFirst() == QLatin1String("Yes") ? TMsgResult::Yes : TMsgResult::No;
+    });
+    apply(&screen);
+    mend();
+    SetMessageBoxHandler({});
+
+    const QString question = QStringLiteral(
+        "Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
+        "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+        "programma.\n\r\n\rRiprovare la registrazione nello storico?");
+    const bool recorded = answers.startsWith(QLatin1String("mend"));
+    const int questions = answers == QLatin1String("No") || recorded ? 1 : 2;
+    QCOMPARE(shown.size(), questions + (recorded ? 1 : 0));
+    for (int i = 0; i < questions; ++i) {
+        QCOMPARE(shown[i].text, question);
+        QCOMPARE(shown[i].type, TMsgType::Error);
+        QCOMPARE(shown[i].buttons, TMsgButtons::YesNo);
     }
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->messages().at(0).text,
-             QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
-                            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
-                            "programma."));
-    QCOMPARE(m_messages->messages().at(0).type, TMsgType::Error);
-    QCOMPARE(m_messages->messages().at(0).buttons, TMsgButtons::OkCancel);
-    QCOMPARE(m_messages->messages().at(1).text, Success[Riconsegna]);
-    // The register holds the return; the history is as it was.
-    const TSchedaMateriale stored = RegisterRecord(*m_folder, 0);
+    if (recorded)
+        QCOMPARE(shown.last().text, Success[Riconsegna]);
+    // The register holds the return either way.
+    QFile registerFile(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+    QVERIFY(registerFile.open(QIODevice::ReadOnly));
+    TSchedaMateriale stored;
+    QCOMPARE(registerFile.read(reinterpret_cast<char *>(&stored), sizeof stored), qint64(sizeof stored));
     QCOMPARE(RecordFieldText(stored, QStringLiteral("Stato")), QStringLiteral("Disponibile"));
     QCOMPARE(RecordFieldText(stored, QStringLiteral("PersonaRic")), QStringLiteral("operatore 9"));
-    QCOMPARE(m_folder->read(QString::fromLatin1(HistoryFileName)), history);
+    // The history is as it was, without a fragment, or holds the operation whole.
+    QFile historyFile(historyPath);
+    QVERIFY(historyFile.open(QIODevice::ReadOnly));
+    const QByteArray after = historyFile.readAll();
+    QCOMPARE(after.size(), history.size() + (recorded ? HistoryRecordSize : 0));
+    QCOMPARE(after.left(history.size()), history);
+    if (recorded)
+        QCOMPARE(HistoryFields(after, 5).at(8), QStringLiteral("operatore 9"));
 }
 
 // ---- Faults ---------------------------------------------------------------------------------------

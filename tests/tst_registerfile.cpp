@@ -384,8 +384,8 @@ void TestRegisterFile::shortWriteIsAnError()
         FileSizeLimit limit(5000);
         VERIFY_FILE_FAULT(AppendRegisterRecord(file, FullRecord("b")), TFileFault::Write);
     }
-    // The part that reached the disk is a torn tail: not counted, overwritten by the next append.
-    QCOMPARE(QFileInfo(folder.file(RegisterFileName)).size(), 5000);
+    // The part that reached the disk is cut away: the file is as it was.
+    QCOMPARE(folder.read(RegisterFileName), content);
     QCOMPARE(CountRegisterRecords(file), 1);
     QCOMPARE(AppendRegisterRecord(file, FullRecord("c")), 2);
     CloseRegisterFile(file);

@@ -369,7 +369,8 @@ void TfrmOperazione::btnApplicaClick()
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
         return;
     }
-    AfterStored();
-    ShowMessageBox(m_kind.successMessage, TMsgType::Information, TMsgButtons::OkCancel);
+    // No success message follows a failure: the history lacks the operation.
+    if (AfterStored())
+        ShowMessageBox(m_kind.successMessage, TMsgType::Information, TMsgButtons::OkCancel);
     close();
 }

@@ -117,8 +117,9 @@ protected:
     virtual void OpenSelectionList() = 0;
     virtual void OpenPrintForm() = 0;
     virtual QString StoredStatus() const = 0;
-    // Runs after the record has been stored, before the success message.
-    virtual void AfterStored() {}
+    // Runs after the record has been stored, before the success message; false when what
+    // follows failed and no success may be reported.
+    virtual bool AfterStored() { return true; }
 
     // Named handlers of the members call these.
     void NowClick();

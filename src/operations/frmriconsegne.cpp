@@ -118,22 +118,24 @@ QString TfrmRiconsegne::StoredStatus() const
     return QString::fromLatin1(StatoDisponibile);
 }
 
-void TfrmRiconsegne::AfterStored()
+bool TfrmRiconsegne::AfterStored()
 {
     auto text = [](const QString &t) { return TrimControls(t); };
-    OpenDialog<TfrmRiepilogo_Operazione>(this, [&](TfrmRiepilogo_Operazione &d) {
-        d.txtCodice->setText(text(txtCodice->text()));
-        d.txtTipo->setText(text(txtTipo->text()));
-        d.txtUtilizzo->setText(text(txtUtilizzo->text()));
-        d.txtLuogo->setText(text(txtLuogo->text()));
-        d.txtPersone->setText(text(txtPersone->text()));
-        d.txtPersonaRit->setText(text(txtPersonaRit->text()));
-        d.txtDataRit->setText(text(lblDataRit->text()));
-        d.txtOraRit->setText(text(lblOraRit->text()));
-        d.txtPersonaRic->setText(text(txtPersonaRic->text()));
-        d.txtDataRic->setText(text(lblDataRic->text()));
-        d.txtOraRic->setText(text(lblOraRic->text()));
-        for (QLineEdit *e : d.fields())
-            e->setCursorPosition(0);
-    });
+    return OpenDialog<TfrmRiepilogo_Operazione>(this,
+                                                [&](TfrmRiepilogo_Operazione &d) {
+                                                    d.txtCodice->setText(text(txtCodice->text()));
+                                                    d.txtTipo->setText(text(txtTipo->text()));
+                                                    d.txtUtilizzo->setText(text(txtUtilizzo->text()));
+                                                    d.txtLuogo->setText(text(txtLuogo->text()));
+                                                    d.txtPersone->setText(text(txtPersone->text()));
+                                                    d.txtPersonaRit->setText(text(txtPersonaRit->text()));
+                                                    d.txtDataRit->setText(text(lblDataRit->text()));
+                                                    d.txtOraRit->setText(text(lblOraRit->text()));
+                                                    d.txtPersonaRic->setText(text(txtPersonaRic->text()));
+                                                    d.txtDataRic->setText(text(lblDataRic->text()));
+                                                    d.txtOraRic->setText(text(lblOraRic->text()));
+                                                    for (QLineEdit *e : d.fields())
+                                                        e->setCursorPosition(0);
+                                                })
+           != TfrmRiepilogo_Operazione::HistoryNotRecorded;
 }

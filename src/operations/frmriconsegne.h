@@ -35,5 +35,5 @@ protected:
     void OpenPrintForm() override;
     QString StoredStatus() const override;
     // The summary dialog, whose OK writes the history record.
-    void AfterStored() override;
+    bool AfterStored() override;
 };

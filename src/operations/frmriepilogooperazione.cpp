@@ -17,6 +17,10 @@ QString HistoryWriteFailedMessage()
                           "programma.");
 }
 
+namespace {
+const QString HistoryRetryQuestion = QStringLiteral("Riprovare la registrazione nello storico?");
+}
+
 TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(opener)
 {
     FormCreate();
@@ -132,11 +136,20 @@ TOperazioneStorico TfrmRiepilogo_Operazione::RecordFromFields() const
 
 void TfrmRiepilogo_Operazione::btnOKClick()
 {
-    try {
-        AppendHistoryRecord(RecordFromFields());
-    } catch (const FileError &) {
-        // The return stays stored in the register; the user must know the history lacks it.
-        ShowMessageBox(HistoryWriteFailedMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    for (;;) {
+        try {
+            AppendHistoryRecord(RecordFromFields());
+            accept();
+            return;
+        } catch (const FileError &) {
+            // The return stays stored in the register; the user must know the history lacks it,
+            // and may try again once the cause (a full disk, a lost share) is mended.
+            if (ShowMessageBox(HistoryWriteFailedMessage() + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion,
+                               TMsgType::Error, TMsgButtons::YesNo)
+                != TMsgResult::Yes) {
+                done(HistoryNotRecorded);
+                return;
+            }
+        }
     }
-    accept();
 }

@@ -16,6 +16,8 @@ class TfrmRiepilogo_Operazione : public QDialog
     Q_OBJECT
 public:
     explicit TfrmRiepilogo_Operazione(QWidget *opener = nullptr);
+    // The dialog's result when the clerk gave up writing the history after a failure.
+    static constexpr int HistoryNotRecorded = 2;
 
     TPicture *icoTitolo = nullptr;
     TRectangle *shpSfondo = nullptr;

@@ -55,12 +55,19 @@ int AppendHistoryRecord(const TOperazioneStorico &record)
 {
     std::unique_ptr<QFile> file = OpenHistoryFile();
     const TFileLock lock(*file);
-    const qint64 count = file->size() / HistoryRecordSize;
+    const qint64 sizeBefore = file->size();
+    const qint64 count = sizeBefore / HistoryRecordSize;
     // After the last whole record, over a fragment left by an interrupted write.
     if (!file->seek(count * HistoryRecordSize))
         Fail(TFileFault::Seek, *file, "cannot seek in the history file");
-    if (file->write(reinterpret_cast<const char *>(&record), HistoryRecordSize) != HistoryRecordSize)
-        Fail(TFileFault::Write, *file, "cannot write the history file");
+    if (file->write(reinterpret_cast<const char *>(&record), HistoryRecordSize) != HistoryRecordSize) {
+        // A full disk may have taken part of the record: cut it away while the lock is held,
+        // so no fragment of a failed operation stays in the history.
+        const QString why = file->errorString();
+        file->resize(sizeBefore);
+        throw FileError(TFileFault::Write,
+                        "cannot write the history file: " + file->fileName().toStdString() + ": " + why.toStdString());
+    }
     Close(*file);
     return int(count + 1);
 }

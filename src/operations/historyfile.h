@@ -36,6 +36,7 @@ std::unique_ptr<QFile> OpenHistoryFile();
 std::unique_ptr<QFile> OpenHistoryFileForReading();
 // Appends after the last whole record (over a torn tail) under the file's exclusive lock,
 // so two workstations never write at one position; returns the record count after it.
+// A failed write leaves the file at its size before the append.
 int AppendHistoryRecord(const TOperazioneStorico &record);
 // Hands every whole record to the visitor in file order.
 void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)> &visitor);
