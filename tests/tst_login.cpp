@@ -54,6 +54,8 @@ private slots:
     void wrongOldPassword();
     void caseDifferingConfirmationRefused();
     void characterAbove255Refused();
+    void passwordLengthLimit_data();
+    void passwordLengthLimit();
     void readOnlyStoreKeepsOldPassword();
     void nonHexStoreReportsChangeError();
     void missingStoreRefusesChange();
@@ -387,6 +389,49 @@ void TestLogin::characterAbove255Refused()
     QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
     QCOMPARE(m_messages->lastText(), Success);
     QCOMPARE(ReadStoredPassword(), QStringLiteral("PERCHé"));
+}
+
+void TestLogin::passwordLengthLimit_data()
+{
+    QTest::addColumn<int>("length"); // characters pasted into both new-password fields
+    QTest::newRow("255") << 255;
+    QTest::newRow("256") << 256;
+    QTest::newRow("500") << 500;
+}
+
+// The change fields take a long paste whole and refuse it at OK, instead of cutting it to a
+// password the clerk never typed; the login field takes at most what a store can hold.
+void TestLogin::passwordLengthLimit()
+{
+    QFETCH(int, length);
+    const QString typed = QString(length, QLatin1Char('x'));
+    const QByteArray before = m_folder->read(PasswordStoreFileName);
+    openChange();
+    change()->txtPasswordOld->insert(QStringLiteral("girasolemarino"));
+    change()->txtPasswordNew->insert(typed);
+    change()->txtConferma->insert(typed);
+    QCOMPARE(change()->txtPasswordNew->text().size(), length);
+    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 1);
+    if (length > 255) {
+        QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: la password pu\u00F2 contenere al massimo 255 "
+                                                         "caratteri."));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
+        QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
+        QCOMPARE(m_folder->read(PasswordStoreFileName), before);
+        QCOMPARE(change()->txtPasswordNew->text(), QString());
+        QCOMPARE(change()->txtConferma->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew);
+        QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
+        return;
+    }
+    QCOMPARE(m_messages->last().text, Success);
+    QCOMPARE(ReadStoredPassword(), typed.toUpper());
+    // The same paste logs in; a longer one is cut at the login field's 255.
+    loginScreen()->txtPassword->insert(typed + QStringLiteral("yyy"));
+    QCOMPARE(loginScreen()->txtPassword->text(), typed);
+    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
 void TestLogin::readOnlyStoreKeepsOldPassword()

@@ -17,6 +17,8 @@ QLineEdit *MakePasswordField(QWidget *panel, const QString &name, int x, int y, 
 QPushButton *MakeButton(QWidget *panel, const QString &name, const QString &caption, int x, int y, int w, int h);
 // The font of the screens' labels.
 QFont AccessLabelFont();
+// The cipher counts characters in eight bits: no stored password is longer.
+inline constexpr int MaxPasswordLength = 255;
 // Typed password as it is compared and stored: letters a-z upper-cased, trimmed.
 QString NormalisedPassword(const QString &typed);
 // True when every character of the text can pass through the cipher unchanged.

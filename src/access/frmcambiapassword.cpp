@@ -27,8 +27,7 @@ const QString SuccessMessage = QStringLiteral("Modifica della password completat
 const QString ChangeErrorMessage = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
-// The cipher counts characters in eight bits.
-constexpr int MaxPasswordLength = 255;
+const QString TooLongMessage = QStringLiteral("Attenzione: la password pu\u00F2 contenere al massimo 255 caratteri.");
 } // namespace
 
 TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
@@ -61,9 +60,6 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
                           QRect(16, 284, 353, 17), labelFont);
     txtConferma = MakePasswordField(p, QStringLiteral("txtConferma"), 16, 305, 353, 22);
     effConferma = ApplyHighlightFrame(txtConferma, QStringLiteral("effConferma"));
-
-    txtPasswordNew->setMaxLength(MaxPasswordLength);
-    txtConferma->setMaxLength(MaxPasswordLength);
 
     cmdEsci = MakeButton(p, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), 8, 350, 146, 32);
     cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 232, 350, 146, 32);
@@ -137,6 +133,14 @@ void TfrmCambiaPassword::cmdOKClick()
             return;
         }
         const QString newPassword = NormalisedPassword(txtPasswordNew->text());
+        // Refused as a whole rather than cut: a cut password would not match what the clerk types.
+        if (newPassword.size() > MaxPasswordLength) {
+            ShowMessageBox(TooLongMessage, TMsgType::Warning, TMsgButtons::Ok);
+            txtPasswordNew->clear();
+            txtConferma->clear();
+            txtPasswordNew->setFocus();
+            return;
+        }
         // A character the store cannot represent would make the password impossible to type again.
         if (!FitsPasswordStore(newPassword)) {
             ShowPlainMessage(UnstorableMessage);
