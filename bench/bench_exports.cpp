@@ -6,12 +6,12 @@
 #include "historygenerator.h"
 #include "registergenerator.h"
 
-#include "app/services.h"
-#include "history/historyresults.h"
-#include "operations/historyfile.h"
-#include "register/exportgrid.h"
-#include "register/frmexpchiavi.h"
-#include "register/registerfile.h"
+#include "core/base/services.h"
+#include "core/history/historyresults.h"
+#include "core/storage/historyfile.h"
+#include "gui/register/exportgrid.h"
+#include "gui/register/frmexpchiavi.h"
+#include "core/storage/registerfile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,14 +11,14 @@
 //   --velmora_memory_size=N     register size of the peak memory table (100000)
 #include "registergenerator.h"
 
-#include "app/screens.h"
-#include "app/services.h"
-#include "app/startup.h"
-#include "register/frmriep.h"
-#include "register/frmtrovaschedario.h"
-#include "register/materiallist.h"
-#include "register/materiallistview.h"
-#include "register/registerfile.h"
+#include "gui/kit/screens.h"
+#include "core/base/services.h"
+#include "gui/kit/screenset.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/frmtrovaschedario.h"
+#include "core/register/materiallist.h"
+#include "gui/register/materiallistview.h"
+#include "core/storage/registerfile.h"
 
 #include <QApplication>
 #include <QDir>

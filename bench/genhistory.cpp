@@ -1,7 +1,7 @@
 // velmora_genhistory <file> <records> [randomStart] [year]: writes a history file for trials and benchmarks.
 #include "historygenerator.h"
 
-#include "app/fileerror.h"
+#include "core/base/fileerror.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // velmora_genregister <file> <records> [randomStart]: writes a register file for trials and benchmarks.
 #include "registergenerator.h"
 
-#include "app/fileerror.h"
+#include "core/base/fileerror.h"
 
 #include <QCoreApplication>
 #include <cstdio>

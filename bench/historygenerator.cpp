@@ -1,7 +1,7 @@
 #include "historygenerator.h"
 
-#include "operations/daterules.h"
-#include "operations/historyfile.h"
+#include "core/history/daterules.h"
+#include "core/storage/historyfile.h"
 
 #include <QFile>
 #include <random>

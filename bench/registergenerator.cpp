@@ -1,6 +1,6 @@
 #include "registergenerator.h"
 
-#include "register/registerfile.h"
+#include "core/storage/registerfile.h"
 
 #include <QFile>
 #include <random>

@@ -1,7 +1,7 @@
 // History records and files for the results and export tests.
 #pragma once
 
-#include "operations/historyfile.h"
+#include "core/storage/historyfile.h"
 #include "support/coresupport.h"
 
 #include <QByteArray>

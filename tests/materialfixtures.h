@@ -1,7 +1,7 @@
 // Register records and files for the list, search and print tests.
 #pragma once
 
-#include "register/registerfile.h"
+#include "core/storage/registerfile.h"
 #include "support/coresupport.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // real office program opens the exports. Tests skip when soffice is not installed.
 #pragma once
 
-#include "register/gridmodel.h"
+#include "core/register/gridmodel.h"
 
 #include <QDir>
 #include <QFileInfo>

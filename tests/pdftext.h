@@ -1,7 +1,7 @@
 // Text of a PDF file as poppler's pdftotext reads it; pages are separated by form feeds.
 #pragma once
 
-#include "reports/reportprinter.h"
+#include "gui/reports/reportprinter.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,9 +1,9 @@
 // Shared set-up of the shell tests: the real persistent screens over a temporary program folder.
 #pragma once
 
-#include "access/passwordstore.h"
-#include "app/screens.h"
-#include "app/startup.h"
+#include "core/storage/passwordstore.h"
+#include "gui/kit/screens.h"
+#include "gui/kit/screenset.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The attachment dialog: slots, copying into Documenti_Allegati, opening, write-back.
-#include "app/dialogs.h"
-#include "app/screenkit.h"
-#include "register/attachments.h"
-#include "register/frmallegacartella.h"
-#include "register/frmschedariochiavi.h"
-#include "register/registerfile.h"
+#include "gui/kit/dialogs.h"
+#include "gui/kit/screenkit.h"
+#include "core/register/attachments.h"
+#include "gui/register/frmallegacartella.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "core/storage/registerfile.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The rule of First, Previous, Next and Last on the register card, as one table.
-#include "register/navigation.h"
+#include "core/register/navigation.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Password cipher, settings file reader and writer, and the password store built on them.
-#include "access/cipher.h"
-#include "access/inifile.h"
-#include "access/passwordstore.h"
+#include "core/access/cipher.h"
+#include "core/storage/inifile.h"
+#include "core/storage/passwordstore.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
 

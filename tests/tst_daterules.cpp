@@ -1,5 +1,5 @@
 // Date and time entry rules: existing dates, month table, composing texts, the entry check.
-#include "operations/daterules.h"
+#include "core/history/daterules.h"
 #include "support/coresupport.h"
 
 #include <QLocale>

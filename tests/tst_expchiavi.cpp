@@ -1,8 +1,8 @@
 // The register export: the grid over the register, its column table, the export bytes with an
 // edited cell, the failures, the unreadable-register notice and LibreOffice reading the file.
-#include "app/screenkit.h"
-#include "register/frmexpchiavi.h"
-#include "register/frmschedariochiavi.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmexpchiavi.h"
+#include "gui/register/frmschedariochiavi.h"
 #include "exportfixtures.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"

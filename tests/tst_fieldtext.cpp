@@ -1,5 +1,5 @@
 // Short text fields: Windows-1252 by table, trimming, cut to capacity, tolerant loading.
-#include "register/fieldtext.h"
+#include "core/text/fieldtext.h"
 #include "support/coresupport.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 // The register screen driven as a user would: navigation, new, duplicate, save.
-#include "app/screenkit.h"
-#include "app/screens.h"
-#include "register/frmschedariochiavi.h"
-#include "register/registerfile.h"
+#include "gui/kit/screenkit.h"
+#include "gui/kit/screens.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "core/storage/registerfile.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The history file: record layout, append after the last whole record, reading in file order.
-#include "operations/historyfile.h"
+#include "core/storage/historyfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
 

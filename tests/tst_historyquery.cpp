@@ -1,9 +1,9 @@
 // The history query screen: today's fields, the key rules, the exit checks, the request's
 // steps with their messages and focus, the waiting label and the list link.
-#include "app/screenkit.h"
-#include "history/frmmenuriepilogo.h"
-#include "history/frmriepilogo.h"
-#include "register/frmriep.h"
+#include "gui/kit/screenkit.h"
+#include "gui/history/frmmenuriepilogo.h"
+#include "gui/history/frmriepilogo.h"
+#include "gui/register/frmriep.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

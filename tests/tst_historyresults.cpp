@@ -1,9 +1,9 @@
 // The history results: the interval filter, the order of the type sort, the export bytes,
 // the failures, the damaged-record notice, and LibreOffice reading the export.
-#include "app/screenkit.h"
-#include "history/frmriepilogo.h"
-#include "history/historyresults.h"
-#include "history/historysort.h"
+#include "gui/kit/screenkit.h"
+#include "gui/history/frmriepilogo.h"
+#include "core/history/historyresults.h"
+#include "core/history/historysort.h"
 #include "exportfixtures.h"
 #include "historyfixtures.h"
 #include "support/testsupport.h"

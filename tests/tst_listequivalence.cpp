@@ -2,7 +2,7 @@
 // the sort on packed keys against a stable sort of folded copies, the line built from
 // record bytes against the line of the decoded fields, the filters and the search
 // decided on bytes against the decoded texts.
-#include "register/materiallist.h"
+#include "core/register/materiallist.h"
 #include "materialfixtures.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 // The four material list screens: filters, order, look, find, print, and the
 // double-click that hands a record to the screen that opened the list.
-#include "app/screenkit.h"
-#include "register/frmriep.h"
-#include "register/frmschedariochiavi.h"
-#include "register/materiallistview.h"
-#include "register/recordtransfer.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "gui/register/materiallistview.h"
+#include "gui/register/recordtransfer.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"

@@ -1,9 +1,9 @@
 // Login and change-password screens driven as the user drives them.
 #include "shellfixture.h"
 
-#include "access/frmcambiapassword.h"
-#include "access/frmpassword.h"
-#include "app/screenkit.h"
+#include "gui/access/frmcambiapassword.h"
+#include "gui/access/frmpassword.h"
+#include "gui/kit/screenkit.h"
 
 #include <QDir>
 #include <QFileInfo>

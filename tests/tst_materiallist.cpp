@@ -1,6 +1,6 @@
 // The logic of the material lists and the search: list line, order, filters,
 // find in list, search matching, and the passes over the register file.
-#include "register/materiallist.h"
+#include "core/register/materiallist.h"
 #include "materialfixtures.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // always showing the target before hiding the source.
 #include "shellfixture.h"
 
-#include "access/frmpassword.h"
-#include "app/frmavvio.h"
-#include "operations/frmmenuoperazioni.h"
+#include "gui/access/frmpassword.h"
+#include "gui/launcher/frmavvio.h"
+#include "gui/operations/frmmenuoperazioni.h"
 
 #include <QLabel>
 #include <QLineEdit>

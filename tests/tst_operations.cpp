@@ -1,23 +1,24 @@
 // The withdrawal and return screens, their date and time group and the operation summary:
 // the entry check, the key, focus and exit rules, the records written, the history record,
 // the faults, the printed forms, and the whole road through the real screens.
-#include "app/screenkit.h"
-#include "app/screens.h"
-#include "operations/frmriconsegne.h"
-#include "operations/frmriepilogooperazione.h"
-#include "operations/frmritiri.h"
-#include "register/frmriep.h"
-#include "register/frmstampascheda.h"
-#include "register/materiallist.h"
-#include "register/materiallistview.h"
-#include "register/recordtransfer.h"
+#include "gui/kit/screenkit.h"
+#include "gui/kit/screens.h"
+#include "gui/operations/frmriconsegne.h"
+#include "gui/operations/frmriepilogooperazione.h"
+#include "gui/operations/frmritiri.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/frmstampascheda.h"
+#include "core/storage/historyfile.h"
+#include "core/register/materiallist.h"
+#include "gui/register/materiallistview.h"
+#include "gui/register/recordtransfer.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"
 #include "shellfixture.h"
 
-#include "app/frmavvio.h"
-#include "operations/frmmenuoperazioni.h"
+#include "gui/launcher/frmavvio.h"
+#include "gui/operations/frmmenuoperazioni.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Pictures and gradient rectangles paint from a cache: what they show must still follow
 // every change of resource, size, colours and border.
-#include "app/screenkit.h"
+#include "gui/kit/screenkit.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The print screens of the material card and of the withdrawal and return forms.
-#include "app/screenkit.h"
-#include "register/frmschedariochiavi.h"
-#include "register/frmstampascheda.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "gui/register/frmstampascheda.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"

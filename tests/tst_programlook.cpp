@@ -1,10 +1,10 @@
 // The program's look and keys: Fusion with a focus ring, Enter and Space on focused buttons,
 // Escape like a dialog's close button, the screens' fonts mapped to installed faces.
-#include "app/programlook.h"
+#include "gui/kit/programlook.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
-#include "register/frmriep.h"
-#include "register/materiallistview.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/materiallistview.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // The register file: record layout, open-or-create, count, read, rewrite, append, failures.
-#include "register/registerfile.h"
+#include "core/storage/registerfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
 

@@ -1,8 +1,8 @@
 // The report engine: templates, filling by name, page preparation, PDF output,
 // the print seam and its warning.
-#include "reports/report.h"
-#include "reports/reportprinter.h"
-#include "reports/sheets.h"
+#include "core/reports/report.h"
+#include "gui/reports/reportprinter.h"
+#include "core/reports/sheets.h"
 #include "pdftext.h"
 #include "support/testsupport.h"
 

@@ -1,5 +1,5 @@
 // Shared screen behaviour: status line, focus highlights, Enter chains, links, waiting notices.
-#include "app/screenkit.h"
+#include "gui/kit/screenkit.h"
 
 #include <QApplication>
 #include <QComboBox>

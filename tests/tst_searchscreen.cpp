@@ -1,9 +1,9 @@
 // The search screen: filter panel, search, results panel, find, print and the
 // double-click that loads the chosen material on the register card.
-#include "app/screenkit.h"
-#include "register/frmschedariochiavi.h"
-#include "register/frmtrovaschedario.h"
-#include "register/materiallistview.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "gui/register/frmtrovaschedario.h"
+#include "gui/register/materiallistview.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"

@@ -1,11 +1,11 @@
 // Shared use of the program folder: two workstations appending at once, a read-only share.
 #include "materialfixtures.h"
-#include "operations/historyfile.h"
-#include "register/frmexpchiavi.h"
-#include "register/frmschedariochiavi.h"
-#include "register/gridmodel.h"
-#include "register/materiallist.h"
-#include "register/registerfile.h"
+#include "core/storage/historyfile.h"
+#include "gui/register/frmexpchiavi.h"
+#include "gui/register/frmschedariochiavi.h"
+#include "core/register/gridmodel.h"
+#include "core/register/materiallist.h"
+#include "core/storage/registerfile.h"
 #include "support/filefault.h"
 #include "support/testsupport.h"
 

@@ -1,5 +1,5 @@
 // The spreadsheet file: exact bytes of the one-line HTML workbook.
-#include "register/spreadsheet.h"
+#include "core/register/spreadsheet.h"
 #include "support/coresupport.h"
 
 #include <QTest>

@@ -1,9 +1,17 @@
-#include "app/startup.h"
+// Start-up: process settings, the persistent screens, the login screen, the event loop.
+#include "gui/kit/screens.h"
+#include "gui/kit/screenset.h"
 
 #include <QApplication>
+#include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return RunProgram(app);
+    ApplyProgramSettings(app);
+    CreatePersistentScreens();
+    Screens().frmPassword->show();
+    const int result = app.exec();
+    DestroyPersistentScreens();
+    return result;
 }

@@ -1,8 +1,8 @@
 // Build-time generator of the user guide: mkguide <Guida.pdf>. Runs headless
 // (QT_QPA_PLATFORM=offscreen) and renders the real screens with sample data.
-#include "app/guidepdf.h"
-#include "app/guidepictures.h"
-#include "app/startup.h"
+#include "gui/guide/guidepdf.h"
+#include "gui/guide/guidepictures.h"
+#include "gui/kit/screenset.h"
 
 #include <QApplication>
 #include <cstdio>

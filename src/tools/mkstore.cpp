@@ -1,5 +1,5 @@
 // Build-time generator of the delivered password store: mkstore <path> <password>.
-#include "access/passwordstore.h"
+#include "core/storage/passwordstore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The date rules: any text parses without harm; an existing date formats and parses back.
 #include "fuzzsupport.h"
-#include "operations/daterules.h"
+#include "core/history/daterules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

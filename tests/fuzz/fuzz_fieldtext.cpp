@@ -1,6 +1,6 @@
 // Short text fields: any bytes decode; a decoded text stores back to the same significant bytes.
 #include "fuzzsupport.h"
-#include "register/fieldtext.h"
+#include "core/text/fieldtext.h"
 
 #include <cstring>
 

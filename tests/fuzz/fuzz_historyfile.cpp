@@ -1,6 +1,6 @@
 // The history file: whole records only are read; an append lands after the last whole one.
 #include "fuzzsupport.h"
-#include "operations/historyfile.h"
+#include "core/storage/historyfile.h"
 
 #include <cstring>
 

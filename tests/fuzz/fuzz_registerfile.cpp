@@ -1,7 +1,7 @@
 // The register file: any content counts and scans whole records only; an append lands after
 // the last whole record, over a torn tail, and keeps every record before it.
 #include "fuzzsupport.h"
-#include "register/registerfile.h"
+#include "core/storage/registerfile.h"
 
 #include <cstring>
 

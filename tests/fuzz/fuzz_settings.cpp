@@ -1,10 +1,10 @@
 // The settings file with the password store: any file reads without harm; a written password
 // reads back; every other line of the file stays as it was.
-#include "access/cipher.h"
-#include "access/inifile.h"
-#include "access/passwordstore.h"
+#include "core/access/cipher.h"
+#include "core/storage/inifile.h"
+#include "core/storage/passwordstore.h"
 #include "fuzzsupport.h"
-#include "register/fieldtext.h"
+#include "core/text/fieldtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Shared pieces of the fuzz targets: a property check that stops the run, a private folder.
 #pragma once
 
-#include "app/services.h"
+#include "core/base/services.h"
 
 #include <QByteArray>
 #include <QFile>

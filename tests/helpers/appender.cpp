@@ -9,9 +9,9 @@
 //   velmora_appender <folder> save-note <position> <note> -
 // withdraw stores a withdrawal of the card at that position as the withdrawal screen does;
 // save-note reads the card, changes its note and saves it as the register screen does.
-#include "app/services.h"
-#include "operations/historyfile.h"
-#include "register/registerfile.h"
+#include "core/base/services.h"
+#include "core/storage/historyfile.h"
+#include "core/storage/registerfile.h"
 
 #include <QFile>
 #include <QThread>

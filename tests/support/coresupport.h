@@ -2,7 +2,7 @@
 // a forced short write, a small disk.
 #pragma once
 
-#include "app/services.h"
+#include "core/base/services.h"
 
 #include <QByteArray>
 #include <QDateTime>

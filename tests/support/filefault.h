@@ -1,7 +1,7 @@
 // Checks that an expression raises FileError with a given cause.
 #pragma once
 
-#include "app/fileerror.h"
+#include "core/base/fileerror.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 
 #include "support/coresupport.h"
 
-#include "app/dialogs.h"
-#include "app/messagebox.h"
+#include "gui/kit/dialogs.h"
+#include "gui/kit/messagebox.h"
 
 #include <QList>
 #include <QString>

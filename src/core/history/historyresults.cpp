@@ -1,0 +1,141 @@
+#include "core/history/historyresults.h"
+
+#include "core/history/historysort.h"
+#include "core/history/daterules.h"
+#include "core/storage/storage.h"
+
+namespace {
+// Thrown by the visitor to stop the reading at a damaged record.
+struct TDamagedRecord
+{
+};
+constexpr int TipoColumn = 2;
+
+// dd/mm/yyyy read at once; any other form goes through the general reading.
+QDate ReadWithdrawalDate(QByteArrayView text)
+{
+    if (text.size() == 10 && text.at(2) == '/' && text.at(5) == '/') {
+        int v[8];
+        int k = 0;
+        for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+            const char c = text.at(i);
+            if (c < '0' || c > '9')
+                return QDate();
+            v[k++] = c - '0';
+        }
+        const int day = v[0] * 10 + v[1], month = v[2] * 10 + v[3];
+        const int year = v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7];
+        return year >= 1 && QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+    }
+    return ParseDate(FromWindows1252(text.toByteArray()));
+}
+} // namespace
+
+std::vector<TGridColumn> HistoryGridColumns()
+{
+    return {
+        {QStringLiteral("colNum"), QStringLiteral("N."), 60, false},
+        {QStringLiteral("colCodice"), QStringLiteral("Codice identificativo"), 200, false},
+        {QStringLiteral("colTipo"), QStringLiteral("Tipo articolo"), 200, false},
+        {QStringLiteral("colUtilizzo"), QStringLiteral("Utilizzo"), 200, true},
+        {QStringLiteral("colLuogo"), QStringLiteral("Luogo conservazione"), 250, false},
+        {QStringLiteral("colPersone"), QStringLiteral("Persone autorizzate al ritiro"), 300, false},
+        {QStringLiteral("colPersonaRit"), QStringLiteral("Ritirato da"), 250, false},
+        {QStringLiteral("colDataRit"), QStringLiteral("Data ritiro"), 160, false},
+        {QStringLiteral("colOraRit"), QStringLiteral("Ora ritiro"), 150, false},
+        {QStringLiteral("colPersonaRic"), QStringLiteral("Riconsegnato da"), 250, false},
+        {QStringLiteral("colDataRic"), QStringLiteral("Data riconsegna"), 160, true},
+        {QStringLiteral("colOraRic"), QStringLiteral("Ora riconsegna"), 150, true},
+    };
+}
+
+std::vector<TExportColumn> HistoryExportColumns()
+{
+    return {
+        {QStringLiteral("Codice identificativo"), 250, 1},
+        {QStringLiteral("Tipo articolo"), 250, 2},
+        {QStringLiteral("Utilizzo"), 300, 3},
+        {QStringLiteral("Luogo conservazione"), 350, 4},
+        {QStringLiteral("Persone autorizzate al ritiro"), 350, 5},
+        {QStringLiteral("Ritirato da"), 300, 6},
+        {QStringLiteral("Data ritiro"), 200, 7},
+        {QStringLiteral("Ora ritiro"), 180, 8},
+        {QStringLiteral("Riconsegnato da"), 300, 9},
+        {QStringLiteral("Data riconsegna"), 200, 10},
+        {QStringLiteral("Ora riconsegna"), 180, 11},
+    };
+}
+
+QString HistoryFillWarning(int position)
+{
+    return QStringLiteral("Attenzione: lettura dello storico interrotta alla voce %1: dati non leggibili, "
+                          "l'elenco non \u00E8 completo.")
+        .arg(position);
+}
+
+void SortHistoryGrid(TGridModel &grid)
+{
+    const int n = grid.rowCount();
+    if (n < 2)
+        return;
+    std::vector<QStringView> keys;
+    keys.reserve(std::size_t(n));
+    for (int r = 0; r < n; ++r)
+        keys.push_back(grid.cellView(r, TipoColumn));
+    grid.reorderRows(SortOrderByKeys(keys));
+}
+
+int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
+{
+    grid.beginFill();
+    grid.clearRows();
+    int position = 0; // records handed over so far
+    int kept = 0;
+    int stoppedAt = 0;
+    try {
+        HistoryStore().scan([&](const TOperazioneStorico &r) {
+            ++position;
+            // The date decides first; a kept row is decoded straight into its one string.
+            const QByteArrayView dataRit = LoadFieldView(r.DataRit);
+            const QDate withdrawn = ReadWithdrawalDate(dataRit);
+            if (!withdrawn.isValid())
+                throw TDamagedRecord{};
+            if (withdrawn < start || end < withdrawn)
+                return;
+            ++kept;
+            const QString number = QString::number(kept);
+            const QByteArrayView fields[11] = {LoadFieldView(r.Codice),
+                                               LoadFieldView(r.Tipo),
+                                               LoadFieldView(r.Utilizzo),
+                                               LoadFieldView(r.Luogo),
+                                               LoadFieldView(r.Persone),
+                                               LoadFieldView(r.PersonaRit),
+                                               dataRit,
+                                               LoadFieldView(r.OraRit),
+                                               LoadFieldView(r.PersonaRic),
+                                               LoadFieldView(r.DataRic),
+                                               LoadFieldView(r.OraRic)};
+            qsizetype total = number.size();
+            for (const QByteArrayView &f : fields)
+                total += f.size();
+            QString row;
+            row.reserve(total);
+            quint32 ends[12];
+            row += number;
+            ends[0] = quint32(row.size());
+            for (int c = 0; c < 11; ++c) {
+                AppendFromWindows1252(row, fields[c]);
+                ends[c + 1] = quint32(row.size());
+            }
+            grid.appendRowText(std::move(row), ends);
+        });
+    } catch (const TDamagedRecord &) {
+        stoppedAt = position;
+    } catch (const FileError &) {
+        stoppedAt = position + 1;
+    }
+    if (stoppedAt == 0)
+        SortHistoryGrid(grid);
+    grid.endFill();
+    return stoppedAt;
+}

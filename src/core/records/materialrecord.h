@@ -1,0 +1,60 @@
+// The material record: one card of the register, 3581 bytes of length-prefixed texts.
+// The same bytes are stored by every engine.
+#pragma once
+
+#include "core/text/fieldtext.h"
+
+#include <QString>
+
+struct TSchedaMateriale
+{
+    ShortText<5> Scheda;
+    ShortText<20> Codice;
+    ShortText<50> Tipo;
+    ShortText<50> Utilizzo;
+    ShortText<250> Stato;
+    ShortText<250> Duplicati;
+    ShortText<250> Luogo;
+    ShortText<250> Responsabile;
+    ShortText<250> Recapiti;
+    ShortText<250> Persone;
+    ShortText<250> Note;
+    ShortText<2> Smarrita;
+    ShortText<2> GiornoRit;
+    ShortText<10> MeseRit;
+    ShortText<4> AnnoRit;
+    ShortText<10> DataRit;
+    ShortText<2> OreRit;
+    ShortText<2> MinutiRit;
+    ShortText<5> OraRit;
+    ShortText<2> GiornoRic;
+    ShortText<10> MeseRic;
+    ShortText<4> AnnoRic;
+    ShortText<10> DataRic;
+    ShortText<2> OreRic;
+    ShortText<2> MinutiRic;
+    ShortText<5> OraRic;
+    ShortText<50> PersonaRit;
+    ShortText<50> PersonaRic;
+    ShortText<250> File01;
+    ShortText<250> File02;
+    ShortText<250> File03;
+    ShortText<250> Desc01;
+    ShortText<250> Desc02;
+    ShortText<250> Desc03;
+};
+static_assert(sizeof(TSchedaMateriale) == 3581, "register record must be 3581 bytes");
+
+inline constexpr int RegisterRecordSize = 3581;
+inline const char *const StatoDisponibile = "Disponibile";
+
+// An empty record: every field of length 0.
+TSchedaMateriale EmptyScheda();
+
+// What the stored record's status must still be for an operation to rewrite it.
+enum class TExpectedStatus { Available, NotAvailable };
+
+// Last five characters of "00000" + n.
+QString MakeSchedaNumber(int position);
+// "Ritirato da " + person + " in data " + date + " alle ore " + time, pieces trimmed.
+QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time);

@@ -1,0 +1,138 @@
+#include "core/register/attachments.h"
+
+#include "core/base/services.h"
+#include "core/text/fieldtext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+QString AttachmentFolder()
+{
+    return ProgramFolder() + QStringLiteral("Documenti_Allegati/");
+}
+
+QString AttachmentPath(const QString &name)
+{
+    return AttachmentFolder() + name;
+}
+
+TNameProblem CheckAttachmentName(const QString &name)
+{
+    const QByteArray bytes = ToWindows1252(name);
+    if (FromWindows1252(bytes) != name || !IsPlainAttachmentName(name))
+        return TNameProblem::BadCharacters;
+    if (bytes.size() > AttachmentNameCapacity)
+        return TNameProblem::TooLong;
+    // Leading or trailing blanks would be trimmed away on saving: the stored name
+    // would no longer match the copied document.
+    if (TrimControls(name) != name)
+        return TNameProblem::BadCharacters;
+    return TNameProblem::None;
+}
+
+bool IsPlainAttachmentName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    // A drive prefix ("C:name") or a stream/device form ("name:stream") on Windows.
+    if (name.contains(QLatin1Char(':')))
+        return false;
+    return true;
+}
+
+bool EnsureAttachmentFolder()
+{
+    const QString folder = AttachmentFolder();
+    // A folder that is a link would send the copies somewhere else: refused.
+    const QFileInfo info(QDir::cleanPath(folder));
+    if (info.isSymLink())
+        return false;
+    if (info.isDir())
+        return true;
+    return QDir().mkpath(folder) && QFileInfo(folder).isDir() && !QFileInfo(QDir::cleanPath(folder)).isSymLink();
+}
+
+bool IsLinkInFolder(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+bool NameTakenInFolder(const QString &path)
+{
+    // A dangling link is a name taken too.
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool IsSameFile(const QString &source, const QString &target)
+{
+    const QString a = QFileInfo(source).canonicalFilePath();
+    const QString b = QFileInfo(target).canonicalFilePath();
+    return !a.isEmpty() && a == b;
+}
+
+namespace {
+
+// Replaces `to` by `from`; a link at `to` is replaced itself, never what it points to.
+bool ReplaceByRename(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+           != 0;
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+} // namespace
+
+bool CopyDocument(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    // Written beside the target and renamed over its name: the target is either the whole new
+    // document or left as it was, and a planted link is never written through.
+    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.velmora-XXXXXX.tmp"));
+    if (!out.open())
+        return false;
+#ifndef Q_OS_WIN
+    // Readable by the other workstations as a plain copy would be, not only by its creator.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(out.handle(), 0666 & ~mask) != 0)
+        return false;
+#endif
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    if (in.error() != QFileDevice::NoError || !out.flush())
+        return false;
+#ifndef Q_OS_WIN
+    if (::fsync(out.handle()) != 0)
+        return false;
+#endif
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return false;
+    if (!ReplaceByRename(out.fileName(), target))
+        return false;
+    out.setAutoRemove(false);
+    return true;
+}

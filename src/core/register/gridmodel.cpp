@@ -1,0 +1,227 @@
+#include "core/register/gridmodel.h"
+
+#include "core/base/fileerror.h"
+
+#include <QSaveFile>
+
+TGridModel::TGridModel(std::vector<TGridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_columnCount(int(m_columns.size()))
+{
+}
+
+int TGridModel::columnOf(const QString &control) const
+{
+    for (int c = 0; c < m_columnCount; ++c)
+        if (m_columns[std::size_t(c)].control == control)
+            return c;
+    return -1;
+}
+
+int TGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+QVariant TGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return cell(index.row(), index.column());
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columnCount)
+        return m_columns[std::size_t(section)].header;
+    return QVariant();
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_columns[std::size_t(index.column())].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+}
+
+QString TGridModel::cell(int row, int column) const
+{
+    return cellView(row, column).toString();
+}
+
+QStringView TGridModel::cellView(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columnCount)
+        return QStringView();
+    const std::size_t base = std::size_t(row) * std::size_t(m_columnCount);
+    const quint32 begin = column == 0 ? 0 : m_ends[base + std::size_t(column) - 1];
+    const quint32 end = m_ends[base + std::size_t(column)];
+    return QStringView(m_rows[std::size_t(row)]).mid(qsizetype(begin), qsizetype(end - begin));
+}
+
+void TGridModel::setCell(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columnCount)
+        return;
+    std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
+    for (int c = 0; c < m_columnCount; ++c)
+        cells[std::size_t(c)] = c == column ? text : cell(row, c);
+    setRow(row, cells.data());
+    if (!m_filling) {
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+void TGridModel::beginFill()
+{
+    beginResetModel();
+    m_filling = true;
+}
+
+void TGridModel::endFill()
+{
+    m_filling = false;
+    endResetModel();
+}
+
+void TGridModel::clearRows()
+{
+    const bool signal = !m_filling;
+    if (signal)
+        beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_ends.clear();
+    m_ends.shrink_to_fit();
+    if (signal)
+        endResetModel();
+}
+
+void TGridModel::reserveRows(int count)
+{
+    m_rows.reserve(std::size_t(count));
+    m_ends.reserve(std::size_t(count) * std::size_t(m_columnCount));
+}
+
+void TGridModel::addEmptyRows(int count)
+{
+    if (count <= 0)
+        return;
+    const int first = int(m_rows.size());
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+    m_rows.resize(m_rows.size() + std::size_t(count));
+    m_ends.resize(m_ends.size() + std::size_t(count) * std::size_t(m_columnCount), 0);
+    if (!m_filling)
+        endInsertRows();
+}
+
+void TGridModel::setRow(int row, const QString *cells)
+{
+    if (row < 0 || row > int(m_rows.size()))
+        return;
+    if (row == int(m_rows.size()))
+        addEmptyRows(1);
+    qsizetype total = 0;
+    for (int c = 0; c < m_columnCount; ++c)
+        total += cells[c].size();
+    QString text;
+    text.reserve(total);
+    const std::size_t base = std::size_t(row) * std::size_t(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c) {
+        text += cells[c];
+        m_ends[base + std::size_t(c)] = quint32(text.size());
+    }
+    m_rows[std::size_t(row)] = std::move(text);
+}
+
+void TGridModel::appendRowText(QString text, const quint32 *ends)
+{
+    const int row = int(m_rows.size());
+    addEmptyRows(1);
+    m_rows[std::size_t(row)] = std::move(text);
+    std::copy_n(ends, m_columnCount, m_ends.begin() + qsizetype(std::size_t(row) * std::size_t(m_columnCount)));
+}
+
+void TGridModel::reorderRows(const std::vector<int> &order)
+{
+    if (order.size() != m_rows.size())
+        return;
+    const std::size_t n = std::size_t(m_columnCount);
+    std::vector<QString> rows(m_rows.size());
+    std::vector<quint32> ends(m_ends.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t from = std::size_t(order[k]);
+        rows[k] = std::move(m_rows[from]);
+        std::copy_n(m_ends.begin() + qsizetype(from * n), n, ends.begin() + qsizetype(k * n));
+    }
+    if (!m_filling)
+        beginResetModel();
+    m_rows = std::move(rows);
+    m_ends = std::move(ends);
+    if (!m_filling)
+        endResetModel();
+}
+
+qint64 TGridModel::memoryBytes() const
+{
+    // Each row string: the QString itself, the allocation header and its UTF-16 capacity.
+    constexpr qint64 AllocationHeader = 16;
+    qint64 bytes = qint64(m_rows.capacity() * sizeof(QString)) + qint64(m_ends.capacity() * sizeof(quint32));
+    for (const QString &row : m_rows)
+        if (row.capacity() > 0)
+            bytes += AllocationHeader + row.capacity() * qint64(sizeof(QChar));
+    return bytes;
+}
+
+qint64 TGridModel::textBytes() const
+{
+    qint64 bytes = 0;
+    for (const QString &row : m_rows)
+        bytes += row.size() * qint64(sizeof(QChar));
+    return bytes;
+}
+
+QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
+                                const std::vector<TExportColumn> &columns)
+{
+    std::vector<TSpreadsheetColumn> fileColumns;
+    fileColumns.reserve(columns.size());
+    for (const TExportColumn &c : columns)
+        fileColumns.push_back({c.title, c.width});
+    return BuildSpreadsheet(sheetName, fileColumns, grid.rowCount(), [&grid, &columns](int row, int column) {
+        return grid.cellView(row, columns[std::size_t(column)].gridColumn);
+    });
+}
+
+void WriteExportFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(TFileFault::Open,
+                        "cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw FileError(TFileFault::Write,
+                        "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    }
+    if (!file.commit())
+        throw FileError(TFileFault::Write,
+                        "cannot replace " + path.toStdString() + ": " + file.errorString().toStdString());
+}

@@ -1,0 +1,82 @@
+// The text grids of the two export screens: a table model that keeps each row's cells
+// in one string (no object per cell), configured by a column table.
+#pragma once
+
+#include "core/register/spreadsheet.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+struct TGridColumn
+{
+    QString control; // the column's control name, e.g. "colNum"
+    QString header;
+    int width = 0;
+    bool editable = false;
+};
+
+// One column of an export file: its title, its width and the grid column it takes.
+struct TExportColumn
+{
+    QString title;
+    int width = 0;
+    int gridColumn = 0;
+};
+
+class TGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit TGridModel(std::vector<TGridColumn> columns, QObject *parent = nullptr);
+
+    const std::vector<TGridColumn> &columns() const { return m_columns; }
+    // The column whose control has this name, or -1.
+    int columnOf(const QString &control) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    QString cell(int row, int column) const;
+    // The same text without a copy; valid until the grid changes.
+    QStringView cellView(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+
+    // Filling: between beginFill and endFill views are told nothing, so a large fill is one reset.
+    void beginFill();
+    void endFill();
+    void clearRows();
+    // Adds `count` empty rows at the bottom.
+    void addEmptyRows(int count);
+    // Puts columnCount() texts into a row (an existing one, or the bottom one when row == rowCount()).
+    void setRow(int row, const QString *cells);
+    void reserveRows(int count);
+    // Adds a row at the bottom from its cells' text, one after the other, and each cell's end offset.
+    void appendRowText(QString text, const quint32 *ends);
+    // Row k becomes the row that stood at order[k]; order is a permutation of the rows.
+    void reorderRows(const std::vector<int> &order);
+
+    // Bytes held for the texts and their bookkeeping (for the benchmark).
+    qint64 memoryBytes() const;
+    // Characters of every cell, in bytes of UTF-16 (the decoded text the grid shows).
+    qint64 textBytes() const;
+
+private:
+    std::vector<TGridColumn> m_columns;
+    int m_columnCount = 0;
+    std::vector<QString> m_rows; // a row's cells one after the other
+    std::vector<quint32> m_ends; // end offset of each cell in its row string, row by row
+    bool m_filling = false;
+};
+
+// The spreadsheet file of the grid's rows, top to bottom, with the given columns.
+QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
+                                const std::vector<TExportColumn> &columns);
+
+// Replaces the file at `path` with `bytes` as a whole: a failed write leaves any earlier
+// file as it was. Raises FileError.
+void WriteExportFile(const QString &path, const QByteArray &bytes);

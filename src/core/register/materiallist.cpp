@@ -1,0 +1,405 @@
+#include "core/register/materiallist.h"
+
+#include "core/base/fileerror.h"
+#include "core/storage/storage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString Column(const QString &text, int width)
+{
+    if (text.size() >= width)
+        return text.left(width);
+    return text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+const QString SmarritaNo = QStringLiteral("No");
+
+// A field's text as stored: the bytes after the length byte, at most the capacity,
+// without leading and trailing bytes up to 32. Decoding maps exactly these bytes to the
+// characters up to 32, so this is the trimmed text, still in Windows-1252.
+struct TBytes
+{
+    const std::uint8_t *data;
+    int size;
+};
+
+TBytes TrimmedBytes(const std::uint8_t *field, int capacity)
+{
+    int length = field[0] < capacity ? int(field[0]) : capacity;
+    const std::uint8_t *data = field + 1;
+    while (length > 0 && data[0] <= 32) {
+        ++data;
+        --length;
+    }
+    while (length > 0 && data[length - 1] <= 32)
+        --length;
+    return {data, length};
+}
+
+template <int C>
+TBytes TrimmedBytes(const ShortText<C> &field)
+{
+    return TrimmedBytes(field.bytes, C);
+}
+
+bool BytesEqual(TBytes bytes, const char *text)
+{
+    const std::size_t n = std::strlen(text);
+    return std::size_t(bytes.size) == n && std::memcmp(bytes.data, text, n) == 0;
+}
+
+// Writes the decoded bytes; returns the position after them.
+QChar *PutBytes(QChar *out, TBytes bytes, int width)
+{
+    const int n = std::min(bytes.size, width);
+    for (int i = 0; i < n; ++i)
+        *out++ = QChar(Windows1252Char(bytes.data[i]));
+    return out;
+}
+
+QChar *PutColumn(QChar *out, TBytes bytes, int width)
+{
+    QChar *end = PutBytes(out, bytes, width);
+    std::fill(end, out + width, QChar(u' '));
+    return out + width;
+}
+
+QChar *PutLatin1(QChar *out, QLatin1String text)
+{
+    for (char c : text)
+        *out++ = QChar(uchar(c));
+    return out;
+}
+
+inline char16_t FoldUnit(char16_t u)
+{
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+// FoldAZ(a) compared with FoldAZ(b) as QString orders them (UTF-16 code units, a
+// shorter text first), from `from` on, where both are known to be equal before it.
+int CompareFolded(const QString &a, const QString &b, qsizetype from)
+{
+    const char16_t *pa = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *pb = reinterpret_cast<const char16_t *>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t x = FoldUnit(pa[i]);
+        const char16_t y = FoldUnit(pb[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The folded code units [from, from + 4) packed so that integer order is text order;
+// past the end of the text the units are 0 (a tie is settled by the full comparison).
+std::uint64_t PackedKey(const QString &text, qsizetype from)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    std::uint64_t key = 0;
+    for (qsizetype i = from; i < from + 4; ++i)
+        key = (key << 16) | (i < text.size() ? FoldUnit(p[i]) : 0u);
+    return key;
+}
+
+constexpr qsizetype KeyUnits = 8;
+
+// The ten fields of the search, in the order of TSearchFilters.
+struct TFieldPlace
+{
+    std::size_t offset;
+    int capacity;
+};
+#define VELMORA_FIELD(name)                                                                                            \
+    TFieldPlace                                                                                                        \
+    {                                                                                                                  \
+        offsetof(TSchedaMateriale, name), decltype(TSchedaMateriale::name)::Capacity                                   \
+    }
+const TFieldPlace SearchFieldPlaces[10] = {
+    VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
+    VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
+    VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
+#undef VELMORA_FIELD
+
+} // namespace
+
+QString MakeListLine(const QString &codice, const QString &tipo, const QString &utilizzo, const QString &note)
+{
+    QString line;
+    line.reserve(113 + note.size());
+    line += QLatin1String("Cod. ");
+    line += Column(codice, 20);
+    line += QLatin1String("  Tipo: ");
+    line += Column(tipo, 30);
+    line += QLatin1String("  Uso: ");
+    line += Column(utilizzo, 35);
+    line += QLatin1String("  Note: ");
+    line += note;
+    return line;
+}
+
+QString MakeListLine(const TSchedaMateriale &record)
+{
+    const TBytes note = TrimmedBytes(record.Note);
+    QString line(113 + note.size, Qt::Uninitialized);
+    QChar *out = line.data();
+    out = PutLatin1(out, QLatin1String("Cod. "));
+    out = PutColumn(out, TrimmedBytes(record.Codice), 20);
+    out = PutLatin1(out, QLatin1String("  Tipo: "));
+    out = PutColumn(out, TrimmedBytes(record.Tipo), 30);
+    out = PutLatin1(out, QLatin1String("  Uso: "));
+    out = PutColumn(out, TrimmedBytes(record.Utilizzo), 35);
+    out = PutLatin1(out, QLatin1String("  Note: "));
+    PutBytes(out, note, note.size);
+    return line;
+}
+
+QString FoldAZ(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+    return out;
+}
+
+bool ListLineLess(const QString &a, const QString &b)
+{
+    return CompareFolded(a, b, 0) < 0;
+}
+
+void SortListLines(QStringList &lines)
+{
+    const qsizetype count = lines.size();
+    if (count < 2)
+        return;
+    // Per line: its eight folded units after the prefix that every line shares (the
+    // lines' "Cod. ", which tells nothing) as two integers, and its place. Lines with
+    // equal keys are compared in full, folding on the fly; equal texts keep their order.
+    struct Key
+    {
+        std::uint64_t high, low;
+        qsizetype index;
+    };
+    std::vector<Key> keys(static_cast<std::size_t>(count));
+    // The shared prefix is found in the same pass that reads each line for its key, so
+    // every line is read once: a line that shares less shortens it, and the keys made so
+    // far are made again (a few times at most: the prefix only shrinks, from 64 units).
+    const QString &first = lines.at(0);
+    const char16_t *firstUnits = reinterpret_cast<const char16_t *>(first.constData());
+    qsizetype from = std::min<qsizetype>(first.size(), 64);
+    for (qsizetype i = 0; i < count;) {
+        const QString &line = lines.at(i);
+        const char16_t *units = reinterpret_cast<const char16_t *>(line.constData());
+        const qsizetype n = std::min(from, line.size());
+        qsizetype same = 0;
+        while (same < n && FoldUnit(firstUnits[same]) == FoldUnit(units[same]))
+            ++same;
+        if (same < from) {
+            from = same;
+            i = 0;
+            continue;
+        }
+        keys[std::size_t(i)] = {PackedKey(line, from), PackedKey(line, from + 4), i};
+        ++i;
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
+        if (x.high != y.high)
+            return x.high < y.high;
+        if (x.low != y.low)
+            return x.low < y.low;
+        const QString &a = lines.at(x.index);
+        const QString &b = lines.at(y.index);
+        const int order = CompareFolded(a, b, std::min({from + KeyUnits, a.size(), b.size()}));
+        return order != 0 ? order < 0 : x.index < y.index;
+    });
+    // The lines move to their places in the list itself, one cycle of the order at a
+    // time, so no second list is made; a key whose index is its own place is done.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keys[std::size_t(i)].index == i)
+            continue;
+        QString held = std::move(lines[i]);
+        qsizetype place = i;
+        for (;;) {
+            const qsizetype source = keys[std::size_t(place)].index;
+            keys[std::size_t(place)].index = place;
+            if (source == i) {
+                lines[place] = std::move(held);
+                break;
+            }
+            lines[place] = std::move(lines[source]);
+            place = source;
+        }
+    }
+}
+
+bool ListKeeps(TListFilter filter, const QString &smarrita, const QString &stato)
+{
+    switch (filter) {
+    case TListFilter::Available: return smarrita == SmarritaNo && stato == QLatin1String(StatoDisponibile);
+    case TListFilter::Withdrawn: return smarrita == SmarritaNo && stato != QLatin1String(StatoDisponibile);
+    case TListFilter::NotWithdrawable: return smarrita != SmarritaNo;
+    }
+    return false;
+}
+
+bool ListKeeps(TListFilter filter, const TSchedaMateriale &record)
+{
+    // Decoding is one to one, so equal bytes are equal texts.
+    const bool no = BytesEqual(TrimmedBytes(record.Smarrita), "No");
+    switch (filter) {
+    case TListFilter::Available: return no && BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
+    case TListFilter::Withdrawn: return no && !BytesEqual(TrimmedBytes(record.Stato), StatoDisponibile);
+    case TListFilter::NotWithdrawable: return !no;
+    }
+    return false;
+}
+
+int FindInList(const QStringList &lines, int selected, const QString &findText, QString &lastFindText)
+{
+    const int count = int(lines.size());
+    if (count == 0)
+        return -1;
+    if (selected < 0 || selected >= count)
+        selected = 0;
+    const QString text = FoldAZ(findText);
+    auto matches = [&](int i) { return !text.isEmpty() && FoldAZ(lines.at(i)).contains(text); };
+
+    int start, current;
+    bool found = false;
+    if (text != lastFindText) {
+        // A new text starts from the top, testing the first line itself.
+        start = current = 0;
+        found = matches(0);
+    } else {
+        // The same text again goes on after the selected line.
+        start = current = selected;
+    }
+    while (!found) {
+        current = (current + 1) % count;
+        found = matches(current);
+        if (current == start)
+            break;
+    }
+    lastFindText = text;
+    return found ? current : selected;
+}
+
+TSearchFields SearchFields(const TSchedaMateriale &r)
+{
+    return {LoadFieldText(r.Codice),       LoadFieldText(r.Tipo),      LoadFieldText(r.Utilizzo),
+            LoadFieldText(r.Stato),        LoadFieldText(r.Duplicati), LoadFieldText(r.Luogo),
+            LoadFieldText(r.Responsabile), LoadFieldText(r.Recapiti),  LoadFieldText(r.Persone),
+            LoadFieldText(r.Note)};
+}
+
+int CountFilledFilters(const TSearchFilters &filters)
+{
+    return int(
+        std::count_if(filters.begin(), filters.end(), [](const QString &f) { return !TrimControls(f).isEmpty(); }));
+}
+
+bool SearchKeeps(const TSearchFilters &filters, int filledCount, const TSearchFields &fields)
+{
+    int matches = 0;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        if (TrimControls(filters[i]).isEmpty())
+            continue;
+        // The filter is used as typed: a leading space must be matched too.
+        if (FoldAZ(fields[i]).contains(FoldAZ(filters[i])))
+            ++matches;
+    }
+    return matches >= filledCount;
+}
+
+TSearchMatcher::TSearchMatcher(const TSearchFilters &filters, int filledCount) : m_needed(filledCount)
+{
+    for (int i = 0; i < int(filters.size()); ++i) {
+        if (TrimControls(filters[std::size_t(i)]).isEmpty())
+            continue;
+        Filter f{i, {}, true};
+        // Folded once, as typed; a character outside the code page can occur in no field.
+        const QString folded = FoldAZ(filters[std::size_t(i)]);
+        f.folded.reserve(folded.size());
+        for (QChar c : folded) {
+            std::uint8_t byte = 0;
+            if (!Windows1252Byte(c.unicode(), byte)) {
+                f.representable = false;
+                break;
+            }
+            f.folded.append(char(byte));
+        }
+        m_filters.push_back(std::move(f));
+    }
+}
+
+bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
+{
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(&record);
+    int matches = 0;
+    int left = int(m_filters.size());
+    for (const Filter &f : m_filters) {
+        // The rest cannot reach the count any more.
+        if (matches + left < m_needed)
+            return false;
+        --left;
+        if (!f.representable)
+            continue;
+        const TFieldPlace &place = SearchFieldPlaces[f.field];
+        const TBytes field = TrimmedBytes(bytes + place.offset, place.capacity);
+        if (field.size < f.folded.size())
+            continue;
+        std::uint8_t folded[256];
+        for (int i = 0; i < field.size; ++i) {
+            const std::uint8_t b = field.data[i];
+            folded[i] = (b >= 'A' && b <= 'Z') ? std::uint8_t(b + ('a' - 'A')) : b;
+        }
+        if (memmem(folded, std::size_t(field.size), f.folded.constData(), std::size_t(f.folded.size())))
+            ++matches;
+    }
+    return matches >= m_needed;
+}
+
+QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed)
+{
+    QStringList lines;
+    if (failed)
+        *failed = false;
+    try {
+        RegisterStore().scan([&](const TSchedaMateriale &record, int) {
+            if (keep(record))
+                lines.append(MakeListLine(record));
+            return true;
+        });
+    } catch (const FileError &) {
+        // Filling stops where the file failed; what was read stays listed.
+        if (failed)
+            *failed = true;
+    }
+    return lines;
+}
+
+int FindRecordsByLine(const QString &line, const std::function<bool(const TSchedaMateriale &)> &keep,
+                      const std::function<void(const TSchedaMateriale &, int)> &found)
+{
+    const QString wanted = TrimControls(line);
+    int matches = 0;
+    RegisterStore().scan([&](const TSchedaMateriale &record, int index) {
+        if (keep(record) && TrimControls(MakeListLine(record)) == wanted) {
+            ++matches;
+            found(record, index + 1);
+        }
+        return true;
+    });
+    return matches;
+}

@@ -1,0 +1,122 @@
+// The default engine: the record files in the program folder, under byte-range locks.
+#include "core/storage/historyfile.h"
+#include "core/storage/passwordstore.h"
+#include "core/storage/registerfile.h"
+#include "core/storage/storage.h"
+
+namespace {
+
+class TFileRegister final : public TRegisterStore
+{
+public:
+    int count() override
+    {
+        TRegisterFile file = OpenRegisterFileForReading();
+        const int n = CountRegisterRecords(file);
+        CloseRegisterFile(file);
+        return n;
+    }
+
+    TSchedaMateriale read(int index) override
+    {
+        TRegisterFile file = OpenRegisterFileForReading();
+        const TSchedaMateriale record = ReadRegisterRecord(file, index);
+        CloseRegisterFile(file);
+        return record;
+    }
+
+    void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
+    {
+        TRegisterFile file = OpenRegisterFileForReading();
+        // Each record is handed over where it was read, without a copy.
+        int index = 0;
+        while (const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file))
+            if (!visit(*record, index++))
+                break;
+        CloseRegisterFile(file);
+    }
+
+    int appendNew(TSchedaMateriale &record) override
+    {
+        TRegisterFile file = OpenRegisterFile();
+        const int n = AppendNewRegisterRecord(file, record);
+        CloseRegisterFile(file);
+        return n;
+    }
+
+    bool rewriteIfUnchanged(int index, const TSchedaMateriale &expected, const TSchedaMateriale &record) override
+    {
+        TRegisterFile file = OpenRegisterFile();
+        const bool written = RewriteRegisterRecordIfUnchanged(file, index, expected, record);
+        CloseRegisterFile(file);
+        return written;
+    }
+
+    bool rewriteIfStill(int index, const TRewriteCheck &check, const TSchedaMateriale &record) override
+    {
+        TRegisterFile file = OpenRegisterFile();
+        const bool written = RewriteRegisterRecordChecked(file, index, check.scheda, check.codice, check.status, record,
+                                                          check.stato);
+        CloseRegisterFile(file);
+        return written;
+    }
+
+    void checkWritable() override
+    {
+        TRegisterFile file = OpenRegisterFile();
+        CloseRegisterFile(file);
+    }
+};
+
+class TFileHistory final : public THistoryStore
+{
+public:
+    int append(const TOperazioneStorico &record) override { return AppendHistoryRecord(record); }
+    void scan(const std::function<void(const TOperazioneStorico &)> &visit) override { ReadAllHistoryRecords(visit); }
+};
+
+class TFileAccess final : public TAccessStore
+{
+public:
+    QString read() override { return ReadStoredPassword(); }
+    void change(const QString &password) override { WriteStoredPassword(password); }
+};
+
+class TFileStorage final : public TStorageEngine
+{
+public:
+    TRegisterStore &registerStore() override { return m_register; }
+    THistoryStore &historyStore() override { return m_history; }
+    TAccessStore &accessStore() override { return m_access; }
+
+private:
+    TFileRegister m_register;
+    TFileHistory m_history;
+    TFileAccess m_access;
+};
+
+std::unique_ptr<TStorageEngine> &CurrentEngine()
+{
+    static std::unique_ptr<TStorageEngine> engine;
+    return engine;
+}
+
+} // namespace
+
+std::unique_ptr<TStorageEngine> MakeFileStorage()
+{
+    return std::make_unique<TFileStorage>();
+}
+
+TStorageEngine &Storage()
+{
+    std::unique_ptr<TStorageEngine> &engine = CurrentEngine();
+    if (!engine)
+        engine = MakeFileStorage();
+    return *engine;
+}
+
+void SetStorage(std::unique_ptr<TStorageEngine> engine)
+{
+    CurrentEngine() = std::move(engine);
+}

@@ -1,0 +1,83 @@
+#include "core/storage/historyfile.h"
+
+#include "core/base/filelock.h"
+#include "core/base/services.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
+{
+    throw FileError(fault,
+                    std::string(what) + ": " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+}
+
+void Close(QFile &file)
+{
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        Fail(TFileFault::Close, file, "cannot close the history file");
+}
+
+} // namespace
+
+std::unique_ptr<QFile> OpenHistoryFile()
+{
+    auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
+    // ReadWrite creates a missing file and never truncates an existing one.
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        Fail(TFileFault::Open, *file, "cannot open the history file");
+    return file;
+}
+
+std::unique_ptr<QFile> OpenHistoryFileForReading()
+{
+    auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
+    if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return file;
+    // A read-only share can still be read.
+    if (!file->exists())
+        return nullptr;
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Fail(TFileFault::Open, *file, "cannot open the history file");
+    return file;
+}
+
+int AppendHistoryRecord(const TOperazioneStorico &record)
+{
+    std::unique_ptr<QFile> file = OpenHistoryFile();
+    const TFileLock lock(*file);
+    const qint64 sizeBefore = file->size();
+    const qint64 count = sizeBefore / HistoryRecordSize;
+    // After the last whole record, over a fragment left by an interrupted write.
+    if (!file->seek(count * HistoryRecordSize))
+        Fail(TFileFault::Seek, *file, "cannot seek in the history file");
+    if (file->write(reinterpret_cast<const char *>(&record), HistoryRecordSize) != HistoryRecordSize) {
+        // A full disk may have taken part of the record: cut it away while the lock is held,
+        // so no fragment of a failed operation stays in the history.
+        const QString why = file->errorString();
+        file->resize(sizeBefore);
+        throw FileError(TFileFault::Write,
+                        "cannot write the history file: " + file->fileName().toStdString() + ": " + why.toStdString());
+    }
+    Close(*file);
+    return int(count + 1);
+}
+
+void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)> &visitor)
+{
+    std::unique_ptr<QFile> file = OpenHistoryFileForReading();
+    if (!file)
+        return;
+    TOperazioneStorico record;
+    for (;;) {
+        const qint64 got = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);
+        if (got < 0)
+            Fail(TFileFault::Read, *file, "cannot read the history file");
+        if (got < HistoryRecordSize)
+            break; // end of file, or a fragment that is not a record
+        visitor(record);
+    }
+    Close(*file);
+}

@@ -1,0 +1,230 @@
+#include "core/storage/registerfile.h"
+
+#include "core/base/services.h"
+
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Fail(TFileFault fault, const QFile &file, const char *what)
+{
+    throw FileError(fault,
+                    std::string(what) + ": " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+}
+
+QFile &OpenFile(TRegisterFile &file)
+{
+    if (!file.isOpen())
+        throw FileError(TFileFault::Open, "register file is not open");
+    return file.file();
+}
+
+void SeekRecord(TRegisterFile &file, qint64 index)
+{
+    QFile &f = OpenFile(file);
+    if (index < 0 || !f.seek(index * RegisterRecordSize))
+        Fail(TFileFault::Seek, f, "cannot seek in the register file");
+}
+
+void ReadAt(TRegisterFile &file, qint64 index, TSchedaMateriale &record)
+{
+    SeekRecord(file, index);
+    QFile &f = file.file();
+    if (f.read(reinterpret_cast<char *>(&record), RegisterRecordSize) != RegisterRecordSize)
+        Fail(TFileFault::Read, f, "cannot read the register file");
+    file.position() = index + 1;
+}
+
+void WriteAt(TRegisterFile &file, qint64 index, const TSchedaMateriale &record)
+{
+    file.readAhead().clear();
+    SeekRecord(file, index);
+    QFile &f = file.file();
+    // One write of the whole record, so another workstation never sees half of it.
+    if (f.write(reinterpret_cast<const char *>(&record), RegisterRecordSize) != RegisterRecordSize)
+        Fail(TFileFault::Write, f, "cannot write the register file");
+    file.position() = index + 1;
+}
+
+} // namespace
+
+TRegisterFile::TRegisterFile(const QString &path) : m_file(std::make_unique<QFile>(path))
+{
+}
+
+TRegisterFile::~TRegisterFile()
+{
+    m_lock.reset();
+    if (m_file)
+        m_file->close();
+}
+
+TRegisterLock::TRegisterLock(TRegisterFile &file) : m_file(file)
+{
+    if (m_file.m_lockDepth == 0)
+        m_file.m_lock = std::make_unique<TFileLock>(OpenFile(m_file));
+    ++m_file.m_lockDepth;
+}
+
+TRegisterLock::~TRegisterLock()
+{
+    if (--m_file.m_lockDepth == 0)
+        m_file.m_lock.reset();
+}
+
+TRegisterFile OpenRegisterFile()
+{
+    TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+    // ReadWrite creates a missing file and never truncates an existing one.
+    // Unbuffered: every record goes to the file in one write, nothing waits in a buffer.
+    if (!file.file().open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        Fail(TFileFault::Open, file.file(), "cannot open the register file");
+    file.position() = 0;
+    return file;
+}
+
+TRegisterFile OpenRegisterFileForReading()
+{
+    TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
+    QFile &f = file.file();
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        // A read-only share can still be browsed.
+        if (!f.exists()) {
+            file.setMissing();
+            return file;
+        }
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            Fail(TFileFault::Open, f, "cannot open the register file");
+    }
+    file.position() = 0;
+    return file;
+}
+
+int CountRegisterRecords(TRegisterFile &file)
+{
+    if (file.isMissing())
+        return 0;
+    const qint64 size = OpenFile(file).size();
+    return int(size / RegisterRecordSize);
+}
+
+TSchedaMateriale ReadRegisterRecord(TRegisterFile &file, int index)
+{
+    if (index < 0 || index >= CountRegisterRecords(file))
+        throw FileError(TFileFault::Read, "register record " + std::to_string(index) + " does not exist");
+    TSchedaMateriale record;
+    ReadAt(file, index, record);
+    return record;
+}
+
+bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
+{
+    const TSchedaMateriale *next = ReadNextRegisterRecordInPlace(file);
+    if (!next)
+        return false;
+    std::memcpy(&record, next, RegisterRecordSize);
+    return true;
+}
+
+static_assert(alignof(TSchedaMateriale) == 1, "a record must be usable where it lies in a block");
+
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+{
+    if (file.isMissing())
+        return nullptr;
+    // A scan reads whole blocks of records: one system call per block, not per record.
+    constexpr qint64 BlockRecords = 256;
+    const qint64 index = file.position();
+    QByteArray &ahead = file.readAhead();
+    qint64 offset = (index - file.readAheadFirst()) * RegisterRecordSize;
+    if (ahead.isEmpty() || offset < 0 || offset + RegisterRecordSize > ahead.size()) {
+        SeekRecord(file, index);
+        QFile &f = file.file();
+        ahead.resize(BlockRecords * RegisterRecordSize);
+        const qint64 got = f.read(ahead.data(), ahead.size());
+        if (got < 0) {
+            ahead.clear();
+            Fail(TFileFault::Read, f, "cannot read the register file");
+        }
+        // Only whole records count; an incomplete tail is never read.
+        ahead.resize(got - got % RegisterRecordSize);
+        file.readAheadFirst() = index;
+        offset = 0;
+        if (ahead.isEmpty())
+            return nullptr;
+    }
+    file.position() = index + 1;
+    // The record is made of bytes only (alignment 1), so it can be used where it lies.
+    return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
+}
+
+void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)
+{
+    WriteAt(file, index, record);
+}
+
+bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString &expectedScheda,
+                                  const QString &expectedCodice, TExpectedStatus status, const TSchedaMateriale &record,
+                                  const QString &expectedStato)
+{
+    const TRegisterLock lock(file);
+    // Read from the file itself, never from a scan's read-ahead.
+    file.readAhead().clear();
+    const TSchedaMateriale stored = ReadRegisterRecord(file, index);
+    const QString stato = LoadFieldText(stored.Stato);
+    const bool available = stato == QLatin1String(StatoDisponibile);
+    if (LoadFieldText(stored.Scheda) != TrimControls(expectedScheda)
+        || LoadFieldText(stored.Codice) != TrimControls(expectedCodice)
+        || available != (status == TExpectedStatus::Available)
+        || (!TrimControls(expectedStato).isEmpty() && stato != TrimControls(expectedStato)))
+        return false;
+    WriteAt(file, index, record);
+    return true;
+}
+
+bool RewriteRegisterRecordIfUnchanged(TRegisterFile &file, int index, const TSchedaMateriale &expected,
+                                      const TSchedaMateriale &record)
+{
+    const TRegisterLock lock(file);
+    // Read from the file itself, never from a scan's read-ahead.
+    file.readAhead().clear();
+    const TSchedaMateriale stored = ReadRegisterRecord(file, index);
+    if (std::memcmp(&stored, &expected, RegisterRecordSize) != 0)
+        return false;
+    WriteAt(file, index, record);
+    return true;
+}
+
+int AppendRegisterRecord(TRegisterFile &file, const TSchedaMateriale &record)
+{
+    // After the last whole record: an incomplete tail is overwritten.
+    TRegisterLock lock(file);
+    const qint64 sizeBefore = OpenFile(file).size();
+    const int count = CountRegisterRecords(file);
+    try {
+        WriteAt(file, count, record);
+    } catch (const FileError &) {
+        // A full disk may have taken part of the record: the file goes back to what it was.
+        file.file().resize(sizeBefore);
+        throw;
+    }
+    return count + 1;
+}
+
+int AppendNewRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
+{
+    const TRegisterLock lock(file);
+    const int n = CountRegisterRecords(file) + 1;
+    StoreFieldText(record.Scheda, MakeSchedaNumber(n));
+    return AppendRegisterRecord(file, record);
+}
+
+void CloseRegisterFile(TRegisterFile &file)
+{
+    if (!file.isOpen())
+        return;
+    QFile &f = file.file();
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        Fail(TFileFault::Close, f, "cannot close the register file");
+}

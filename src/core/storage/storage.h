@@ -1,0 +1,98 @@
+// Where the register, the history and the access password are kept. Screens and logic reach
+// stored data only through these interfaces; the record files in the program folder are the
+// default engine. Every call opens, uses and releases what it needs: nothing is held between
+// calls, so another workstation's change is seen at the next call.
+// Failures raise FileError (its cause says which step failed).
+#pragma once
+
+#include "core/base/fileerror.h"
+#include "core/records/historyrecord.h"
+#include "core/records/materialrecord.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// What an operation re-reads in the stored card before rewriting it: the same number and
+// code, the status still as expected and, when `stato` is not empty, still that very text.
+struct TRewriteCheck
+{
+    QString scheda;
+    QString codice;
+    TExpectedStatus status = TExpectedStatus::Available;
+    QString stato;
+};
+
+class TRegisterStore
+{
+public:
+    virtual ~TRegisterStore() = default;
+    // Whole records stored; a register that does not exist yet has none.
+    virtual int count() = 0;
+    // The record at 0-based `index`; FileError when there is none.
+    virtual TSchedaMateriale read(int index) = 0;
+    // Every whole record in order, with its 0-based index, until `visit` returns false.
+    // The record is valid only during the call. Works on a store that refuses writing.
+    virtual void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) = 0;
+    // Numbers `record` (Scheda = MakeSchedaNumber(n)) and stores it as record n, so that two
+    // workstations saving at once each get their own number; returns n (1-based).
+    virtual int appendNew(TSchedaMateriale &record) = 0;
+    // Rewrites record `index` with `record` only while the store still holds exactly
+    // `expected` (the copy read earlier); returns whether it wrote.
+    virtual bool rewriteIfUnchanged(int index, const TSchedaMateriale &expected, const TSchedaMateriale &record) = 0;
+    // Rewrites record `index` only while it still passes `check`; returns whether it wrote.
+    virtual bool rewriteIfStill(int index, const TRewriteCheck &check, const TSchedaMateriale &record) = 0;
+    // FileError unless the register can be written.
+    virtual void checkWritable() = 0;
+};
+
+class THistoryStore
+{
+public:
+    virtual ~THistoryStore() = default;
+    // Appends after the last whole record; a failure leaves the history as it was.
+    // Returns the number of records after it.
+    virtual int append(const TOperazioneStorico &record) = 0;
+    // Every whole record in append order. Works on a store that refuses writing.
+    virtual void scan(const std::function<void(const TOperazioneStorico &)> &visit) = 0;
+};
+
+class TAccessStore
+{
+public:
+    virtual ~TAccessStore() = default;
+    // The access password in clear, trimmed; empty when none is stored.
+    // CipherError when the stored value cannot be deciphered.
+    virtual QString read() = 0;
+    virtual void change(const QString &password) = 0;
+};
+
+class TStorageEngine
+{
+public:
+    virtual ~TStorageEngine() = default;
+    virtual TRegisterStore &registerStore() = 0;
+    virtual THistoryStore &historyStore() = 0;
+    virtual TAccessStore &accessStore() = 0;
+};
+
+// The record files of the program folder.
+std::unique_ptr<TStorageEngine> MakeFileStorage();
+
+// The engine in use; the record files unless another one was set.
+TStorageEngine &Storage();
+// Replaces the engine in use; null goes back to the record files.
+void SetStorage(std::unique_ptr<TStorageEngine> engine);
+
+inline TRegisterStore &RegisterStore()
+{
+    return Storage().registerStore();
+}
+inline THistoryStore &HistoryStore()
+{
+    return Storage().historyStore();
+}
+inline TAccessStore &AccessStore()
+{
+    return Storage().accessStore();
+}

@@ -1,0 +1,19 @@
+// The user guide Guida.pdf: every topic in order, with pictures of the screens.
+#pragma once
+
+#include "core/guide/guidetext.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+struct TGuidePicture
+{
+    GuideTopic topic;
+    QString caption;
+    QString after; // placed after the topic's first paragraph containing this text (empty: at the end)
+    QImage image;
+};
+
+// Writes the guide to `path` in one piece (the old file stays if writing fails).
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error = nullptr);

@@ -1,0 +1,60 @@
+// The date and time group of the withdrawal and return screens: its controls and the
+// key, focus, exit and fill-now rules bound to them. The rules themselves are in daterules.
+#pragma once
+
+#include "core/history/daterules.h"
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QWidget;
+class TPicture;
+
+struct TDateTimeGroup
+{
+    QComboBox *day = nullptr;
+    QComboBox *month = nullptr;
+    QComboBox *hour = nullptr;
+    QComboBox *minute = nullptr;
+    QLabel *year = nullptr;
+    QLabel *date = nullptr;       // hidden: the composed date
+    QLabel *time = nullptr;       // hidden: the composed time
+    TPicture *now = nullptr;      // the visible group only
+    QGroupBox *dateBox = nullptr; // the visible group only
+    QGroupBox *timeBox = nullptr; // the visible group only
+
+    QList<QComboBox *> fields() const { return {day, month, hour, minute}; }
+};
+
+// The shown group: two group boxes on `panel` with the fields, captions, year and now picture.
+// `suffix` is "Rit" or "Ric"; `nowName` names the now picture (impRitiro, impRiconsegna).
+TDateTimeGroup BuildDateTimeGroup(QWidget *panel, const QString &suffix, const QString &nowName,
+                                  const QString &dateCaption, const QString &timeCaption, QPoint datePos,
+                                  QPoint timePos);
+// The hidden controls that carry the other operation's values.
+TDateTimeGroup BuildHiddenDateTimeGroup(QWidget *panel, const QString &suffix);
+
+// Handlers of one field, installed on it: key (true = discarded), about to get the focus, left.
+struct TDateFieldHandlers
+{
+    std::function<bool(QKeyEvent *)> keyDown;
+    std::function<void()> canFocus;
+    std::function<void()> exit;
+};
+void BindDateField(QComboBox *field, const TDateFieldHandlers &handlers);
+
+// Key rule: Enter moves to `next`, Backspace/Delete empty the field, Left/Right pass, all else
+// is discarded. Returns true when the key must not reach the field.
+bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next);
+// Focus rule: no current item; the text stays.
+void DateFieldCanFocus(QComboBox *field);
+// Exit rule: a text that is not exactly one of the items (trimmed) empties the field.
+void DateFieldExit(QComboBox *field);
+// Fill-now rule: day, month name, hour and minute from the clock; the year is not touched.
+void FillNow(const TDateTimeGroup &group, const QDateTime &now);

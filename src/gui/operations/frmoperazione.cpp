@@ -1,0 +1,376 @@
+#include "gui/operations/frmoperazione.h"
+
+#include "gui/kit/messagebox.h"
+#include "gui/kit/screenkit.h"
+#include "gui/kit/screens.h"
+#include "core/base/fileerror.h"
+#include "core/base/services.h"
+#include "core/storage/storage.h"
+#include "gui/register/recordtransfer.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace {
+
+QString Trimmed(const QLineEdit *edit)
+{
+    return TrimControls(edit->text());
+}
+
+QString Trimmed(const QLabel *label)
+{
+    return TrimControls(label->text());
+}
+
+QLineEdit *MakeHiddenEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->hide();
+    return edit;
+}
+
+QLabel *MakeHiddenLabel(QWidget *parent, const QString &name, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+// The position label names a record from 1; anything else cannot come from the
+// program itself and is treated as a file fault.
+int RecordIndex(const QLabel *label)
+{
+    bool ok = false;
+    const int position = TrimControls(label->text()).toInt(&ok);
+    if (!ok || position < 1)
+        throw FileError(TFileFault::Seek, "the screen's position is not a record position");
+    return position - 1;
+}
+
+} // namespace
+
+QString ArticleChangedMessage()
+{
+    return QStringLiteral("Attenzione: l'articolo \u00E8 stato modificato da un'altra postazione di lavoro."
+                          "\n\r\n\rPer poter salvare la scheda \u00E8 necessario selezionare di nuovo l'articolo.");
+}
+
+TfrmOperazione::TfrmOperazione(QWidget *parent, const TOperationKind &kind) : QWidget(parent), m_kind(kind)
+{
+    setObjectName(kind.objectName);
+    buildControls();
+    FormCreate();
+}
+
+QLineEdit *TfrmOperazione::ownPerson() const
+{
+    return m_kind.ownSuffix == QLatin1String("Rit") ? txtPersonaRit : txtPersonaRic;
+}
+
+void TfrmOperazione::FormCreate()
+{
+    ApplyProgramFormats();
+    ownPerson()->setMaxLength(50);
+}
+
+void TfrmOperazione::buildControls()
+{
+    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Registrazione Operazioni"), QSize(995, 692));
+    QWidget *p = panContainer;
+    QList<QWidget *> backgrounds{this, p};
+
+    shpContainer = new TRectangle(p, QStringLiteral("shpContainer"), QRect(8, 8, 979, 676), Qt::white);
+    shpContainer->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
+    icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), m_kind.titleResource, QRect(16, 16, 963, 62));
+    shpScheda = new TRectangle(p, QStringLiteral("shpScheda"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
+                               Argb(Colors::TileBorder));
+    backgrounds << shpContainer << icoTitolo << shpScheda;
+
+    // Article data: caption at the left, read-only field at the right.
+    struct Row
+    {
+        QLineEdit **member;
+        const char *name;
+        const char *captionName;
+        QString caption;
+        int width;
+    };
+    const Row rows[] = {
+        {&txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250},
+        {&txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 420},
+        {&txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 420},
+        {&txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 640},
+        {&txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 640},
+        {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 640},
+        {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 640},
+    };
+    const QColor captionColour = Argb(0xFF2F4F4F);
+    // One caption size for all rows: the largest at which the longest caption fits.
+    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    for (int px = 12; px >= 9; --px) {
+        captionFont.setPixelSize(px);
+        const QFontMetrics metrics(captionFont);
+        if (metrics.horizontalAdvance(m_kind.personCaption) <= 236
+            && metrics.horizontalAdvance(QStringLiteral("Persone autorizzate al ritiro:")) <= 236)
+            break;
+    }
+    const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    int y = 104;
+    for (const Row &row : rows) {
+        backgrounds << MakeLabel(p, QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26),
+                                 captionFont, captionColour);
+        auto *edit = new QLineEdit(p);
+        edit->setObjectName(QString::fromLatin1(row.name));
+        edit->setGeometry(298, y, row.width, 26);
+        edit->setFont(fieldFont);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
+        *row.member = edit;
+        y += 40;
+    }
+
+    // The operation's date and time group is shown; the other's controls are hidden.
+    m_own = BuildDateTimeGroup(p, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption, m_kind.timeCaption,
+                               QPoint(48, 388), QPoint(538, 388));
+    m_other = BuildHiddenDateTimeGroup(p, m_kind.otherSuffix);
+    backgrounds << m_own.dateBox << m_own.timeBox;
+    for (QLabel *l : m_own.dateBox->findChildren<QLabel *>())
+        backgrounds << l;
+    for (QLabel *l : m_own.timeBox->findChildren<QLabel *>())
+        backgrounds << l;
+
+    QLineEdit *person = new QLineEdit(p);
+    person->setObjectName(QStringLiteral("txtPersona") + m_kind.ownSuffix);
+    person->setGeometry(298, 514, 420, 28);
+    person->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
+    ApplyPaintedFocus(person);
+    backgrounds << MakeLabel(p, QStringLiteral("titPersona") + m_kind.ownSuffix, m_kind.personCaption,
+                             QRect(48, 515, 236, 26), captionFont, captionColour);
+    QLineEdit *otherPerson = MakeHiddenEdit(p, QStringLiteral("txtPersona") + m_kind.otherSuffix);
+    const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
+    const TDateTimeGroup &rit = withdrawal ? m_own : m_other;
+    const TDateTimeGroup &ric = withdrawal ? m_other : m_own;
+    txtPersonaRit = withdrawal ? person : otherPerson;
+    txtPersonaRic = withdrawal ? otherPerson : person;
+    txtGiornoRit = rit.day;
+    txtMeseRit = rit.month;
+    txtOreRit = rit.hour;
+    txtMinutiRit = rit.minute;
+    lblAnnoRit = rit.year;
+    lblDataRit = rit.date;
+    lblOraRit = rit.time;
+    txtGiornoRic = ric.day;
+    txtMeseRic = ric.month;
+    txtOreRic = ric.hour;
+    txtMinutiRic = ric.minute;
+    lblAnnoRic = ric.year;
+    lblDataRic = ric.date;
+    lblOraRic = ric.time;
+
+    btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
+                             QRect(486, 566, 214, 48), true);
+    btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
+                              QRect(716, 566, 222, 48), true);
+
+    // Hidden copy of the rest of the record.
+    txtScheda = MakeHiddenLabel(p, QStringLiteral("txtScheda"), QStringLiteral("00000"));
+    txtStato = MakeHiddenEdit(p, QStringLiteral("txtStato"));
+    txtDuplicati = MakeHiddenEdit(p, QStringLiteral("txtDuplicati"));
+    txtNote = MakeHiddenEdit(p, QStringLiteral("txtNote"));
+    chkSmarrita = new QCheckBox(p);
+    chkSmarrita->setObjectName(QStringLiteral("chkSmarrita"));
+    chkSmarrita->hide();
+    lblFile01 = MakeHiddenLabel(p, QStringLiteral("lblFile01"));
+    lblFile02 = MakeHiddenLabel(p, QStringLiteral("lblFile02"));
+    lblFile03 = MakeHiddenLabel(p, QStringLiteral("lblFile03"));
+    lblDesc01 = MakeHiddenLabel(p, QStringLiteral("lblDesc01"));
+    lblDesc02 = MakeHiddenLabel(p, QStringLiteral("lblDesc02"));
+    lblDesc03 = MakeHiddenLabel(p, QStringLiteral("lblDesc03"));
+    lblPosizione = MakeHiddenLabel(p, QStringLiteral("lblPosizione"), QStringLiteral("0"));
+
+    shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 963, 32), Argb(Colors::StatusBar));
+    backgrounds << shpInfo;
+    panInfo = MakeLabel(p, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
+                        MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
+    SetStatusText(panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+
+    // The selection panel lies over the whole working area until an article is chosen.
+    panAvvio = new TRectangle(p, QStringLiteral("panAvvio"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
+                              Argb(Colors::TileBorder));
+    btnSeleziona = new TPicture(panAvvio, QStringLiteral("btnSeleziona"),
+                                QStringLiteral(":/pictures/oper_seleziona_foto.svg"), QRect(243, 28, 460, 360), true);
+    cmdSeleziona = new TPicture(panAvvio, QStringLiteral("cmdSeleziona"),
+                                QStringLiteral(":/pictures/oper_seleziona.svg"), QRect(313, 420, 320, 56), true);
+    backgrounds << panAvvio;
+
+    for (TPicture *b : {btnSeleziona, cmdSeleziona})
+        SetHoverText(b, panInfo, m_kind.selectHover);
+    SetHoverText(m_own.now, panInfo, QStringLiteral("Inserisci la data e l'ora corrente."));
+    SetHoverText(btnStampa, panInfo, m_kind.printHover);
+    SetHoverText(btnApplica, panInfo, QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."));
+    for (QWidget *w : backgrounds)
+        SetClearsStatus(w, panInfo);
+
+    setTabOrder(m_own.day, m_own.month);
+    setTabOrder(m_own.month, m_own.hour);
+    setTabOrder(m_own.hour, m_own.minute);
+    setTabOrder(m_own.minute, person);
+
+    connect(btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
+    connect(cmdSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
+    connect(btnStampa, &TPicture::clicked, this, &TfrmOperazione::btnStampaClick);
+    connect(btnApplica, &TPicture::clicked, this, &TfrmOperazione::btnApplicaClick);
+}
+
+void TfrmOperazione::BindField(QComboBox *field, TDateFieldHandlers handlers)
+{
+    // While the screen is destroyed its focused field loses the focus after the member that
+    // owns the handlers is gone: the handlers run only while the screen is still that member.
+    const QMetaObject *member = metaObject();
+    const QObject *self = this;
+    auto alive = [self, member] { return self->metaObject() == member; };
+    BindDateField(field, {[alive, h = handlers.keyDown](QKeyEvent *e) { return alive() && h(e); },
+                          [alive, h = handlers.canFocus] {
+                              if (alive())
+                                  h();
+                          },
+                          [alive, h = handlers.exit] {
+                              if (alive())
+                                  h();
+                          }});
+}
+
+bool TfrmOperazione::FieldKeyDown(QComboBox *field, QKeyEvent *event)
+{
+    // Enter runs day -> month -> hour -> minute -> person.
+    QWidget *next = ownPerson();
+    const QList<QComboBox *> chain = m_own.fields();
+    const int at = int(chain.indexOf(field));
+    if (at >= 0 && at + 1 < chain.size())
+        next = chain.at(at + 1);
+    return DateFieldKeyDown(field, event, next);
+}
+
+void TfrmOperazione::NowClick()
+{
+    FillNow(m_own, Now());
+}
+
+void TfrmOperazione::PersonEnter()
+{
+    // The Enter chain closes into a ring.
+    m_own.day->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmOperazione::FormShow()
+{
+    panAvvio->show();
+    panAvvio->raise();
+    ownPerson()->setFocus();
+}
+
+void TfrmOperazione::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Restoring a minimised window is not a showing.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmOperazione::FormClose()
+{
+    // Both operation screens lead back to the launcher, not to the menu.
+    ReturnToLauncher(this);
+}
+
+void TfrmOperazione::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->setAccepted(!isVisible());
+}
+
+void TfrmOperazione::btnSelezionaClick()
+{
+    OpenSelectionList();
+}
+
+void TfrmOperazione::btnStampaClick()
+{
+    OpenPrintForm();
+}
+
+TSchedaMateriale TfrmOperazione::RecordFromScreen() const
+{
+    TSchedaMateriale record = ::RecordFromScreen(this, RegisterTransferTable());
+    StoreFieldText(record.Stato, StoredStatus());
+    return record;
+}
+
+bool TfrmOperazione::checkEntries()
+{
+    // No current item in any drop-down field, the hidden ones included.
+    for (QComboBox *c : m_own.fields() + m_other.fields())
+        DateFieldCanFocus(c);
+    const TEntryCheckResult check = CheckDateTimeEntry({m_own.day->currentText(), m_own.month->currentText(),
+                                                        m_own.hour->currentText(), m_own.minute->currentText(),
+                                                        m_own.year->text()},
+                                                       m_kind.wording);
+    if (!check.timeText.isEmpty())
+        m_own.time->setText(check.timeText);
+    if (!check.dateText.isEmpty())
+        m_own.date->setText(check.dateText);
+    if (!check.passed) {
+        if (check.plainMessage)
+            ShowPlainMessage(check.message);
+        else
+            ShowMessageBox(check.message, TMsgType::Warning, TMsgButtons::OkCancel);
+        QComboBox *focus = check.focus == TDateField::Month    ? m_own.month
+                           : check.focus == TDateField::Hour   ? m_own.hour
+                           : check.focus == TDateField::Minute ? m_own.minute
+                                                               : m_own.day;
+        focus->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (Trimmed(ownPerson()).isEmpty()) {
+        ShowMessageBox(m_kind.personMessage, TMsgType::Warning, TMsgButtons::OkCancel);
+        ownPerson()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+void TfrmOperazione::btnApplicaClick()
+{
+    if (!checkEntries())
+        return;
+    try {
+        const int index = RecordIndex(lblPosizione);
+        // Written only if no other workstation has changed the article since it was selected. A return
+        // also needs the very withdrawal it read: returned and withdrawn again elsewhere is a change.
+        const QString statoRead = m_kind.expectedStatus == TExpectedStatus::NotAvailable ? Trimmed(txtStato)
+                                                                                         : QString();
+        const bool written = RegisterStore().rewriteIfStill(
+            index, {Trimmed(txtScheda), Trimmed(txtCodice), m_kind.expectedStatus, statoRead}, RecordFromScreen());
+        if (!written) {
+            ShowMessageBox(ArticleChangedMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
+            return;
+        }
+    } catch (const FileError &) {
+        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        return;
+    }
+    // No success message follows a failure: the history lacks the operation.
+    if (AfterStored())
+        ShowMessageBox(m_kind.successMessage, TMsgType::Information, TMsgButtons::OkCancel);
+    close();
+}

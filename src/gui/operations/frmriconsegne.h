@@ -1,0 +1,39 @@
+// Records the return of a withdrawn article, then the operation summary.
+#pragma once
+
+#include "gui/operations/frmoperazione.h"
+
+class QKeyEvent;
+
+class TfrmRiconsegne : public TfrmOperazione
+{
+    Q_OBJECT
+public:
+    explicit TfrmRiconsegne(QWidget *parent = nullptr);
+
+    TPicture *impRiconsegna = nullptr;
+
+public slots:
+    void impRiconsegnaClick();
+    bool txtGiornoRicKeyDown(QKeyEvent *event);
+    bool txtMeseRicKeyDown(QKeyEvent *event);
+    bool txtOreRicKeyDown(QKeyEvent *event);
+    bool txtMinutiRicKeyDown(QKeyEvent *event);
+    void txtGiornoRicCanFocus();
+    void txtMeseRicCanFocus();
+    void txtOreRicCanFocus();
+    void txtMinutiRicCanFocus();
+    void txtGiornoRicExit();
+    void txtMeseRicExit();
+    void txtOreRicExit();
+    void txtMinutiRicExit();
+    // Enter in the person field.
+    void txtPersonaRicKeyDown();
+
+protected:
+    void OpenSelectionList() override;
+    void OpenPrintForm() override;
+    QString StoredStatus() const override;
+    // The summary dialog, whose OK writes the history record.
+    bool AfterStored() override;
+};

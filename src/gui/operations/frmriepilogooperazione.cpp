@@ -1,0 +1,158 @@
+#include "gui/operations/frmriepilogooperazione.h"
+
+#include "core/base/fileerror.h"
+#include "core/storage/storage.h"
+
+#include "gui/kit/messagebox.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmriep.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QString HistoryWriteFailedMessage()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                          "programma.");
+}
+
+namespace {
+const QString HistoryRetryQuestion = QStringLiteral("Riprovare la registrazione nello storico?");
+}
+
+TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(opener)
+{
+    FormCreate();
+    QWidget *p = SetupDialogScreen(this, QStringLiteral(" Riepilogo ritiro e riconsegna materiali"), QSize(647, 514),
+                                   QSize(647, 514), Argb(Colors::SteelBlue));
+    ApplyDialogGradient(this);
+    icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), QStringLiteral(":/pictures/riepilogo_titolo.svg"),
+                             QRect(12, 12, 623, 52));
+    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(12, 72, 623, 384), Argb(Colors::White),
+                               Argb(Colors::TileBorder), 6);
+
+    struct Row
+    {
+        QLineEdit **member;
+        const char *name;
+        QString caption;
+    };
+    const Row rows[] = {
+        {&txtCodice, "txtCodice", QStringLiteral("Codice identificativo:")},
+        {&txtTipo, "txtTipo", QStringLiteral("Tipo articolo:")},
+        {&txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:")},
+        {&txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:")},
+        {&txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:")},
+        {&txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:")},
+        {&txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:")},
+        {&txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:")},
+        {&txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:")},
+        {&txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:")},
+        {&txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:")},
+    };
+    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    int y = 82;
+    for (const Row &row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        MakeLabel(p, QStringLiteral("tit") + name.mid(3), row.caption, QRect(26, y, 190, 26), captionFont,
+                  Argb(0xFF2F4F4F));
+        auto *edit = new QLineEdit(p);
+        edit->setObjectName(name);
+        edit->setGeometry(222, y, 400, 26);
+        edit->setFont(fieldFont);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        // Fixed colouring, no focus colours.
+        ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
+        *row.member = edit;
+        y += 34;
+    }
+    // Only the return date may be corrected here; it goes to the history alone.
+    txtDataRic->setReadOnly(false);
+    txtDataRic->setFocusPolicy(Qt::StrongFocus);
+
+    btnOK = MakeDialogButton(p, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
+    btnOK->setDefault(true);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmRiepilogo_Operazione::btnOKClick);
+}
+
+QList<QLineEdit *> TfrmRiepilogo_Operazione::fields() const
+{
+    return {txtCodice,  txtTipo,   txtUtilizzo,   txtLuogo,   txtPersone, txtPersonaRit,
+            txtDataRit, txtOraRit, txtPersonaRic, txtDataRic, txtOraRic};
+}
+
+void TfrmRiepilogo_Operazione::FormCreate()
+{
+    ApplyProgramFormats();
+}
+
+void TfrmRiepilogo_Operazione::FormShow()
+{
+    btnOK->setFocus();
+}
+
+void TfrmRiepilogo_Operazione::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmRiepilogo_Operazione::keyPressEvent(QKeyEvent *event)
+{
+    // OK is the only way out: Escape would lose the history record.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmRiepilogo_Operazione::closeEvent(QCloseEvent *event)
+{
+    // The desktop's close (Alt+F4) would lose the history record as Escape would; OK closes
+    // through accept(), which sends no close event.
+    event->ignore();
+}
+
+TOperazioneStorico TfrmRiepilogo_Operazione::RecordFromFields() const
+{
+    TOperazioneStorico r = EmptyOperazione();
+    StoreFieldText(r.Codice, txtCodice->text());
+    StoreFieldText(r.Tipo, txtTipo->text());
+    StoreFieldText(r.Utilizzo, txtUtilizzo->text());
+    StoreFieldText(r.Luogo, txtLuogo->text());
+    StoreFieldText(r.Persone, txtPersone->text());
+    StoreFieldText(r.PersonaRit, txtPersonaRit->text());
+    StoreFieldText(r.DataRit, txtDataRit->text());
+    StoreFieldText(r.OraRit, txtOraRit->text());
+    StoreFieldText(r.PersonaRic, txtPersonaRic->text());
+    StoreFieldText(r.DataRic, txtDataRic->text());
+    StoreFieldText(r.OraRic, txtOraRic->text());
+    return r;
+}
+
+void TfrmRiepilogo_Operazione::btnOKClick()
+{
+    for (;;) {
+        try {
+            HistoryStore().append(RecordFromFields());
+            accept();
+            return;
+        } catch (const FileError &) {
+            // The return stays stored in the register; the user must know the history lacks it,
+            // and may try again once the cause (a full disk, a lost share) is mended.
+            if (ShowMessageBox(HistoryWriteFailedMessage() + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion,
+                               TMsgType::Error, TMsgButtons::YesNo)
+                != TMsgResult::Yes) {
+                done(HistoryNotRecorded);
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+#include "gui/operations/frmritiri.h"
+
+#include "gui/kit/dialogs.h"
+#include "gui/kit/screenkit.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/frmstampascheda.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+TfrmOperazione::TOperationKind WithdrawalKind()
+{
+    return {TOperationWording::Withdrawal,
+            QStringLiteral("frmRitiri"),
+            QStringLiteral(":/pictures/oper_titolo_ritiro.svg"),
+            QStringLiteral("Rit"),
+            QStringLiteral("Ric"),
+            QStringLiteral("impRitiro"),
+            QStringLiteral(" Data ritiro: "),
+            QStringLiteral(" Ora ritiro: "),
+            QStringLiteral("Persona che ritira l'articolo:"),
+            QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare la persona che ritira "
+                           "l'articolo."),
+            QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo."),
+            QStringLiteral("Seleziona l'articolo da ritirare."),
+            QStringLiteral("Stampa il modulo da firmare per il ritiro dell'articolo."),
+            TExpectedStatus::Available};
+}
+} // namespace
+
+TfrmRitiri::TfrmRitiri(QWidget *parent) : TfrmOperazione(parent, WithdrawalKind())
+{
+    impRitiro = ownGroup().now;
+    connect(impRitiro, &TPicture::clicked, this, &TfrmRitiri::impRitiroClick);
+    BindField(txtGiornoRit, {[this](QKeyEvent *e) { return txtGiornoRitKeyDown(e); },
+                             [this] { txtGiornoRitCanFocus(); }, [this] { txtGiornoRitExit(); }});
+    BindField(txtMeseRit, {[this](QKeyEvent *e) { return txtMeseRitKeyDown(e); }, [this] { txtMeseRitCanFocus(); },
+                           [this] { txtMeseRitExit(); }});
+    BindField(txtOreRit, {[this](QKeyEvent *e) { return txtOreRitKeyDown(e); }, [this] { txtOreRitCanFocus(); },
+                          [this] { txtOreRitExit(); }});
+    BindField(txtMinutiRit, {[this](QKeyEvent *e) { return txtMinutiRitKeyDown(e); },
+                             [this] { txtMinutiRitCanFocus(); }, [this] { txtMinutiRitExit(); }});
+    SetEnterAction(txtPersonaRit, [this] { txtPersonaRitKeyDown(); });
+}
+
+void TfrmRitiri::impRitiroClick()
+{
+    NowClick();
+}
+bool TfrmRitiri::txtGiornoRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtGiornoRit, event);
+}
+bool TfrmRitiri::txtMeseRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMeseRit, event);
+}
+bool TfrmRitiri::txtOreRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtOreRit, event);
+}
+bool TfrmRitiri::txtMinutiRitKeyDown(QKeyEvent *event)
+{
+    return FieldKeyDown(txtMinutiRit, event);
+}
+void TfrmRitiri::txtGiornoRitCanFocus()
+{
+    DateFieldCanFocus(txtGiornoRit);
+}
+void TfrmRitiri::txtMeseRitCanFocus()
+{
+    DateFieldCanFocus(txtMeseRit);
+}
+void TfrmRitiri::txtOreRitCanFocus()
+{
+    DateFieldCanFocus(txtOreRit);
+}
+void TfrmRitiri::txtMinutiRitCanFocus()
+{
+    DateFieldCanFocus(txtMinutiRit);
+}
+void TfrmRitiri::txtGiornoRitExit()
+{
+    DateFieldExit(txtGiornoRit);
+}
+void TfrmRitiri::txtMeseRitExit()
+{
+    DateFieldExit(txtMeseRit);
+}
+void TfrmRitiri::txtOreRitExit()
+{
+    DateFieldExit(txtOreRit);
+}
+void TfrmRitiri::txtMinutiRitExit()
+{
+    DateFieldExit(txtMinutiRit);
+}
+void TfrmRitiri::txtPersonaRitKeyDown()
+{
+    PersonEnter();
+}
+
+void TfrmRitiri::OpenSelectionList()
+{
+    OpenDialog<TfrmRiepChiaviRitiro>(this);
+}
+
+void TfrmRitiri::OpenPrintForm()
+{
+    OpenDialog<TfrmStampaScheda_Ritiro>(this);
+}
+
+QString TfrmRitiri::StoredStatus() const
+{
+    return MakeWithdrawnStatus(txtPersonaRit->text(), lblDataRit->text(), lblOraRit->text());
+}

@@ -1,0 +1,37 @@
+// Records the withdrawal of an article.
+#pragma once
+
+#include "gui/operations/frmoperazione.h"
+
+class QKeyEvent;
+
+class TfrmRitiri : public TfrmOperazione
+{
+    Q_OBJECT
+public:
+    explicit TfrmRitiri(QWidget *parent = nullptr);
+
+    TPicture *impRitiro = nullptr;
+
+public slots:
+    void impRitiroClick();
+    bool txtGiornoRitKeyDown(QKeyEvent *event);
+    bool txtMeseRitKeyDown(QKeyEvent *event);
+    bool txtOreRitKeyDown(QKeyEvent *event);
+    bool txtMinutiRitKeyDown(QKeyEvent *event);
+    void txtGiornoRitCanFocus();
+    void txtMeseRitCanFocus();
+    void txtOreRitCanFocus();
+    void txtMinutiRitCanFocus();
+    void txtGiornoRitExit();
+    void txtMeseRitExit();
+    void txtOreRitExit();
+    void txtMinutiRitExit();
+    // Enter in the person field.
+    void txtPersonaRitKeyDown();
+
+protected:
+    void OpenSelectionList() override;
+    void OpenPrintForm() override;
+    QString StoredStatus() const override;
+};

@@ -1,0 +1,85 @@
+// The two export grid screens (register export, history results): one implementation
+// parameterised by a small table of names, positions and columns.
+#pragma once
+
+#include "core/guide/guidetext.h"
+#include "core/register/gridmodel.h"
+
+#include <QDialog>
+#include <QTableView>
+
+class QLabel;
+class TPicture;
+class TRectangle;
+
+// A grid view over a TGridModel: row height 21, alternating rows, widths and headers from
+// the column table; the editable columns take typing in place.
+class TGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    TGridView(QWidget *parent, const QString &name, const std::vector<TGridColumn> &columns);
+    TGridModel *grid() const { return m_model; }
+    // Writes an open cell editor's text into the grid and closes it.
+    void commitEditing();
+
+private:
+    TGridModel *m_model;
+};
+
+struct TGridScreenKind
+{
+    QString caption;
+    QSize clientSize, panelSize;
+    QRect sfondo, hand, esporta, guida, esci, grid, info;
+    QPoint infoText;
+    quint32 statusColor;
+    std::vector<TGridColumn> gridColumns;
+    std::vector<TExportColumn> exportColumns;
+    QString fileName; // in the program folder
+    QString sheetName;
+    GuideTopic guideTopic; // the guide window's topic for cmdGuida
+};
+
+class TfrmGridExport : public QDialog
+{
+    Q_OBJECT
+public:
+    QWidget *panContainer = nullptr;
+    TRectangle *shpSfondo = nullptr;
+    TPicture *icoHand = nullptr;
+    TPicture *cmdEsporta = nullptr;
+    TPicture *cmdGuida = nullptr;
+    TPicture *cmdEsci = nullptr;
+    TGridView *grdRecords = nullptr;
+    TRectangle *shpInfo = nullptr;
+    QLabel *panInfo = nullptr;
+
+    TGridModel *grid() const { return grdRecords->grid(); }
+    GuideTopic guideTopic() const { return m_kind.guideTopic; }
+    // The warning kept on the status line after an interrupted filling (empty otherwise).
+    const QString &fillWarning() const { return m_fillWarning; }
+
+public slots:
+    virtual void FormShow() = 0;
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
+protected:
+    TfrmGridExport(QWidget *opener, TGridScreenKind kind);
+    void showEvent(QShowEvent *event) override;
+    // The status line tells the truth about an incomplete grid and keeps telling it.
+    void SetFillWarning(const QString &text);
+    const TGridScreenKind &kind() const { return m_kind; }
+
+private:
+    TGridScreenKind m_kind;
+    QString m_fillWarning;
+    bool m_shown = false;
+};
+
+// "Esporta l'archivio in formato Microsoft Excel." and the other shared texts.
+QString ExportQuestionMessage();
+QString ExportDoneMessage();
+QString ExportFailedMessage();

@@ -1,0 +1,118 @@
+#include "gui/register/frmexpchiavi.h"
+
+#include "gui/kit/screenkit.h"
+#include "core/base/fileerror.h"
+#include "core/storage/storage.h"
+
+std::vector<TGridColumn> RegisterGridColumns()
+{
+    return {
+        {QStringLiteral("colNum"), QStringLiteral("N."), 60, false},
+        {QStringLiteral("colCodice"), QStringLiteral("Codice identificativo"), 200, false},
+        {QStringLiteral("colTipo"), QStringLiteral("Tipo articolo"), 200, false},
+        {QStringLiteral("colUtilizzo"), QStringLiteral("Utilizzo"), 200, false},
+        {QStringLiteral("colStato"), QStringLiteral("Stato attuale"), 300, false},
+        {QStringLiteral("colDuplicati"), QStringLiteral("Caratteristiche"), 250, false},
+        {QStringLiteral("colLuogo"), QStringLiteral("Luogo conservazione"), 250, true},
+        {QStringLiteral("colResponsabile"), QStringLiteral("Responsabile"), 250, false},
+        {QStringLiteral("colRecapiti"), QStringLiteral("Recapiti"), 300, false},
+        {QStringLiteral("colPersone"), QStringLiteral("Persone autorizzate al ritiro"), 300, false},
+        {QStringLiteral("colNote"), QStringLiteral("Note"), 350, true},
+    };
+}
+
+std::vector<TExportColumn> RegisterExportColumns()
+{
+    return {
+        {QStringLiteral("Codice identificativo"), 250, 1},
+        {QStringLiteral("Tipo articolo"), 250, 2},
+        {QStringLiteral("Utilizzo"), 300, 3},
+        {QStringLiteral("Stato attuale"), 400, 4},
+        {QStringLiteral("Caratteristiche"), 350, 5},
+        {QStringLiteral("Luogo conservazione"), 350, 6},
+        {QStringLiteral("Responsabile"), 350, 7},
+        {QStringLiteral("Recapiti"), 350, 8},
+        {QStringLiteral("Persone autorizzate al ritiro"), 350, 9},
+        {QStringLiteral("Note"), 350, 10},
+    };
+}
+
+QString RegisterFillWarning(int position)
+{
+    return QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda %1: l'elenco non \u00E8 completo.")
+        .arg(position);
+}
+
+int FillRegisterGrid(TGridModel &grid)
+{
+    grid.beginFill();
+    grid.clearRows();
+    int reached = 0; // records written into the grid
+    try {
+        const int n = RegisterStore().count();
+        grid.reserveRows(n);
+        grid.addEmptyRows(n);
+        QString cells[11];
+        RegisterStore().scan([&](const TSchedaMateriale &r, int) {
+            if (reached >= n)
+                return false;
+            cells[0] = QString::number(reached + 1);
+            cells[1] = LoadFieldText(r.Codice);
+            cells[2] = LoadFieldText(r.Tipo);
+            cells[3] = LoadFieldText(r.Utilizzo);
+            cells[4] = LoadFieldText(r.Stato);
+            cells[5] = LoadFieldText(r.Duplicati);
+            cells[6] = LoadFieldText(r.Luogo);
+            cells[7] = LoadFieldText(r.Responsabile);
+            cells[8] = LoadFieldText(r.Recapiti);
+            cells[9] = LoadFieldText(r.Persone);
+            cells[10] = LoadFieldText(r.Note);
+            grid.setRow(reached, cells);
+            ++reached;
+            return true;
+        });
+        grid.endFill();
+        // A register that shrank while it was read leaves rows that no record reached.
+        return reached < n ? reached + 1 : 0;
+    } catch (const FileError &) {
+        // The rows read so far stay; the rows not reached stay empty.
+        grid.endFill();
+        return reached + 1;
+    }
+}
+
+TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
+    : TfrmGridExport(opener, TGridScreenKind{
+                                 QStringLiteral(" Esporta schedario materiali in Microsoft Excel"),
+                                 QSize(862, 560),
+                                 QSize(837, 533),
+                                 QRect(8, 8, 821, 65),
+                                 QRect(528, 32, 31, 25),
+                                 QRect(566, 15, 49, 50),
+                                 QRect(670, 13, 50, 55),
+                                 QRect(766, 15, 40, 50),
+                                 QRect(8, 80, 821, 409),
+                                 QRect(8, 493, 821, 32),
+                                 QPoint(14, 499),
+                                 Colors::RoyalBlue,
+                                 RegisterGridColumns(),
+                                 RegisterExportColumns(),
+                                 QStringLiteral("Schedario_Materiali.xls"),
+                                 QStringLiteral("Schedario Materiali"),
+                                 GuideTopic::Esportazione,
+                             })
+{
+    setObjectName(QStringLiteral("frmExpChiavi"));
+    imgLogo = new TPicture(panContainer, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/esporta_logo.svg"),
+                           QRect(13, 13, 505, 55));
+    // The buttons stay above the title band.
+    for (QWidget *w : std::initializer_list<QWidget *>{icoHand, cmdEsporta, cmdGuida, cmdEsci})
+        w->raise();
+}
+
+void TfrmExpChiavi::FormShow()
+{
+    const int stoppedAt = FillRegisterGrid(*grid());
+    if (stoppedAt > 0)
+        SetFillWarning(RegisterFillWarning(stoppedAt));
+}

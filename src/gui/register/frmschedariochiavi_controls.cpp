@@ -1,0 +1,263 @@
+// The register screen's controls as a table, built once; the screen's behaviour is in
+// frmschedariochiavi.cpp.
+#include "gui/register/frmschedariochiavi.h"
+
+#include "gui/kit/controltable.h"
+#include "gui/kit/screenkit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Field rows of the card: caption, control, width.
+constexpr int CardCaptionX = 270;
+constexpr int CardFieldX = 458;
+constexpr int CardFirstRowY = 122;
+constexpr int CardRowStep = 48;
+constexpr int CardRowHeight = 22;
+
+struct Row
+{
+    QLineEdit **member;
+    const char *name;
+    const char *captionName;
+    QString caption;
+    int width;
+    int capacity;
+};
+
+TControlRow Box(const QString &name, const QRect &geometry, QColor fill, QColor border = Qt::transparent,
+                QColor gradientTop = QColor(), TControlMember member = {})
+{
+    TControlRow row{TControlKind::Box, name, geometry, QString(), QString(), std::move(member)};
+    row.fill = fill;
+    row.border = border;
+    row.gradientTop = gradientTop;
+    return row;
+}
+
+TControlRow Picture(const QString &name, const QRect &geometry, const QString &file)
+{
+    return {TControlKind::Picture, name, geometry, file, QString()};
+}
+
+TControlRow Make(TControlKind kind, const QString &name, TControlMember member,
+                 std::function<QWidget *(QWidget *)> make, const QString &hover = QString())
+{
+    TControlRow row{kind, name, QRect(), QString(), hover, std::move(member)};
+    row.make = std::move(make);
+    return row;
+}
+
+} // namespace
+
+void TfrmSchedario_Chiavi::buildControls()
+{
+    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Schedario Materiali"), QSize(994, 692));
+    {
+        // This screen's own background shade.
+        QLinearGradient gradient(0, 0, 0, 1);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        gradient.setColorAt(0, Argb(0xFF427AA8));
+        gradient.setColorAt(1, Argb(Colors::White));
+        QPalette pal = palette();
+        pal.setBrush(QPalette::Window, QBrush(gradient));
+        setPalette(pal);
+    }
+
+    using K = TControlKind;
+    const QColor boxBorder = Argb(Colors::TileBorder);
+    const QSize small(37, 39);
+    std::vector<TControlRow> table = {
+        Box("shpContainer", QRect(8, 8, 978, 675), Qt::white, Qt::transparent, Argb(Colors::SteelBlue), &shpContainer),
+        // Toolbar: six white boxes holding the picture buttons.
+        Box("shpGruppo01", QRect(16, 16, 172, 57), Qt::white, boxBorder),
+        Box("shpGruppo02", QRect(193, 16, 162, 57), Qt::white, boxBorder),
+        Box("shpGruppo03", QRect(361, 16, 162, 57), Qt::white, boxBorder),
+        Box("shpGruppo04", QRect(528, 16, 254, 57), Qt::white, boxBorder),
+        Box("shpGruppo05", QRect(787, 16, 92, 57), Qt::white, boxBorder),
+        Box("shpGruppo06", QRect(884, 16, 94, 57), Qt::white, boxBorder),
+        {K::Button, "cmdNuovo", QRect(QPoint(24, 26), small), "reg_nuovo.svg",
+         "Prepara la schermata per la registrazione di una nuova scheda.", &cmdNuovo},
+        {K::Button, "cmdDuplica", QRect(QPoint(64, 26), small), "reg_duplica.svg",
+         "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &cmdDuplica},
+        {K::Button, "cmdSalva", QRect(QPoint(104, 26), small), "reg_salva.svg", "Salva la scheda corrente in archivio.",
+         &cmdSalva},
+        {K::Button, "cmdTrova", QRect(QPoint(144, 26), small), "reg_trova.svg", "Trova una scheda in archivio.",
+         &cmdTrova},
+        {K::Button, "cmdFile", QRect(200, 28, 148, 32), "reg_allega.svg", "Allega file alla scheda corrente.",
+         &cmdFile},
+        {K::Button, "cmdStampa", QRect(368, 28, 148, 32), "reg_stampa.svg", "Stampa la scheda corrente.", &cmdStampa},
+        {K::Button, "cmdPrimo", QRect(QPoint(538, 26), small), "reg_primo.svg",
+         "Visualizza la prima scheda in archivio.", &cmdPrimo},
+        {K::Button, "cmdIndietro", QRect(QPoint(580, 26), small), "reg_indietro.svg",
+         "Visualizza la scheda precedente in archivio.", &cmdIndietro},
+        {K::Button, "cmdAvanti", QRect(QPoint(696, 26), small), "reg_avanti.svg",
+         "Visualizza la scheda successiva in archivio.", &cmdAvanti},
+        {K::Button, "cmdUltimo", QRect(QPoint(738, 26), small), "reg_ultimo.svg",
+         "Visualizza l'ultima scheda in archivio.", &cmdUltimo},
+        {K::Button, "cmdEsporta", QRect(QPoint(795, 26), small), "reg_esporta.svg",
+         "Esporta le schede in archivio in un file di Microsoft Excel.", &cmdEsporta},
+        {K::Button, "cmdSmarrite", QRect(QPoint(835, 26), small), "reg_smarrite.svg",
+         "Visualizza l'elenco dei materiali non prelevabili.", &cmdSmarrite},
+        {K::Button, "cmdGuida", QRect(QPoint(892, 26), small), "reg_guida.svg", "Visualizza la guida in linea.",
+         &cmdGuida},
+        {K::Button, "cmdEsci", QRect(QPoint(934, 26), small), "reg_esci.svg", "Esci da questa schermata.", &cmdEsci},
+        Make(K::Custom, "lblPosizione", &lblPosizione,
+             [](QWidget *panel) {
+                 QLabel *label = MakeLabel(panel, QStringLiteral("lblPosizione"), QString(), QRect(619, 34, 74, 24),
+                                           MakeFont(QStringLiteral("Verdana"), 14, true), Argb(0xFF2F4F4F));
+                 label->setAlignment(Qt::AlignCenter);
+                 return label;
+             }),
+        // Card area: white frame, pale blue inside, two decorative pictures.
+        Box("shpScheda", QRect(24, 88, 946, 538), Qt::white, boxBorder),
+        Box("shpSchedaInterno", QRect(32, 96, 930, 458), Argb(0xFFDDE9F4)),
+        Picture("icoChiave01", QRect(43, 107, 210, 436), "reg_chiave01.svg"),
+        Picture("icoChiave02", QRect(790, 107, 112, 120), "reg_chiave02.svg"),
+    };
+
+    const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    const Row rows[] = {
+        {&txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250, 20},
+        {&txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 250, 50},
+        {&txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 250, 50},
+        {&txtStato, "txtStato", "titStato", QStringLiteral("Stato attuale:"), 490, 250},
+        {&txtDuplicati, "txtDuplicati", "titDuplicati", QStringLiteral("Caratteristiche:"), 490, 250},
+        {&txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 490, 250},
+        {&txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 490, 250},
+        {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 490, 250},
+        {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 490, 250},
+    };
+    // The captions' size is fitted at the first showing (FitCardCaptions), not at start-up.
+    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    int y = CardFirstRowY;
+    for (const Row &row : rows) {
+        const QString captionName = QString::fromLatin1(row.captionName);
+        table.push_back(Make(K::Background, captionName, {}, [=, this](QWidget *panel) {
+            QLabel *caption = MakeLabel(panel, captionName, row.caption, QRect(CardCaptionX, y, 180, CardRowHeight),
+                                        captionFont, Argb(0xFF2F4F4F));
+            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_cardCaptions.append(caption);
+            return caption;
+        }));
+        table.push_back(Make(K::Custom, QString::fromLatin1(row.name), row.member, [=](QWidget *panel) {
+            auto *edit = new QLineEdit(panel);
+            edit->setObjectName(QString::fromLatin1(row.name));
+            edit->setGeometry(CardFieldX, y, row.width, CardRowHeight);
+            edit->setFont(fieldFont);
+            edit->setMaxLength(row.capacity);
+            return edit;
+        }));
+        y += CardRowStep;
+    }
+
+    table.insert(
+        table.end(),
+        {
+            // Notes box.
+            Box("shpNote", QRect(32, 560, 700, 58), Qt::white, Qt::transparent, Argb(Colors::SteelBlue)),
+            Picture("icoNote", QRect(44, 568, 44, 42), "reg_note.svg"),
+            Make(K::Background, "titNote", {},
+                 [](QWidget *panel) {
+                     return MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"),
+                                      QRect(96, 568, 200, 16), MakeFont(QStringLiteral("Verdana"), 12, true),
+                                      Qt::white);
+                 }),
+            Make(K::Custom, "txtNote", &txtNote,
+                 [fieldFont](QWidget *panel) {
+                     auto *edit = new QLineEdit(panel);
+                     edit->setObjectName(QStringLiteral("txtNote"));
+                     edit->setGeometry(96, 584, 626, 22);
+                     edit->setFont(fieldFont);
+                     edit->setMaxLength(250);
+                     return edit;
+                 }),
+            // Non-withdrawable box.
+            Box("shpSmarrita", QRect(744, 560, 219, 58), Qt::white, Qt::transparent, Argb(Colors::Orange)),
+            Picture("icoAllarme", QRect(756, 568, 44, 42), "reg_allarme.svg"),
+            Make(
+                K::Custom, "chkSmarrita", &chkSmarrita,
+                [](QWidget *panel) {
+                    auto *check = new QCheckBox(QStringLiteral("Non prelevabile"), panel);
+                    check->setObjectName(QStringLiteral("chkSmarrita"));
+                    check->setGeometry(816, 576, 138, 25);
+                    check->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
+                    SetHandCursor(check);
+                    return check;
+                },
+                QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile.")),
+            // Status bar.
+            Box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, QColor(), &shpInfo),
+            Make(K::Custom, "panInfo", &panInfo,
+                 [](QWidget *panel) {
+                     QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
+                                               MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
+                     SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+                     return label;
+                 }),
+            // Hidden controls that carry the rest of the record through every save.
+            {K::HiddenLabel, "txtScheda", {}, {}, {}, &txtScheda},
+            {K::HiddenEdit, "txtPersonaRit", {}, {}, {}, &txtPersonaRit},
+            {K::HiddenEdit, "txtPersonaRic", {}, {}, {}, &txtPersonaRic},
+            {K::HiddenCombo, "txtGiornoRit", {}, {}, {}, &txtGiornoRit},
+            {K::HiddenCombo, "txtMeseRit", {}, {}, {}, &txtMeseRit},
+            {K::HiddenCombo, "txtOreRit", {}, {}, {}, &txtOreRit},
+            {K::HiddenCombo, "txtMinutiRit", {}, {}, {}, &txtMinutiRit},
+            {K::HiddenLabel, "lblAnnoRit", {}, {}, {}, &lblAnnoRit},
+            {K::HiddenLabel, "lblDataRit", {}, {}, {}, &lblDataRit},
+            {K::HiddenLabel, "lblOraRit", {}, {}, {}, &lblOraRit},
+            {K::HiddenCombo, "txtGiornoRic", {}, {}, {}, &txtGiornoRic},
+            {K::HiddenCombo, "txtMeseRic", {}, {}, {}, &txtMeseRic},
+            {K::HiddenCombo, "txtOreRic", {}, {}, {}, &txtOreRic},
+            {K::HiddenCombo, "txtMinutiRic", {}, {}, {}, &txtMinutiRic},
+            {K::HiddenLabel, "lblAnnoRic", {}, {}, {}, &lblAnnoRic},
+            {K::HiddenLabel, "lblDataRic", {}, {}, {}, &lblDataRic},
+            {K::HiddenLabel, "lblOraRic", {}, {}, {}, &lblOraRic},
+            {K::HiddenLabel, "lblFile01", {}, {}, {}, &lblFile01},
+            {K::HiddenLabel, "lblFile02", {}, {}, {}, &lblFile02},
+            {K::HiddenLabel, "lblFile03", {}, {}, {}, &lblFile03},
+            {K::HiddenLabel, "lblDesc01", {}, {}, {}, &lblDesc01},
+            {K::HiddenLabel, "lblDesc02", {}, {}, {}, &lblDesc02},
+            {K::HiddenLabel, "lblDesc03", {}, {}, {}, &lblDesc03},
+        });
+    // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
+    BuildControls(panContainer, table, &panInfo, {this, panContainer});
+    txtStato->setReadOnly(true);
+
+    // Focus colours and the Enter ring (the read-only status field is skipped).
+    const QList<QLineEdit *> ring{txtCodice,       txtTipo,     txtUtilizzo, txtDuplicati, txtLuogo,
+                                  txtResponsabile, txtRecapiti, txtPersone,  txtNote};
+    for (int i = 0; i < ring.size(); ++i) {
+        ApplyPaintedFocus(ring[i]);
+        SetEnterNext(ring[i], ring[(i + 1) % ring.size()]);
+    }
+    ApplyReadOnlyFill(txtStato, Argb(Colors::Beige));
+    SetEnterNext(txtStato, txtDuplicati);
+
+    // Tab order follows the card from top to bottom.
+    QWidget *previous = txtCodice;
+    for (QWidget *w : QList<QWidget *>{txtTipo, txtUtilizzo, txtStato, txtDuplicati, txtLuogo, txtResponsabile,
+                                       txtRecapiti, txtPersone, txtNote, chkSmarrita}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    connect(cmdNuovo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdNuovoClick);
+    connect(cmdDuplica, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdDuplicaClick);
+    connect(cmdSalva, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdSalvaClick);
+    connect(cmdTrova, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdTrovaClick);
+    connect(cmdFile, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdFileClick);
+    connect(cmdStampa, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdStampaClick);
+    connect(cmdPrimo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdPrimoClick);
+    connect(cmdIndietro, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdIndietroClick);
+    connect(cmdAvanti, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdAvantiClick);
+    connect(cmdUltimo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdUltimoClick);
+    connect(cmdEsporta, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdEsportaClick);
+    connect(cmdSmarrite, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdSmarriteClick);
+    connect(cmdGuida, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdGuidaClick);
+    connect(cmdEsci, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdEsciClick);
+}

@@ -1,0 +1,103 @@
+#include "gui/register/frmstampascheda.h"
+
+#include "gui/kit/screenkit.h"
+#include "core/base/services.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/recordtransfer.h"
+#include "gui/reports/reportprinter.h"
+
+#include <QPushButton>
+
+TfrmStampaScheda::TfrmStampaScheda(QWidget *opener, const QString &templatePath)
+    : QDialog(opener), m_template(templatePath)
+{
+    ApplyProgramFormats();
+    QWidget *panel = SetupDialogScreen(this, QStringLiteral(" Stampa scheda"), QSize(364, 287), QSize(364, 287),
+                                       Argb(Colors::SteelBlue), true);
+    ApplyDialogGradient(this);
+    shpSfondo = new TRectangle(panel, QStringLiteral("shpSfondo"), QRect(18, 18, 326, 215), Argb(Colors::White));
+    icoInf01 = new TPicture(panel, QStringLiteral("icoInf01"), QStringLiteral(":/pictures/stampa_info1.svg"),
+                            QRect(28, 28, 240, 83));
+    imgLogo01 = new TPicture(panel, QStringLiteral("imgLogo01"), QStringLiteral(":/pictures/stampa_logo.svg"),
+                             QRect(280, 31, 51, 81));
+    shpSepara = new TRectangle(panel, QStringLiteral("shpSepara"), QRect(26, 120, 311, 4), QColor(0x42, 0x7A, 0xA8));
+    imgSezione04 = new TPicture(panel, QStringLiteral("imgSezione04"), QStringLiteral(":/pictures/stampa_sezione.svg"),
+                                QRect(30, 140, 82, 72));
+    icoInf02 = new TPicture(panel, QStringLiteral("icoInf02"), QStringLiteral(":/pictures/stampa_info2.svg"),
+                            QRect(122, 140, 206, 71));
+    btnAnnulla = MakeDialogButton(panel, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
+                                  QRect(18, 243, 137, 28));
+    btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
+                                 QRect(208, 243, 137, 28));
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
+}
+
+void TfrmStampaScheda::btnAnnullaClick()
+{
+    reject();
+}
+
+void TfrmStampaScheda::btnStampaClick()
+{
+    // A fault shows the print warning; a cancelled print dialog prints nothing. Either way the screen closes.
+    const TPrintOutcome outcome = PrintReportOrWarn(
+        m_template, [this](TReport &report) { FillReport(report); }, this);
+    done(outcome == TPrintOutcome::Printed ? QDialog::Accepted : QDialog::Rejected);
+}
+
+TCardValues ReadCardValues(const QWidget *screen)
+{
+    static const char *const names[10] = {"txtCodice", "txtTipo",         "txtUtilizzo", "txtStato",   "txtDuplicati",
+                                          "txtLuogo",  "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote"};
+    TCardValues values;
+    for (int i = 0; i < 10; ++i)
+        values[i] = ControlText(screen, QLatin1String(names[i]));
+    return values;
+}
+
+TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind)
+{
+    const QString s = kind == TFormKind::Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
+    TFormTexts t;
+    t.person = ControlText(screen, QStringLiteral("txtPersona") + s);
+    t.day = ControlText(screen, QStringLiteral("txtGiorno") + s);
+    t.month = ControlText(screen, QStringLiteral("txtMese") + s);
+    t.year = ControlText(screen, QStringLiteral("lblAnno") + s);
+    t.hours = ControlText(screen, QStringLiteral("txtOre") + s);
+    t.minutes = ControlText(screen, QStringLiteral("txtMinuti") + s);
+    t.codice = ControlText(screen, QStringLiteral("txtCodice"));
+    t.tipo = ControlText(screen, QStringLiteral("txtTipo"));
+    t.utilizzo = ControlText(screen, QStringLiteral("txtUtilizzo"));
+    return t;
+}
+
+TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener)
+    : TfrmStampaScheda(opener, ReportTemplates::MaterialCard)
+{
+}
+
+void TfrmStampaScheda_Chiave::FillReport(TReport &report)
+{
+    FillCardReport(report, ReadCardValues(parentWidget()), Now());
+}
+
+TfrmStampaScheda_Ritiro::TfrmStampaScheda_Ritiro(QWidget *opener)
+    : TfrmStampaScheda(opener, ReportTemplates::WithdrawalForm)
+{
+}
+
+void TfrmStampaScheda_Ritiro::FillReport(TReport &report)
+{
+    FillFormReport(report, TFormKind::Withdrawal, ReadFormTexts(parentWidget(), TFormKind::Withdrawal), Now());
+}
+
+TfrmStampaScheda_Riconsegna::TfrmStampaScheda_Riconsegna(QWidget *opener)
+    : TfrmStampaScheda(opener, ReportTemplates::ReturnForm)
+{
+}
+
+void TfrmStampaScheda_Riconsegna::FillReport(TReport &report)
+{
+    FillFormReport(report, TFormKind::Return, ReadFormTexts(parentWidget(), TFormKind::Return), Now());
+}

@@ -1,0 +1,79 @@
+// The print screens of the one-page sheets: material card, withdrawal form,
+// return form. Each prints the texts its opener shows at this moment.
+#pragma once
+
+#include "core/reports/report.h"
+#include "core/reports/sheets.h"
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+class TPicture;
+class TRectangle;
+
+class TfrmStampaScheda : public QDialog
+{
+    Q_OBJECT
+public:
+    TRectangle *shpSfondo = nullptr;
+    TPicture *icoInf01 = nullptr;
+    TPicture *imgLogo01 = nullptr;
+    TRectangle *shpSepara = nullptr;
+    TPicture *imgSezione04 = nullptr;
+    TPicture *icoInf02 = nullptr;
+    QPushButton *btnAnnulla = nullptr;
+    QPushButton *btnStampa = nullptr;
+
+    // The template this screen prints.
+    const QString &repDocumento() const { return m_template; }
+
+public slots:
+    void btnAnnullaClick();
+    void btnStampaClick();
+
+protected:
+    TfrmStampaScheda(QWidget *opener, const QString &templatePath);
+    // Sets the sheet's texts from the opener's controls.
+    virtual void FillReport(TReport &report) = 0;
+
+private:
+    QString m_template;
+};
+
+// The material card, from the register screen's fields.
+class TfrmStampaScheda_Chiave : public TfrmStampaScheda
+{
+    Q_OBJECT
+public:
+    explicit TfrmStampaScheda_Chiave(QWidget *opener = nullptr);
+
+protected:
+    void FillReport(TReport &report) override;
+};
+
+// The withdrawal form, from the withdrawal screen's fields.
+class TfrmStampaScheda_Ritiro : public TfrmStampaScheda
+{
+    Q_OBJECT
+public:
+    explicit TfrmStampaScheda_Ritiro(QWidget *opener = nullptr);
+
+protected:
+    void FillReport(TReport &report) override;
+};
+
+// The return form, from the return screen's fields.
+class TfrmStampaScheda_Riconsegna : public TfrmStampaScheda
+{
+    Q_OBJECT
+public:
+    explicit TfrmStampaScheda_Riconsegna(QWidget *opener = nullptr);
+
+protected:
+    void FillReport(TReport &report) override;
+};
+
+// The texts a form prints, read from the named controls of its screen.
+TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind);
+TCardValues ReadCardValues(const QWidget *screen);

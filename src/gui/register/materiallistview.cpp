@@ -1,0 +1,160 @@
+#include "gui/register/materiallistview.h"
+
+#include "gui/kit/messagebox.h"
+#include "gui/kit/screenkit.h"
+#include "core/base/services.h"
+#include "core/register/materiallist.h"
+#include "gui/reports/reportprinter.h"
+#include "core/reports/sheets.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <cmath>
+
+namespace {
+
+constexpr int MinimumItemWidth = 1600;
+
+// Every item has the same size: the list's item width and one text line.
+class FixedSizeDelegate : public QStyledItemDelegate
+{
+public:
+    FixedSizeDelegate(TMaterialListView *view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(m_view->itemWidth(), QFontMetrics(option.font).height() + 4);
+    }
+
+private:
+    TMaterialListView *m_view;
+};
+
+class DoubleClickFilter : public QObject
+{
+public:
+    DoubleClickFilter(TMaterialListView *view) : QObject(view), m_view(view) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            emit m_view->listDoubleClicked();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TMaterialListView *m_view;
+};
+
+} // namespace
+
+TMaterialListView::TMaterialListView(QWidget *parent) : QListView(parent)
+{
+    m_model = new QStringListModel(this);
+    setModel(m_model);
+    setItemDelegate(new FixedSizeDelegate(this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The fixed-pitch font lines the columns up.
+    setFont(MakeFont(QStringLiteral("Courier New"), 12));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    viewport()->installEventFilter(new DoubleClickFilter(this));
+}
+
+void TMaterialListView::setLines(QStringList lines)
+{
+    SortListLines(lines);
+    qsizetype longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, line.size());
+    // A long note stays readable: the items grow beyond 1600 pixels where needed.
+    const QFontMetricsF metrics(font());
+    const double lineWidth = double(longest) * metrics.horizontalAdvance(QLatin1Char('M'));
+    m_itemWidth = std::max(MinimumItemWidth, int(std::ceil(lineWidth)) + 16);
+    m_lines = lines;
+    m_model->setStringList(m_lines);
+    setCurrentIndex(QModelIndex());
+    clearSelection();
+    scrollToTop();
+}
+
+void TMaterialListView::clear()
+{
+    m_lines.clear();
+    m_model->setStringList({});
+}
+
+void TMaterialListView::mousePressEvent(QMouseEvent *event)
+{
+    // A click below the last line keeps the selected line, so that a double-click
+    // there still opens it.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+QString TMaterialListView::itemText(int row) const
+{
+    return row >= 0 && row < m_lines.size() ? m_lines.at(row) : QString();
+}
+
+int TMaterialListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMaterialListView::selectRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex index = m_model->index(row);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+QString TMaterialListView::selectedText() const
+{
+    return itemText(selectedRow());
+}
+
+QString EmptyListFindMessage()
+{
+    return QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
+}
+
+void FindInListView(TMaterialListView *list, const QString &findText, QString &lastFindText)
+{
+    if (list->count() == 0) {
+        ShowPlainMessage(EmptyListFindMessage());
+        return;
+    }
+    list->selectRow(FindInList(list->lines(), list->selectedRow(), findText, lastFindText));
+}
+
+void PrintListView(const TMaterialListView *list, const QString &title, QWidget *parent)
+{
+    PrintReportOrWarn(
+        ReportTemplates::ListReport, [&](TReport &report) { FillListReport(report, title, list->lines(), Now()); },
+        parent);
+}
