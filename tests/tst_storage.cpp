@@ -1,0 +1,340 @@
+// One table of cases for every storage engine: numbering, a torn tail, rewrites refused after a
+// change elsewhere, scan order, a store that refuses writing, a failed write, the history and
+// the access password. A new engine joins by one row in Engines().
+#include "core/storage/storage.h"
+#include "support/coresupport.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+QByteArray Bytes(const TSchedaMateriale &r)
+{
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+TSchedaMateriale Card(const QString &codice, const QString &stato = QStringLiteral("Disponibile"))
+{
+    TSchedaMateriale r = EmptyScheda();
+    StoreFieldText(r.Codice, codice);
+    StoreFieldText(r.Tipo, QStringLiteral("Chiave"));
+    StoreFieldText(r.Stato, stato);
+    StoreFieldText(r.Note, QStringLiteral("nota \u00E8 \u20AC"));
+    return r;
+}
+
+TOperazioneStorico Operation(const QString &codice)
+{
+    TOperazioneStorico r = EmptyOperazione();
+    StoreFieldText(r.Codice, codice);
+    StoreFieldText(r.DataRit, QStringLiteral("05/03/2025"));
+    return r;
+}
+
+// An engine under test: a fresh empty store, and the faults it can be put through.
+class TEngineFixture
+{
+public:
+    virtual ~TEngineFixture() = default;
+    // A second handle on the same store, as another workstation has it.
+    virtual std::unique_ptr<TStorageEngine> open() = 0;
+    // The store refuses every write until setReadOnly(false).
+    virtual void setReadOnly(bool readOnly) = 0;
+    // Writes fail part-way (a full disk) while the returned guard lives.
+    virtual std::shared_ptr<void> failWrites() = 0;
+    // An interrupted register write left part of a record after the last whole one.
+    virtual void tearRegisterTail() = 0;
+};
+
+class TFileFixture final : public TEngineFixture
+{
+public:
+    std::unique_ptr<TStorageEngine> open() override { return MakeFileStorage(); }
+    void setReadOnly(bool readOnly) override { m_folder.setReadOnly(readOnly); }
+    std::shared_ptr<void> failWrites() override
+    {
+        // Part of the next history record fits, nothing of the next card.
+        const qint64 history = QFile(m_folder.file(QStringLiteral("Storico_Operazioni.pro"))).size();
+        return std::make_shared<FileSizeLimit>(history + 100);
+    }
+    void tearRegisterTail() override
+    {
+        QFile f(m_folder.file(QStringLiteral("Schedario_Materiali.pro")));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(1234, 'x'));
+    }
+
+private:
+    TempProgramFolder m_folder;
+};
+
+using TFixtureMaker = std::function<std::unique_ptr<TEngineFixture>()>;
+
+// Every engine the program has; each runs the whole table.
+QList<QPair<const char *, TFixtureMaker>> Engines()
+{
+    return {{"files", [] { return std::make_unique<TFileFixture>(); }}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TFixtureMaker)
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TEngineFixture> m_fixture;
+    std::unique_ptr<TStorageEngine> m_store;
+
+    TRegisterStore &reg() { return m_store->registerStore(); }
+    QList<QByteArray> all(TStorageEngine &engine)
+    {
+        QList<QByteArray> out;
+        engine.registerStore().scan([&](const TSchedaMateriale &r, int index) {
+            out.append(Bytes(r));
+            return index >= 0;
+        });
+        return out;
+    }
+    static void engines()
+    {
+        QTest::addColumn<TFixtureMaker>("engine");
+        for (const auto &[name, maker] : Engines())
+            QTest::newRow(name) << maker;
+    }
+
+private slots:
+    void init()
+    {
+        if (!QTest::currentDataTag())
+            return;
+        QFETCH(TFixtureMaker, engine);
+        m_fixture = engine();
+        m_store = m_fixture->open();
+    }
+    void cleanup()
+    {
+        m_store.reset();
+        m_fixture.reset();
+    }
+
+    void emptyStore_data() { engines(); }
+    void emptyStore()
+    {
+        QCOMPARE(reg().count(), 0);
+        QCOMPARE(all(*m_store).size(), 0);
+        QVERIFY_THROWS_EXCEPTION(FileError, reg().read(0));
+        int history = 0;
+        m_store->historyStore().scan([&](const TOperazioneStorico &) { ++history; });
+        QCOMPARE(history, 0);
+    }
+
+    // New cards are numbered 1, 2, 3 in the order they are stored, seen by every handle.
+    void numbering_data() { engines(); }
+    void numbering()
+    {
+        auto other = m_fixture->open();
+        for (int n = 1; n <= 3; ++n) {
+            TSchedaMateriale r = Card(QStringLiteral("K%1").arg(n));
+            TStorageEngine &writer = n == 2 ? *other : *m_store;
+            QCOMPARE(writer.registerStore().appendNew(r), n);
+            QCOMPARE(LoadFieldText(r.Scheda), MakeSchedaNumber(n));
+        }
+        QCOMPARE(reg().count(), 3);
+        QCOMPARE(other->registerStore().count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            TSchedaMateriale expected = Card(QStringLiteral("K%1").arg(i + 1));
+            StoreFieldText(expected.Scheda, MakeSchedaNumber(i + 1));
+            QCOMPARE(Bytes(reg().read(i)), Bytes(expected));
+        }
+    }
+
+    void appendOverATornTail_data() { engines(); }
+    void appendOverATornTail()
+    {
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        reg().appendNew(first);
+        m_fixture->tearRegisterTail();
+        QCOMPARE(reg().count(), 1);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(reg().appendNew(second), 2);
+        QCOMPARE(all(*m_store), (QList<QByteArray>{Bytes(first), Bytes(second)}));
+    }
+
+    // Scan hands over every record in order with its index, and stops when told.
+    void scanOrder_data() { engines(); }
+    void scanOrder()
+    {
+        for (int n = 1; n <= 5; ++n) {
+            TSchedaMateriale r = Card(QStringLiteral("K%1").arg(n));
+            reg().appendNew(r);
+        }
+        QStringList seen;
+        reg().scan([&](const TSchedaMateriale &r, int index) {
+            seen << QStringLiteral("%1:%2").arg(index).arg(LoadFieldText(r.Codice));
+            return index < 2;
+        });
+        QCOMPARE(seen, (QStringList{"0:K1", "1:K2", "2:K3"}));
+    }
+
+    // Another workstation changed the card after it was read: the rewrite writes nothing.
+    void rewriteIfUnchanged_data()
+    {
+        QTest::addColumn<TFixtureMaker>("engine");
+        QTest::addColumn<bool>("changedElsewhere");
+        for (const auto &[name, maker] : Engines()) {
+            QTest::newRow(QByteArray(name).append(", unchanged").constData()) << maker << false;
+            QTest::newRow(QByteArray(name).append(", changed elsewhere").constData()) << maker << true;
+        }
+    }
+    void rewriteIfUnchanged()
+    {
+        QFETCH(bool, changedElsewhere);
+        for (int n = 1; n <= 2; ++n) {
+            TSchedaMateriale r = Card(QStringLiteral("K%1").arg(n));
+            reg().appendNew(r);
+        }
+        const TSchedaMateriale shown = reg().read(1);
+        auto other = m_fixture->open();
+        TSchedaMateriale theirs = shown;
+        StoreFieldText(theirs.Stato, MakeWithdrawnStatus("operatore 7", "05/03/2025", "09:30"));
+        if (changedElsewhere)
+            QVERIFY(other->registerStore().rewriteIfUnchanged(1, shown, theirs));
+        TSchedaMateriale mine = shown;
+        StoreFieldText(mine.Note, QStringLiteral("mia"));
+        QCOMPARE(reg().rewriteIfUnchanged(1, shown, mine), !changedElsewhere);
+        QCOMPARE(Bytes(reg().read(1)), Bytes(changedElsewhere ? theirs : mine));
+        QCOMPARE(reg().count(), 2);
+    }
+
+    // An operation's re-read: number, code, status and (for a return) the very withdrawal.
+    void rewriteIfStill_data()
+    {
+        QTest::addColumn<TFixtureMaker>("engine");
+        QTest::addColumn<QString>("storedStato");
+        QTest::addColumn<QString>("checkCodice");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("checkStato");
+        QTest::addColumn<bool>("written");
+        const QString out = MakeWithdrawnStatus("operatore 7", "05/03/2025", "09:30");
+        const int available = int(TExpectedStatus::Available), withdrawn = int(TExpectedStatus::NotAvailable);
+        for (const auto &[name, maker] : Engines()) {
+            auto row = [&](const char *what) -> QTestData & {
+                return QTest::newRow(QByteArray(name).append(", ").append(what).constData());
+            };
+            row("available as expected") << maker << "Disponibile"
+                                         << "K1" << available << "" << true;
+            row("withdrawn meanwhile") << maker << out << "K1" << available << "" << false;
+            row("other code") << maker << "Disponibile"
+                              << "K9" << available << "" << false;
+            row("the withdrawal read") << maker << out << "K1" << withdrawn << out << true;
+            row("another withdrawal") << maker << MakeWithdrawnStatus("altro", "06/03/2025", "10:00") << "K1"
+                                      << withdrawn << out << false;
+        }
+    }
+    void rewriteIfStill()
+    {
+        QFETCH(QString, storedStato);
+        QFETCH(QString, checkCodice);
+        QFETCH(int, status);
+        QFETCH(QString, checkStato);
+        QFETCH(bool, written);
+        TSchedaMateriale stored = Card(QStringLiteral("K1"), storedStato);
+        reg().appendNew(stored);
+        TSchedaMateriale next = stored;
+        StoreFieldText(next.Note, QStringLiteral("scritto"));
+        QCOMPARE(reg().rewriteIfStill(0, {MakeSchedaNumber(1), checkCodice, TExpectedStatus(status), checkStato}, next),
+                 written);
+        QCOMPARE(Bytes(reg().read(0)), Bytes(written ? next : stored));
+    }
+
+    // A store that refuses writing can still be read; every write says so and changes nothing.
+    void readOnlyStore_data() { engines(); }
+    void readOnlyStore()
+    {
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        reg().appendNew(first);
+        m_store->historyStore().append(Operation("K1"));
+        m_store->accessStore().change(QStringLiteral("SEGRETA"));
+        m_fixture->setReadOnly(true);
+        QCOMPARE(reg().count(), 1);
+        QCOMPARE(Bytes(reg().read(0)), Bytes(first));
+        QCOMPARE(all(*m_store).size(), 1);
+        int history = 0;
+        m_store->historyStore().scan([&](const TOperazioneStorico &) { ++history; });
+        QCOMPARE(history, 1);
+        QCOMPARE(m_store->accessStore().read(), QStringLiteral("SEGRETA"));
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QVERIFY_THROWS_EXCEPTION(FileError, reg().appendNew(second));
+        QVERIFY_THROWS_EXCEPTION(FileError, reg().rewriteIfUnchanged(0, first, second));
+        QVERIFY_THROWS_EXCEPTION(FileError, reg().checkWritable());
+        QVERIFY_THROWS_EXCEPTION(FileError, m_store->historyStore().append(Operation("K2")));
+        QVERIFY_THROWS_EXCEPTION(FileError, m_store->accessStore().change(QStringLiteral("ALTRA")));
+        m_fixture->setReadOnly(false);
+        QCOMPARE(all(*m_store), QList<QByteArray>{Bytes(first)});
+        QCOMPARE(m_store->accessStore().read(), QStringLiteral("SEGRETA"));
+        reg().checkWritable();
+    }
+
+    // A write that fails part-way leaves the register and the history as they were.
+    void failedWriteLeavesTheStoreAsItWas_data() { engines(); }
+    void failedWriteLeavesTheStoreAsItWas()
+    {
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        reg().appendNew(first);
+        m_store->historyStore().append(Operation("K1"));
+        {
+            const auto guard = m_fixture->failWrites();
+            TSchedaMateriale second = Card(QStringLiteral("K2"));
+            QVERIFY_THROWS_EXCEPTION(FileError, reg().appendNew(second));
+            TOperazioneStorico big = Operation("K2");
+            StoreFieldText(big.Luogo, QString(250, QLatin1Char('l')));
+            QVERIFY_THROWS_EXCEPTION(FileError, m_store->historyStore().append(big));
+        }
+        QCOMPARE(all(*m_store), QList<QByteArray>{Bytes(first)});
+        QStringList history;
+        m_store->historyStore().scan([&](const TOperazioneStorico &r) { history << LoadFieldText(r.Codice); });
+        QCOMPARE(history, QStringList{"K1"});
+        // And the next writes land right after what was there.
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(reg().appendNew(second), 2);
+        QCOMPARE(m_store->historyStore().append(Operation("K2")), 2);
+    }
+
+    void historyKeepsAppendOrder_data() { engines(); }
+    void historyKeepsAppendOrder()
+    {
+        auto other = m_fixture->open();
+        QStringList expected;
+        for (int n = 1; n <= 4; ++n) {
+            const QString code = QStringLiteral("OP%1").arg(n);
+            QCOMPARE((n % 2 ? *m_store : *other).historyStore().append(Operation(code)), n);
+            expected << code;
+        }
+        QStringList seen;
+        QByteArray bytes;
+        m_store->historyStore().scan([&](const TOperazioneStorico &r) {
+            seen << LoadFieldText(r.Codice);
+            bytes = QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+        });
+        QCOMPARE(seen, expected);
+        const TOperazioneStorico last = Operation("OP4");
+        QCOMPARE(bytes, QByteArray(reinterpret_cast<const char *>(&last), sizeof last));
+    }
+
+    void accessPassword_data() { engines(); }
+    void accessPassword()
+    {
+        QCOMPARE(m_store->accessStore().read(), QString());
+        m_store->accessStore().change(QStringLiteral("PERCH\u00C9 1"));
+        QCOMPARE(m_fixture->open()->accessStore().read(), QStringLiteral("PERCH\u00C9 1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "tst_storage.moc"
