@@ -32,7 +32,7 @@ read_info() {
 server_start() {
   # -w waits until the server accepts connections.
   if ! "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 \
-    -o "-c listen_addresses='' -k $dir -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    -o "-c listen_addresses='' -k $dir -p $port -c fsync=off -c full_page_writes=off" \
     start >/dev/null; then
     echo "cluster.sh: the server did not start; its log:" >&2
     cat "$dir/log" >&2 || true

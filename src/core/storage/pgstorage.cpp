@@ -254,6 +254,8 @@ private:
     std::list<QSqlQuery> m_queries;
 };
 
+enum class TWork { Read, Write };
+
 // Key of the advisory lock under which the schema is created.
 constexpr qint64 SchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
 
@@ -277,22 +279,26 @@ public:
 
     TServerStatus status() const { return {m_choice.server, m_lastFault}; }
 
-    // Runs `work` on an open connection, inside one transaction when asked. A connection found
-    // dead at its first statement (the server restarted, an idle link dropped) is made again once:
-    // nothing of the work can have happened then.
+    // Runs `work` on an open connection: a write inside one transaction, a read as it comes. A
+    // connection found dead at the first statement (the server restarted, an idle link dropped)
+    // is made again once, when nothing of the work can have happened: a write that never began,
+    // a read that handed nothing over.
     template <class Work>
-    auto run(bool transaction, Work &&work)
+    auto run(TWork kind, Work &&work)
     {
+        const bool transaction = kind == TWork::Write;
         m_lastFault = TServerFault::None;
         for (int attempt = 0;; ++attempt) {
             const bool reused = connect();
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             TQueries queries(db);
+            bool begun = false;
             bool committing = false;
             m_delivered = false;
             try {
                 if (transaction && !db.transaction())
                     throw TStatementFailed{db.lastError()};
+                begun = true;
                 auto result = work(queries);
                 if (transaction) {
                     committing = true;
@@ -307,7 +313,8 @@ public:
                 queries.clear();
                 if (!alive) {
                     disconnect();
-                    if (reused && attempt == 0 && !committing && !m_delivered)
+                    const bool nothingDone = transaction ? !begun : !m_delivered;
+                    if (reused && attempt == 0 && nothingDone)
                         continue;
                 }
                 raise(Classify(failed.error, alive), committing ? TFileFault::Close : TFileFault::Write,
@@ -480,7 +487,7 @@ public:
 
     int count() override
     {
-        return m_session.run(false, [](TQueries &queries) {
+        return m_session.run(TWork::Read, [](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Exec(query, QStringLiteral("SELECT count(*) FROM velmora.schedario"));
             First(query);
@@ -492,7 +499,7 @@ public:
     {
         if (index < 0)
             NoRecord(index);
-        return m_session.run(false, [&](TQueries &queries) {
+        return m_session.run(TWork::Read, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Prepare(query, QStringLiteral("SELECT %1 FROM velmora.schedario WHERE posizione = ?")
                                .arg(ColumnList(RegisterColumns())));
@@ -511,7 +518,7 @@ public:
 
     void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
     {
-        m_session.run(false, [&](TQueries &queries) {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
             // The whole answer is fetched before the first visit, so a visitor may use the store.
             QSqlQuery &query = queries.make();
             Exec(query, QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
@@ -531,7 +538,7 @@ public:
     int appendNew(TSchedaMateriale &record) override
     {
         TSchedaMateriale numbered = record;
-        const int n = m_session.run(true, [&](TQueries &queries) {
+        const int n = m_session.run(TWork::Write, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             // Numbers stay dense: the next one is taken and its row inserted under one lock, in
             // one transaction (a sequence would leave gaps after a failure).
@@ -579,7 +586,7 @@ public:
 
     void checkWritable() override
     {
-        m_session.run(false, [&](TQueries &queries) {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Exec(query,
                  QStringLiteral("SELECT pg_is_in_recovery() OR current_setting('transaction_read_only')::boolean, "
@@ -603,7 +610,7 @@ private:
     {
         if (index < 0)
             NoRecord(index);
-        const auto [written, exists] = m_session.run(false, [&](TQueries &queries) {
+        const auto [written, exists] = m_session.run(TWork::Write, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Prepare(query, QStringLiteral("WITH changed AS (UPDATE velmora.schedario SET %1 "
                                           "WHERE posizione = ?::integer AND %2 RETURNING 1) "
@@ -634,7 +641,7 @@ public:
 
     int append(const TOperazioneStorico &record) override
     {
-        return m_session.run(true, [&](TQueries &queries) {
+        return m_session.run(TWork::Write, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             // Append order is the order of the numbers, dense like the register's.
             Exec(query, QStringLiteral("LOCK TABLE velmora.storico IN EXCLUSIVE MODE"));
@@ -651,7 +658,7 @@ public:
 
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override
     {
-        m_session.run(false, [&](TQueries &queries) {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Exec(query, QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
                             .arg(ColumnList(HistoryColumns())));
@@ -676,7 +683,7 @@ public:
 
     QString read() override
     {
-        const QString value = m_session.run(false, [](TQueries &queries) {
+        const QString value = m_session.run(TWork::Read, [](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Exec(query, QStringLiteral("SELECT valore FROM velmora.accesso WHERE unica"));
             return query.next() ? query.value(0).toString() : QString();
@@ -687,7 +694,7 @@ public:
 
     void change(const QString &password) override
     {
-        m_session.run(false, [&](TQueries &queries) {
+        m_session.run(TWork::Write, [&](TQueries &queries) {
             QSqlQuery &query = queries.make();
             Prepare(query, QStringLiteral("INSERT INTO velmora.accesso (unica, valore) VALUES (true, ?) "
                                           "ON CONFLICT (unica) DO UPDATE SET valore = EXCLUDED.valore"));
@@ -722,6 +729,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// The pairs a connection string sets, in libpq's own order; false when it cannot be parsed.
+bool ParseConnection(const QByteArray &text, QList<QPair<QString, QString>> &pairs)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.constData(), &error);
+    if (!options) {
+        if (error)
+            PQfreemem(error);
+        return false;
+    }
+    pairs.clear();
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val)
+            pairs.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+    PQconninfoFree(options);
+    return true;
+}
+
+QString Joined(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList parts;
+    for (const auto &[key, value] : pairs)
+        parts << key + QLatin1Char('=') + Quoted(value);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 TArchiveChoice CheckConnectionString(const QString &text)
 {
     TArchiveChoice choice;
@@ -729,28 +766,19 @@ TArchiveChoice CheckConnectionString(const QString &text)
     if (raw.isEmpty())
         return choice;
     // libpq itself reads the string, in both of its forms.
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(raw.constData(), &error);
-    if (!options) {
-        if (error)
-            PQfreemem(error);
+    QList<QPair<QString, QString>> pairs;
+    if (!ParseConnection(raw, pairs)) {
         choice.kind = TArchiveKind::Invalid;
         return choice;
     }
-    QList<QPair<QString, QString>> pairs;
-    for (const PQconninfoOption *o = options; o->keyword; ++o)
-        if (o->val)
-            pairs.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
-    PQconninfoFree(options);
-
-    auto has = [&](const char *key) {
-        return std::any_of(pairs.cbegin(), pairs.cend(), [&](const auto &p) { return p.first == QLatin1String(key); });
-    };
     auto valueOf = [&](const char *key) {
         for (const auto &[k, v] : pairs)
             if (k == QLatin1String(key))
                 return v;
         return QString();
+    };
+    auto has = [&](const char *key) {
+        return std::any_of(pairs.cbegin(), pairs.cend(), [&](const auto &p) { return p.first == QLatin1String(key); });
     };
     // A shared folder is no place for a secret: libpq's password file or the server's own
     // authentication supply it.
@@ -765,21 +793,25 @@ TArchiveChoice CheckConnectionString(const QString &text)
             return choice;
         }
     // A dead link must end in a message, not a frozen program.
-    const QList<QPair<const char *, const char *>> defaults = {
-        {"connect_timeout", "10"}, {"keepalives_idle", "15"},     {"keepalives_interval", "5"},
-        {"keepalives_count", "3"}, {"tcp_user_timeout", "30000"}, {"fallback_application_name", "Velmora"},
+    const QList<QPair<const char *, QString>> defaults = {
+        {"connect_timeout", QString::number(DefaultConnectTimeoutSeconds)},
+        {"keepalives_idle", QStringLiteral("15")},
+        {"keepalives_interval", QStringLiteral("5")},
+        {"keepalives_count", QStringLiteral("3")},
+        {"tcp_user_timeout", QStringLiteral("30000")},
+        {"fallback_application_name", QStringLiteral("Velmora")},
     };
-    static_assert(DefaultConnectTimeoutSeconds == 10, "the default written above");
     for (const auto &[key, value] : defaults)
         if (!has(key))
-            pairs.append({QLatin1String(key), QLatin1String(value)});
-
-    QStringList parts;
-    for (const auto &[key, value] : pairs)
-        if (key != QLatin1String("password"))
-            parts << key + QLatin1Char('=') + Quoted(value);
+            pairs.append({QLatin1String(key), value});
+    pairs.removeIf([](const auto &p) { return p.first == QLatin1String("password"); });
+    // Read once more, so the text is in libpq's order whatever the order written.
+    if (!ParseConnection(Joined(pairs).toUtf8(), pairs)) {
+        choice.kind = TArchiveKind::Invalid;
+        return choice;
+    }
     choice.kind = TArchiveKind::Server;
-    choice.connection = parts.join(QLatin1Char(' '));
+    choice.connection = Joined(pairs);
     choice.server = ServerName(pairs);
     choice.connectTimeout = valueOf("connect_timeout").toInt();
     choice.ownStatementTimeout = valueOf("options").contains(QLatin1String("statement_timeout"));
