@@ -415,9 +415,9 @@ private slots:
         QVERIFY(numbered);
         QCOMPARE(codes.size(), 2 * each);
         QCOMPARE(fromA, each);
-        QCOMPARE(
-            database.value(QStringLiteral("SELECT max(posizione) - min(posizione) + 1 FROM velmora.schedario")).toInt(),
-            2 * each);
+        QCOMPARE(database.value(QStringLiteral("SELECT min(posizione) || '-' || max(posizione) FROM velmora.schedario"))
+                     .toString(),
+                 QStringLiteral("1-%1").arg(2 * each));
     }
 
     // Two workstations withdraw the same article at the same moment: exactly one succeeds, the

@@ -9,7 +9,10 @@
 # the Unix socket in the private folder, so nothing outside this machine's tests can reach it.
 set -euo pipefail
 action=${1:?action}
-info=${2:?info file}
+info=$(realpath -m "${2:?info file}")
+self=$(realpath "$0")
+# The postgres user may not enter the caller's folder; every path used from here on is absolute.
+cd /
 
 bindir=/usr/lib/postgresql/15/bin
 if [ ! -x "$bindir/initdb" ]; then
@@ -43,7 +46,7 @@ server_start() {
 case "$action" in
 start)
   # A cluster left by an interrupted run goes first.
-  if [ -f "$info" ]; then "$0" stop "$info" || true; fi
+  if [ -f "$info" ]; then bash "$self" stop "$info" || true; fi
   # Short: a Unix socket path has a small length limit.
   dir=$(mktemp -d /tmp/vpg.XXXXXX)
   if [ "${#as_owner[@]}" -gt 0 ]; then chown postgres: "$dir"; fi
