@@ -317,8 +317,10 @@ public:
                     if (reused && attempt == 0 && nothingDone)
                         continue;
                 }
-                raise(Classify(failed.error, alive), committing ? TFileFault::Close : TFileFault::Write,
-                      failed.error.text());
+                const TFileFault step = committing    ? TFileFault::Close
+                                        : transaction ? TFileFault::Write
+                                                      : TFileFault::Read;
+                raise(Classify(failed.error, alive), step, failed.error.text());
             } catch (...) {
                 if (transaction && db.isOpen())
                     db.rollback();
