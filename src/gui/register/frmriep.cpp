@@ -190,7 +190,7 @@ void TfrmRiepBase::btnChiudiClick()
 
 void TfrmRiepBase::FormClose()
 {
-    lstRecords->clear();
+    lstRecords->clearLines();
 }
 
 void TfrmRiepBase::TransferRecord(const TSchedaMateriale &, int)

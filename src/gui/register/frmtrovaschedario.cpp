@@ -246,6 +246,6 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
 
 void TfrmTrovaSchedario_Chiavi::FormClose()
 {
-    lstRecords->clear();
+    lstRecords->clearLines();
     lblAttendere->hide();
 }

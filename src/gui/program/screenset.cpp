@@ -1,4 +1,4 @@
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 
 #include "gui/access/frmcambiapassword.h"
 #include "gui/access/frmpassword.h"

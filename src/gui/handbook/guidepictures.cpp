@@ -1,4 +1,4 @@
-#include "gui/guide/guidepictures.h"
+#include "gui/handbook/guidepictures.h"
 
 #include "gui/access/frmpassword.h"
 #include "gui/launcher/frmavvio.h"
