@@ -97,6 +97,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         desc->setObjectName(QStringLiteral("txtDesc") + nn);
         desc->setGeometry(28, top + 78, 552, 22);
         desc->setFont(fieldFont);
+        RestrictToStorableText(desc);
         *descs[i] = desc;
     }
 
