@@ -70,6 +70,8 @@ private slots:
     void noToFirstQuestionKeepsEarlierFile();
     void exportFailureLeavesScreen();
     void unreadableRegisterIsToldOnStatusLine();
+    void unreadableRecordsAreLeftOut_data();
+    void unreadableRecordsAreLeftOut();
     void hoverTexts();
     void registerScreenOpensExport();
     void officeReadsTheExport();
@@ -239,6 +241,55 @@ void TestExpChiavi::unreadableRegisterIsToldOnStatusLine()
     QCOMPARE(s->panInfo->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
                                                 "l'elenco non \u00E8 completo."));
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestExpChiavi::unreadableRecordsAreLeftOut_data()
+{
+    QTest::addColumn<QList<int>>("faulty"); // 0-based records whose reading fails
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::newRow("none") << QList<int>{} << QStringList{"T-001", "M-002", "K-003", "P-004"}
+                          << QStringList{"1", "2", "3", "4"} << 0 << 0;
+    QTest::newRow("the second") << QList<int>{1} << QStringList{"T-001", "K-003", "P-004"} << QStringList{"1", "3", "4"}
+                                << 1 << 2;
+    QTest::newRow("the first and the last")
+        << QList<int>{0, 3} << QStringList{"M-002", "K-003"} << QStringList{"2", "3"} << 2 << 1;
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3} << QStringList{} << QStringList{} << 4 << 1;
+}
+
+void TestExpChiavi::unreadableRecordsAreLeftOut()
+{
+    QFETCH(QList<int>, faulty);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, numbers);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QList<TSchedaMateriale> records = SmallRegister();
+    records << Full(QStringLiteral("P-004"), QStringLiteral("Pinza"), QStringLiteral("Cassetto"), QString());
+    WriteRegister(*m_folder, records);
+    const QByteArray bytes = m_folder->read(QString::fromLatin1(RegisterFileName));
+    // The register's own reading, failing on the faulty records as a damaged disk would.
+    const auto read = [&faulty](TRegisterFile &file, int index, TSchedaMateriale &record) {
+        if (faulty.contains(index))
+            throw FileError(TFileFault::Read, "unreadable sector");
+        ReadRegisterRecordForGrid(file, index, record);
+    };
+    TGridModel grid(RegisterGridColumns());
+    TUnreadableRecords unreadable;
+    QCOMPARE(FillRegisterGrid(grid, &unreadable, read), 0);
+    QCOMPARE(Column(&grid, 1), codes);
+    QCOMPARE(Column(&grid, 0), numbers);
+    QCOMPARE(unreadable.count, count);
+    QCOMPARE(unreadable.first, first);
+    if (count > 0)
+        QCOMPARE(RegisterUnreadableWarning(unreadable),
+                 QStringLiteral("Attenzione: schede dell'archivio non leggibili: %1 (la prima \u00E8 la scheda %2). "
+                                "L'elenco mostra tutte le altre.")
+                     .arg(count)
+                     .arg(first));
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), bytes);
 }
 
 void TestExpChiavi::hoverTexts()

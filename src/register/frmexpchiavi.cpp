@@ -42,20 +42,52 @@ QString RegisterFillWarning(int position)
         .arg(position);
 }
 
-int FillRegisterGrid(TGridModel &grid)
+QString RegisterUnreadableWarning(const TUnreadableRecords &unreadable)
+{
+    return QStringLiteral("Attenzione: schede dell'archivio non leggibili: %1 (la prima \u00E8 la scheda %2). "
+                          "L'elenco mostra tutte le altre.")
+        .arg(unreadable.count)
+        .arg(unreadable.first);
+}
+
+void ReadRegisterRecordForGrid(TRegisterFile &file, int index, TSchedaMateriale &record)
+{
+    // Along the file a whole block comes in one read; where a block cannot be read, the
+    // record alone is tried, so a fault costs only the records it really touches.
+    if (file.position() == index) {
+        try {
+            if (ReadNextRegisterRecord(file, record))
+                return;
+        } catch (const FileError &) {
+        }
+    }
+    record = ReadRegisterRecord(file, index);
+}
+
+int FillRegisterGrid(TGridModel &grid, TUnreadableRecords *unreadable, const TRegisterRecordReader &read)
 {
     grid.beginFill();
     grid.clearRows();
-    int reached = 0; // records written into the grid
+    TUnreadableRecords skipped;
+    int index = 0; // next record to read
+    int stoppedAt = 0;
     try {
         TRegisterFile file = OpenRegisterFileForReading();
         const int n = CountRegisterRecords(file);
         grid.reserveRows(n);
-        grid.addEmptyRows(n);
         TSchedaMateriale r;
         QString cells[11];
-        while (reached < n && ReadNextRegisterRecord(file, r)) {
-            cells[0] = QString::number(reached + 1);
+        for (; index < n; ++index) {
+            try {
+                read(file, index, r);
+            } catch (const FileError &) {
+                if (CountRegisterRecords(file) <= index)
+                    throw; // the register ended early: nothing more to read
+                // One unreadable record must not hide the ones after it.
+                skipped.add(index + 1);
+                continue;
+            }
+            cells[0] = QString::number(index + 1);
             cells[1] = LoadFieldText(r.Codice);
             cells[2] = LoadFieldText(r.Tipo);
             cells[3] = LoadFieldText(r.Utilizzo);
@@ -66,18 +98,17 @@ int FillRegisterGrid(TGridModel &grid)
             cells[8] = LoadFieldText(r.Recapiti);
             cells[9] = LoadFieldText(r.Persone);
             cells[10] = LoadFieldText(r.Note);
-            grid.setRow(reached, cells);
-            ++reached;
+            grid.setRow(grid.rowCount(), cells);
         }
         CloseRegisterFile(file);
-        grid.endFill();
-        // A register that shrank while it was read leaves rows that no record reached.
-        return reached < n ? reached + 1 : 0;
     } catch (const FileError &) {
-        // The rows read so far stay; the rows not reached stay empty.
-        grid.endFill();
-        return reached + 1;
+        // The rows read so far stay.
+        stoppedAt = index + 1;
     }
+    grid.endFill();
+    if (unreadable)
+        *unreadable = skipped;
+    return stoppedAt;
 }
 
 TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
@@ -111,7 +142,10 @@ TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
 
 void TfrmExpChiavi::FormShow()
 {
-    const int stoppedAt = FillRegisterGrid(*grid());
+    TUnreadableRecords unreadable;
+    const int stoppedAt = FillRegisterGrid(*grid(), &unreadable);
     if (stoppedAt > 0)
         SetFillWarning(RegisterFillWarning(stoppedAt));
+    else if (unreadable.count > 0)
+        SetFillWarning(RegisterUnreadableWarning(unreadable));
 }
