@@ -182,8 +182,11 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
             area = dialog->parentWidget()->window()->frameGeometry();
         else if (QScreen *screen = dialog->screen())
             area = screen->availableGeometry();
+        // The client area is placed, not the frame: under a window manager the frame is known only
+        // once the window has been framed, so placing the frame put a dialog shown again lower.
         if (area.isValid())
-            dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+            dialog->setGeometry(
+                QRect(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size()));
         return false;
     });
     return MakePanel(dialog, panelSize);
