@@ -47,6 +47,17 @@ bool Windows1252Byte(char16_t c, std::uint8_t &byte)
     return false;
 }
 
+bool IsWindows1252Text(QStringView text)
+{
+    std::uint8_t byte = 0;
+    for (const QChar c : text) {
+        // A surrogate is never in the table: a character outside the BMP is refused too.
+        if (!Windows1252Byte(c.unicode(), byte))
+            return false;
+    }
+    return true;
+}
+
 void AppendWindows1252(QByteArray &out, QStringView text)
 {
     // One byte per character at most: grow once, write in place, cut to what was written.

@@ -64,9 +64,12 @@ void TfrmRiepilogo::FormShow()
     const QString start = OpenerText(this, "lblDataInizio");
     const QString end = OpenerText(this, "lblDataFine");
     lblIntervallo->setText(QStringLiteral("Storico operazioni dal ") + start + QStringLiteral(" al ") + end);
-    const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end));
+    TUnreadableRecords unreadable;
+    const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end), &unreadable);
     if (stoppedAt > 0)
         SetFillWarning(HistoryFillWarning(stoppedAt));
+    else if (unreadable.count > 0)
+        SetFillWarning(HistoryUnreadableWarning(unreadable));
 }
 
 void TfrmRiepilogo::FormClose()

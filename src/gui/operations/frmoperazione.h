@@ -112,6 +112,7 @@ protected:
     TfrmOperazione(QWidget *parent, const TOperationKind &kind);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // The member's own steps.
     virtual void OpenSelectionList() = 0;

@@ -97,6 +97,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         desc->setObjectName(QStringLiteral("txtDesc") + nn);
         desc->setGeometry(28, top + 78, 552, 22);
         desc->setFont(fieldFont);
+        RestrictToStorableText(desc);
         *descs[i] = desc;
     }
 
@@ -152,30 +153,31 @@ void TfrmAllegaCartella::browse(int slot)
     case TNameProblem::None: break;
     }
     QLineEdit *field = slotControls()[slot].file;
+    // The chosen name is in the slot while the overwrite question is asked.
+    const QString previous = field->text();
+    field->setText(name);
     // A document that is not in the folder is never shown as attached.
-    const auto failed = [] { ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel); };
+    const auto failed = [field, previous] {
+        field->setText(previous);
+        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    };
     if (!EnsureAttachmentFolder()) {
         failed();
         return;
     }
     const QString target = AttachmentPath(name);
     if (NameTakenInFolder(target)) {
-        if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes) {
-            // The slot now refers to the document already in the folder.
-            field->setText(name);
+        // On No the slot refers to the document already in the folder.
+        if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes)
             return;
-        }
         // Copying a document onto itself would only risk it.
-        if (!IsLinkInFolder(target) && IsSameFile(chosen, target)) {
-            field->setText(name);
+        if (!IsLinkInFolder(target) && IsSameFile(chosen, target))
             return;
-        }
     }
     if (!CopyDocument(chosen, target)) {
         failed();
         return;
     }
-    field->setText(name);
 }
 
 void TfrmAllegaCartella::openDocument(int slot)
