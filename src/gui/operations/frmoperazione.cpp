@@ -267,6 +267,16 @@ void TfrmOperazione::NowClick()
     FillNow(m_own, Now());
 }
 
+void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice, const TTransferTable &table)
+{
+    if (choice.chosen) {
+        ApplyTransfer(this, table, choice.chosen->record, choice.chosen->position);
+        panAvvio->hide();
+    }
+    if (choice.registerRead)
+        NowClick();
+}
+
 void TfrmOperazione::PersonEnter()
 {
     // The Enter chain closes into a ring.

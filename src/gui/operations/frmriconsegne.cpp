@@ -105,7 +105,7 @@ void TfrmRiconsegne::txtPersonaRicKeyDown()
 
 void TfrmRiconsegne::OpenSelectionList()
 {
-    OpenDialog<TfrmRiepChiaviRiconsegna>(this);
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(this), ReturnTransferTable());
 }
 
 void TfrmRiconsegne::OpenPrintForm()

@@ -104,7 +104,7 @@ void TfrmRitiri::txtPersonaRitKeyDown()
 
 void TfrmRitiri::OpenSelectionList()
 {
-    OpenDialog<TfrmRiepChiaviRitiro>(this);
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRitiro>(this), WithdrawalTransferTable());
 }
 
 void TfrmRitiri::OpenPrintForm()

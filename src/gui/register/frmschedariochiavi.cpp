@@ -359,14 +359,16 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
 
 // ---- Buttons that open the other register dialogs ---------------------------------------
 
-// Each opens its per-use dialog through OpenDialog<T>(this, ...). The dialogs write
-// whatever they hand back straight into this card, so nothing happens after they close.
+// Each opens its per-use dialog through OpenDialog<T>(this, ...), or OpenForResult<T> where
+// the dialog hands a choice back, which this card then applies.
 
 void TfrmSchedario_Chiavi::cmdTrovaClick()
 {
     // Search: its lblMemory set to "schedario_chiavi" before it shows.
-    OpenDialog<TfrmTrovaSchedario_Chiavi>(
+    const auto choice = OpenForResult<TfrmTrovaSchedario_Chiavi>(
         this, [](TfrmTrovaSchedario_Chiavi &d) { d.lblMemory->setText(QLatin1String(SchedarioChiaviMark)); });
+    if (choice.chosen)
+        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
 }
 
 void TfrmSchedario_Chiavi::cmdFileClick()
@@ -397,8 +399,10 @@ void TfrmSchedario_Chiavi::cmdEsportaClick()
 
 void TfrmSchedario_Chiavi::cmdSmarriteClick()
 {
-    // Non-withdrawable list: puts the chosen record on this card.
-    OpenDialog<TfrmRiepSmarrite>(this);
+    // Non-withdrawable list: the chosen record comes on this card.
+    const auto choice = OpenForResult<TfrmRiepSmarrite>(this);
+    if (choice.chosen)
+        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
 }
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()
