@@ -516,6 +516,16 @@ void TestAttachments::writeBack()
     d->show();
     d->btnApplica->click();
     QCOMPARE(d->isVisible(), !written);
+    QCOMPARE(d->choice().has_value(), written);
+    // The card takes what the dialog hands back, as its attachment button does.
+    if (d->choice()) {
+        const std::array<QLabel *, 3> files = {card.lblFile01, card.lblFile02, card.lblFile03};
+        const std::array<QLabel *, 3> descs = {card.lblDesc01, card.lblDesc02, card.lblDesc03};
+        for (int i = 0; i < 3; ++i) {
+            files[i]->setText(d->choice()->files[i]);
+            descs[i]->setText(d->choice()->descs[i]);
+        }
+    }
     const QStringList expected = written ? QStringList{"manuale.pdf", "Manuale d'uso", "", "Foto", "garanzia.pdf", ""}
                                          : QStringList{"vecchio.pdf", "", "", "vecchia descrizione", "", ""};
     const QStringList labels = {card.lblFile01->text(), card.lblDesc01->text(), card.lblFile02->text(),

@@ -1,6 +1,7 @@
 // The history results: the interval filter, the order of the type sort, the export bytes,
 // the failures, the damaged-record notice, and LibreOffice reading the export.
 #include "gui/kit/screenkit.h"
+#include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
 #include "core/history/historyresults.h"
 #include "core/history/historysort.h"
@@ -109,7 +110,7 @@ void TestHistoryResults::cleanup()
 
 std::unique_ptr<TfrmRiepilogo> TestHistoryResults::open(FakeQuery &query)
 {
-    auto screen = std::make_unique<TfrmRiepilogo>(&query.window);
+    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start->text(), query.end->text());
     screen->show();
     return screen;
 }
@@ -345,15 +346,29 @@ void TestHistoryResults::exportFailureLeavesScreen()
     QVERIFY(QFileInfo(m_folder->file(QStringLiteral("Storico_Operazioni.xls"))).isDir());
 }
 
+// The query's waiting line stays while the results are open and goes when they close.
 void TestHistoryResults::closingHidesWaitingLabel()
 {
-    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
-    query.window.show();
-    auto s = open(query);
-    QVERIFY(query.waiting->isVisible());
-    QTest::mouseClick(s->cmdEsci, Qt::LeftButton);
-    QVERIFY(!s->isVisible());
-    QVERIFY(!query.waiting->isVisible());
+    TfrmMenuRiepilogo query;
+    query.show();
+    query.txtAnno->setText(QStringLiteral("2024"));
+    query.txtAnnoKeyUp();
+    query.txtGiornoInizio->setEditText(QStringLiteral("01"));
+    query.txtMeseInizio->setEditText(QStringLiteral("Marzo"));
+    query.txtGiornoFine->setEditText(QStringLiteral("31"));
+    query.txtMeseFine->setEditText(QStringLiteral("Marzo"));
+    query.lblAttendere->show(); // as the button's press shows it
+    bool waitingWhileOpen = false;
+    DialogHook hook([&](QDialog *d) {
+        auto *results = qobject_cast<TfrmRiepilogo *>(d);
+        QVERIFY(results);
+        waitingWhileOpen = query.lblAttendere->isVisible();
+        QTest::mouseClick(results->cmdEsci, Qt::LeftButton);
+        QVERIFY(!results->isVisible());
+    });
+    query.btnRiepilogoClick();
+    QVERIFY(waitingWhileOpen);
+    QVERIFY(!query.lblAttendere->isVisible());
 }
 
 void TestHistoryResults::officeReadsTheExport()

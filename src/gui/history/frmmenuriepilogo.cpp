@@ -235,8 +235,8 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
         return;
     }
     try {
-        // The results screen hides the waiting label when it closes.
-        OpenDialog<TfrmRiepilogo>(this);
+        RunModalDialog(new TfrmRiepilogo(this, lblDataInizio->text(), lblDataFine->text()));
+        lblAttendere->hide();
     } catch (const std::exception &) {
         lblAttendere->hide();
         ShowPlainMessage(QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));

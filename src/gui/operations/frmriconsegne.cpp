@@ -110,7 +110,7 @@ void TfrmRiconsegne::OpenSelectionList()
 
 void TfrmRiconsegne::OpenPrintForm()
 {
-    OpenDialog<TfrmStampaScheda_Riconsegna>(this);
+    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, ReadFormTexts(this, TFormKind::Return)));
 }
 
 QString TfrmRiconsegne::StoredStatus() const

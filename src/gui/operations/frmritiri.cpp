@@ -109,7 +109,7 @@ void TfrmRitiri::OpenSelectionList()
 
 void TfrmRitiri::OpenPrintForm()
 {
-    OpenDialog<TfrmStampaScheda_Ritiro>(this);
+    RunModalDialog(new TfrmStampaScheda_Ritiro(this, ReadFormTexts(this, TFormKind::Withdrawal)));
 }
 
 QString TfrmRitiri::StoredStatus() const

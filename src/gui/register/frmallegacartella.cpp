@@ -3,13 +3,11 @@
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/kit/screens.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 #include "core/register/attachments.h"
 #include "core/text/fieldtext.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/frmschedariochiavi.h"
 #include "gui/register/frmtrovaschedario.h"
 
 #include <QFileInfo>
@@ -207,19 +205,23 @@ void TfrmAllegaCartella::btnApplicaClick()
 {
     if (TrimControls(lblMemory->text()) != QLatin1String(SchedarioChiaviMark))
         return;
-    auto *card = qobject_cast<TfrmSchedario_Chiavi *>(parentWidget());
-    if (!card)
-        card = qobject_cast<TfrmSchedario_Chiavi *>(Screens().frmSchedario_Chiavi);
-    if (card) {
-        const auto all = slotControls();
-        const std::array<QLabel *, 3> files = {card->lblFile01, card->lblFile02, card->lblFile03};
-        const std::array<QLabel *, 3> descs = {card->lblDesc01, card->lblDesc02, card->lblDesc03};
-        for (int i = 0; i < 3; ++i) {
-            files[i]->setText(TrimControls(all[i].file->text()));
-            descs[i]->setText(TrimControls(all[i].desc->text()));
-        }
+    const auto all = slotControls();
+    TSlots applied;
+    for (int i = 0; i < 3; ++i) {
+        applied.files[i] = TrimControls(all[i].file->text());
+        applied.descs[i] = TrimControls(all[i].desc->text());
     }
+    m_applied = applied;
     accept();
+}
+
+void TfrmAllegaCartella::setSlots(const TSlots &given)
+{
+    const auto all = slotControls();
+    for (int i = 0; i < 3; ++i) {
+        all[i].file->setText(TrimControls(given.files[i]));
+        all[i].desc->setText(TrimControls(given.descs[i]));
+    }
 }
 
 void TfrmAllegaCartella::btnAnnullaClick()

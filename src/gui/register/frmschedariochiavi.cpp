@@ -374,21 +374,29 @@ void TfrmSchedario_Chiavi::cmdTrovaClick()
 void TfrmSchedario_Chiavi::cmdFileClick()
 {
     // Attachments: the six texts of the card's hidden labels; "Applica e chiudi" writes them back.
-    OpenDialog<TfrmAllegaCartella>(this, [this](TfrmAllegaCartella &d) {
+    const std::array<QLabel *, 3> files = {lblFile01, lblFile02, lblFile03};
+    const std::array<QLabel *, 3> descs = {lblDesc01, lblDesc02, lblDesc03};
+    TfrmAllegaCartella::TSlots current;
+    for (int i = 0; i < 3; ++i) {
+        current.files[i] = Trimmed(files[i]);
+        current.descs[i] = Trimmed(descs[i]);
+    }
+    const auto applied = OpenForResult<TfrmAllegaCartella>(this, [&](TfrmAllegaCartella &d) {
         d.lblMemory->setText(QLatin1String(SchedarioChiaviMark));
-        d.txtFile01->setText(Trimmed(lblFile01));
-        d.txtDesc01->setText(Trimmed(lblDesc01));
-        d.txtFile02->setText(Trimmed(lblFile02));
-        d.txtDesc02->setText(Trimmed(lblDesc02));
-        d.txtFile03->setText(Trimmed(lblFile03));
-        d.txtDesc03->setText(Trimmed(lblDesc03));
+        d.setSlots(current);
     });
+    if (!applied)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        files[i]->setText(applied->files[i]);
+        descs[i]->setText(applied->descs[i]);
+    }
 }
 
 void TfrmSchedario_Chiavi::cmdStampaClick()
 {
     // Card print: reads the texts shown on this card.
-    OpenDialog<TfrmStampaScheda_Chiave>(this);
+    RunModalDialog(new TfrmStampaScheda_Chiave(this, ReadCardValues(this)));
 }
 
 void TfrmSchedario_Chiavi::cmdEsportaClick()
