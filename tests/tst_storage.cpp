@@ -1,9 +1,13 @@
 // One table of cases for every storage engine: numbering, a torn tail, rewrites refused after a
 // change elsewhere, scan order, a store that refuses writing, a failed write, the history and
 // the access password. A new engine joins by one row in Engines().
+#include "core/storage/pgstorage.h"
 #include "core/storage/storage.h"
 #include "support/coresupport.h"
+#include "support/pgtest.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <functional>
@@ -40,6 +44,8 @@ class TEngineFixture
 {
 public:
     virtual ~TEngineFixture() = default;
+    // Why the engine cannot be tested here; empty when it can. The test then fails.
+    virtual QString unavailable() const { return QString(); }
     // A second handle on the same store, as another workstation has it.
     virtual std::unique_ptr<TStorageEngine> open() = 0;
     // The store refuses every write until setReadOnly(false).
@@ -72,12 +78,74 @@ private:
     TempProgramFolder m_folder;
 };
 
+// A fresh database of its own on the run's PostgreSQL test cluster, reached as the ordinary
+// role velmora, as a site's workstations reach theirs.
+class TServerFixture final : public TEngineFixture
+{
+public:
+    QString unavailable() const override { return m_database.ok() ? QString() : m_database.why(); }
+    std::unique_ptr<TStorageEngine> open() override { return MakeServerStorage(m_database.choice()); }
+    void setReadOnly(bool readOnly) override
+    {
+        // As a standby taking over: the database refuses every write from the next session on,
+        // and the sessions already open are ended, as a failover ends them.
+        const QString sql = readOnly ? QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on")
+                                     : QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only");
+        QVERIFY(m_database.inCluster(sql.arg(m_database.name())));
+        QVERIFY(m_database.endSessions());
+    }
+    std::shared_ptr<void> failWrites() override
+    {
+        // Every row fails once written, with the server's "disk full" error: the statement has
+        // begun writing when it fails, as a write on a full disk has.
+        open()->registerStore().count(); // the tables exist
+        const bool made = m_database.inDatabase(
+            QStringLiteral("CREATE FUNCTION velmora_test_full() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RAISE EXCEPTION 'no room left on the disk' USING ERRCODE = 'disk_full'; END$$"));
+        for (const char *table : {"schedario", "storico"})
+            m_database.inDatabase(QStringLiteral("CREATE TRIGGER full_disk AFTER INSERT OR UPDATE ON velmora.%1 "
+                                                 "FOR EACH ROW EXECUTE FUNCTION velmora_test_full()")
+                                      .arg(QLatin1String(table)));
+        if (!made)
+            return nullptr;
+        TPgTestDatabase *database = &m_database;
+        return std::shared_ptr<void>(nullptr, [database](void *) {
+            for (const char *table : {"schedario", "storico"})
+                database->inDatabase(QStringLiteral("DROP TRIGGER full_disk ON velmora.%1").arg(QLatin1String(table)));
+            database->inDatabase(QStringLiteral("DROP FUNCTION velmora_test_full()"));
+        });
+    }
+    void tearRegisterTail() override
+    {
+        // A write interrupted on the server: a session inserts the next row and ends before it
+        // commits. Nothing of it may stay.
+        const QString name = QStringLiteral("velmora-test-torn");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setConnectOptions(m_database.choice().connection);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("BEGIN")));
+            QVERIFY(query.exec(QStringLiteral("CREATE TEMP TABLE torn AS SELECT * FROM velmora.schedario "
+                                              "ORDER BY posizione DESC LIMIT 1")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE torn SET posizione = posizione + 1")));
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO velmora.schedario SELECT * FROM torn")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    TPgTestDatabase m_database;
+};
+
 using TFixtureMaker = std::function<std::unique_ptr<TEngineFixture>()>;
 
 // Every engine the program has; each runs the whole table.
 QList<QPair<const char *, TFixtureMaker>> Engines()
 {
-    return {{"files", [] { return std::make_unique<TFileFixture>(); }}};
+    return {{"files", [] { return std::make_unique<TFileFixture>(); }},
+            {"server", [] { return std::make_unique<TServerFixture>(); }}};
 }
 
 } // namespace
@@ -115,6 +183,8 @@ private slots:
             return;
         QFETCH(TFixtureMaker, engine);
         m_fixture = engine();
+        if (!m_fixture->unavailable().isEmpty())
+            QFAIL(qPrintable(m_fixture->unavailable()));
         m_store = m_fixture->open();
     }
     void cleanup()

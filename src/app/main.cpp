@@ -1,4 +1,4 @@
-// Start-up: process settings, the persistent screens, the login screen, the event loop.
+// Start-up: process settings, the archive's engine, the persistent screens, the login screen, the event loop.
 #include "gui/kit/screens.h"
 #include "gui/program/screenset.h"
 
@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ApplyProgramSettings(app);
+    if (!InstallArchiveStorage())
+        return 1;
     CreatePersistentScreens();
     Screens().frmPassword->show();
     const int result = app.exec();

@@ -31,6 +31,11 @@ bool TopicFromName(const QString &name, GuideTopic *topic)
 
 } // namespace
 
+QString FirstAccessPassword()
+{
+    return QStringLiteral(VELMORA_FIRST_PASSWORD);
+}
+
 // A topic file: the title on the first line, then paragraphs separated by empty
 // lines. A paragraph "{name}" stands for the topic of that file.
 QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
@@ -41,7 +46,7 @@ QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // The first-access password is a build setting; the guide names the one this build delivers.
-    text.replace(QStringLiteral("{password}"), QStringLiteral(VELMORA_FIRST_PASSWORD));
+    text.replace(QStringLiteral("{password}"), FirstAccessPassword());
     QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")), Qt::SkipEmptyParts);
     for (QString &b : blocks)
         b = b.simplified();

@@ -24,6 +24,9 @@ struct TGuideParagraph
     GuideTopic topic = GuideTopic::Avvio;
 };
 QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title = nullptr);
+// The first-access password of this build, as the guide tells it (a newly created archive on a
+// database server starts with it, like the delivered store file).
+QString FirstAccessPassword();
 // Every topic, in the order of the user guide.
 QList<GuideTopic> GuideTopics();
 

@@ -67,6 +67,39 @@ public:
     virtual void change(const QString &password) = 0;
 };
 
+// What went wrong with a database server, so a screen can tell the clerk the situation.
+enum class TServerFault {
+    None,         // no server failure (or a failure that is not the server's)
+    NoDriver,     // Qt's PostgreSQL driver is not installed on this workstation
+    Unreachable,  // no connection could be made (down, wrong address, refused login)
+    Timeout,      // no answer in time: a blocked link, a lock held too long
+    Lost,         // the connection dropped in the middle of the work
+    ReadOnly,     // the database accepts only reads (a standby, read-only mode)
+    Refused,      // a statement refused (privileges, a full disk, a constraint)
+    Incompatible, // the archive was made by a newer program
+};
+
+// A server failure; screens catch it as the FileError it is.
+class ServerError : public FileError
+{
+public:
+    ServerError(TServerFault server, TFileFault fault, const std::string &what)
+        : FileError(fault, what), m_server(server)
+    {
+    }
+    TServerFault serverFault() const { return m_server; }
+
+private:
+    TServerFault m_server;
+};
+
+// An engine on a database server names it for messages and keeps the kind of its last failure.
+struct TServerStatus
+{
+    QString server; // empty for the record files
+    TServerFault lastFault = TServerFault::None;
+};
+
 class TStorageEngine
 {
 public:
@@ -74,6 +107,7 @@ public:
     virtual TRegisterStore &registerStore() = 0;
     virtual THistoryStore &historyStore() = 0;
     virtual TAccessStore &accessStore() = 0;
+    virtual TServerStatus serverStatus() const { return {}; }
 };
 
 // The record files of the program folder.

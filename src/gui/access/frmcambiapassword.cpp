@@ -156,7 +156,10 @@ void TfrmCambiaPassword::cmdOKClick()
         ShowPlainMessage(ChangeErrorMessage);
         return;
     } catch (const FileError &) {
-        ShowPlainMessage(ChangeErrorMessage);
+        ShowPlainMessage(ServerAwareMessage(
+            ChangeErrorMessage,
+            QStringLiteral(
+                "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password.")));
         return;
     }
     ShowPlainMessage(SuccessMessage);

@@ -96,7 +96,11 @@ void TfrmPassword::cmdOKClick()
         ShowPlainMessage(ReadErrorMessage);
         return;
     } catch (const FileError &) {
-        ShowPlainMessage(ReadErrorMessage);
+        // On a database server the clerk learns what happened to it, not to reinstall.
+        ShowPlainMessage(ServerAwareMessage(
+            ReadErrorMessage,
+            QStringLiteral(
+                "Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password.")));
         return;
     }
 

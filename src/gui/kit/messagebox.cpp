@@ -1,5 +1,7 @@
 #include "gui/kit/messagebox.h"
 
+#include "core/storage/storage.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -53,7 +55,57 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
 
 QString ArchiveAccessMessage()
 {
-    return QStringLiteral(
-        "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-        "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+    return ServerAwareMessage(
+        QStringLiteral(
+            "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+            "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."),
+        QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
+}
+
+QString ServerSituation()
+{
+    const TServerStatus status = Storage().serverStatus();
+    if (status.server.isEmpty())
+        return QString();
+    const QString server = status.server;
+    switch (status.lastFault) {
+    case TServerFault::NoDriver:
+        return QStringLiteral("Su questa postazione manca il driver PostgreSQL (QPSQL) necessario per raggiungere il "
+                              "server dell'archivio %1: reinstallare il software.")
+            .arg(server);
+    case TServerFault::Unreachable:
+        return QStringLiteral("Il server dell'archivio %1 non \u00E8 raggiungibile o ha rifiutato la connessione: "
+                              "verificare la rete e che il server sia in funzione, poi riprovare.")
+            .arg(server);
+    case TServerFault::Timeout:
+        return QStringLiteral("Il server dell'archivio %1 non ha risposto entro il tempo massimo: l'operazione non "
+                              "\u00E8 stata eseguita. Verificare la rete, poi riprovare.")
+            .arg(server);
+    case TServerFault::Lost:
+        return QStringLiteral("La connessione con il server dell'archivio %1 si \u00E8 interrotta: l'operazione non "
+                              "\u00E8 stata completata. Riprovare quando il server sar\u00E0 di nuovo raggiungibile.")
+            .arg(server);
+    case TServerFault::ReadOnly:
+        return QStringLiteral("Il server dell'archivio %1 accetta in questo momento soltanto letture (database in "
+                              "sola lettura): nessuna modifica \u00E8 stata salvata.")
+            .arg(server);
+    case TServerFault::Refused:
+        return QStringLiteral("Il server dell'archivio %1 ha rifiutato l'operazione: nessuna modifica \u00E8 stata "
+                              "salvata. Rivolgersi all'amministratore del database.")
+            .arg(server);
+    case TServerFault::Incompatible:
+        return QStringLiteral("L'archivio sul server %1 \u00E8 stato creato da una versione pi\u00F9 recente del "
+                              "programma: aggiornare il programma su questa postazione.")
+            .arg(server);
+    case TServerFault::None: break;
+    }
+    return QStringLiteral("Il server dell'archivio %1 non ha fornito i dati richiesti.").arg(server);
+}
+
+QString ServerAwareMessage(const QString &fileMessage, const QString &headline)
+{
+    const QString situation = ServerSituation();
+    if (situation.isEmpty())
+        return fileMessage;
+    return headline + QStringLiteral("\n\r\n\r") + situation;
 }

@@ -15,5 +15,11 @@ void ShowPlainMessage(const QString &text);
 using MessageBoxHandler = std::function<TMsgResult(const QString &, TMsgType, TMsgButtons)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
-// The message shown when a record file cannot be reached.
+// The message shown when the archive cannot be reached: on a database server it says what
+// happened to the server instead of pointing at the program folder.
 QString ArchiveAccessMessage();
+// On a database server, one sentence naming the server and the situation of its last failure;
+// empty when the archive is the record files.
+QString ServerSituation();
+// `fileMessage` on the record files; on a server, `headline` followed by the server's situation.
+QString ServerAwareMessage(const QString &fileMessage, const QString &headline);

@@ -15,9 +15,11 @@
 
 QString HistoryWriteFailedMessage()
 {
-    return QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
-                          "programma.");
+    return ServerAwareMessage(
+        QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
+                       "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                       "programma."),
+        QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico."));
 }
 
 namespace {

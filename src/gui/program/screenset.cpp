@@ -1,5 +1,10 @@
 #include "gui/program/screenset.h"
 
+#include "core/access/cipher.h"
+#include "core/guide/guidetext.h"
+#include "core/storage/pgstorage.h"
+#include "gui/kit/messagebox.h"
+
 #include "gui/access/frmcambiapassword.h"
 #include "gui/access/frmpassword.h"
 #include "gui/launcher/frmavvio.h"
@@ -28,6 +33,44 @@ void ApplyProgramSettings(QApplication &app)
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
+}
+
+bool InstallArchiveStorage()
+{
+    const TArchiveChoice choice = ReadArchiveChoice();
+    const QString closing = QStringLiteral(" Il programma verr\u00E0 chiuso.");
+    switch (choice.kind) {
+    case TArchiveKind::Files: SetStorage(nullptr); return true;
+    case TArchiveKind::Server: {
+        TServerOptions options;
+        // A new archive on the server starts with the password of a new installation.
+        options.firstPassword = UpperCaseAZ(FirstAccessPassword());
+        SetStorage(MakeServerStorage(choice, options));
+        return true;
+    }
+    case TArchiveKind::Unreadable:
+        ShowMessageBox(QStringLiteral("Attenzione: il file Archivio.ini nella cartella del programma non pu\u00F2 "
+                                      "essere letto.\n\r\n\rVerificarne i permessi.")
+                           + closing,
+                       TMsgType::Error, TMsgButtons::Ok);
+        return false;
+    case TArchiveKind::Invalid:
+        ShowMessageBox(QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio (chiave "
+                                      "Connessione del file Archivio.ini) non \u00E8 valida.\n\r\n\rCorreggerla "
+                                      "secondo le regole di PostgreSQL (coppie chiave=valore).")
+                           + closing,
+                       TMsgType::Error, TMsgButtons::Ok);
+        return false;
+    case TArchiveKind::HasPassword:
+        ShowMessageBox(QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio nel file "
+                                      "Archivio.ini contiene una password.\n\r\n\rUna cartella condivisa non \u00E8 "
+                                      "il posto per una password: toglierla da Archivio.ini e usare il file delle "
+                                      "password di PostgreSQL (pgpass) o l'autenticazione del server.")
+                           + closing,
+                       TMsgType::Error, TMsgButtons::Ok);
+        return false;
+    }
+    return false;
 }
 
 void CreatePersistentScreens()

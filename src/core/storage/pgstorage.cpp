@@ -1,0 +1,847 @@
+#include "core/storage/pgstorage.h"
+
+#include "core/access/cipher.h"
+#include "core/base/services.h"
+#include "core/storage/inifile.h"
+#include "core/text/fieldtext.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---- The connection string --------------------------------------------------------------
+
+QString Quoted(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QString ServerName(const QList<QPair<QString, QString>> &pairs)
+{
+    QString host, port, dbname, service;
+    for (const auto &[key, value] : pairs) {
+        if (key == QLatin1String("host") || (key == QLatin1String("hostaddr") && host.isEmpty()))
+            host = value;
+        else if (key == QLatin1String("port"))
+            port = value;
+        else if (key == QLatin1String("dbname"))
+            dbname = value;
+        else if (key == QLatin1String("service"))
+            service = value;
+    }
+    if (host.isEmpty() && !service.isEmpty())
+        return QStringLiteral("servizio %1").arg(service);
+    QString name = host.isEmpty() ? QStringLiteral("localhost") : host;
+    if (!port.isEmpty())
+        name += QLatin1Char(':') + port;
+    if (!dbname.isEmpty())
+        name += QLatin1Char('/') + dbname;
+    return name;
+}
+
+// ---- Record fields as columns -------------------------------------------------------------
+
+struct TColumn
+{
+    const char *name;
+    std::size_t offset;
+    int capacity;
+};
+
+#define VELMORA_COLUMN(Record, Field, name)                                                                            \
+    TColumn                                                                                                            \
+    {                                                                                                                  \
+        name, offsetof(Record, Field), decltype(Record::Field)::Capacity                                               \
+    }
+
+const std::vector<TColumn> &RegisterColumns()
+{
+    static const std::vector<TColumn> columns = {
+        VELMORA_COLUMN(TSchedaMateriale, Scheda, "scheda"),
+        VELMORA_COLUMN(TSchedaMateriale, Codice, "codice"),
+        VELMORA_COLUMN(TSchedaMateriale, Tipo, "tipo"),
+        VELMORA_COLUMN(TSchedaMateriale, Utilizzo, "utilizzo"),
+        VELMORA_COLUMN(TSchedaMateriale, Stato, "stato"),
+        VELMORA_COLUMN(TSchedaMateriale, Duplicati, "duplicati"),
+        VELMORA_COLUMN(TSchedaMateriale, Luogo, "luogo"),
+        VELMORA_COLUMN(TSchedaMateriale, Responsabile, "responsabile"),
+        VELMORA_COLUMN(TSchedaMateriale, Recapiti, "recapiti"),
+        VELMORA_COLUMN(TSchedaMateriale, Persone, "persone"),
+        VELMORA_COLUMN(TSchedaMateriale, Note, "note"),
+        VELMORA_COLUMN(TSchedaMateriale, Smarrita, "smarrita"),
+        VELMORA_COLUMN(TSchedaMateriale, GiornoRit, "giornorit"),
+        VELMORA_COLUMN(TSchedaMateriale, MeseRit, "meserit"),
+        VELMORA_COLUMN(TSchedaMateriale, AnnoRit, "annorit"),
+        VELMORA_COLUMN(TSchedaMateriale, DataRit, "datarit"),
+        VELMORA_COLUMN(TSchedaMateriale, OreRit, "orerit"),
+        VELMORA_COLUMN(TSchedaMateriale, MinutiRit, "minutirit"),
+        VELMORA_COLUMN(TSchedaMateriale, OraRit, "orarit"),
+        VELMORA_COLUMN(TSchedaMateriale, GiornoRic, "giornoric"),
+        VELMORA_COLUMN(TSchedaMateriale, MeseRic, "meseric"),
+        VELMORA_COLUMN(TSchedaMateriale, AnnoRic, "annoric"),
+        VELMORA_COLUMN(TSchedaMateriale, DataRic, "dataric"),
+        VELMORA_COLUMN(TSchedaMateriale, OreRic, "oreric"),
+        VELMORA_COLUMN(TSchedaMateriale, MinutiRic, "minutiric"),
+        VELMORA_COLUMN(TSchedaMateriale, OraRic, "oraric"),
+        VELMORA_COLUMN(TSchedaMateriale, PersonaRit, "personarit"),
+        VELMORA_COLUMN(TSchedaMateriale, PersonaRic, "personaric"),
+        VELMORA_COLUMN(TSchedaMateriale, File01, "file01"),
+        VELMORA_COLUMN(TSchedaMateriale, File02, "file02"),
+        VELMORA_COLUMN(TSchedaMateriale, File03, "file03"),
+        VELMORA_COLUMN(TSchedaMateriale, Desc01, "desc01"),
+        VELMORA_COLUMN(TSchedaMateriale, Desc02, "desc02"),
+        VELMORA_COLUMN(TSchedaMateriale, Desc03, "desc03"),
+    };
+    return columns;
+}
+
+const std::vector<TColumn> &HistoryColumns()
+{
+    static const std::vector<TColumn> columns = {
+        VELMORA_COLUMN(TOperazioneStorico, Codice, "codice"),
+        VELMORA_COLUMN(TOperazioneStorico, Tipo, "tipo"),
+        VELMORA_COLUMN(TOperazioneStorico, Utilizzo, "utilizzo"),
+        VELMORA_COLUMN(TOperazioneStorico, Luogo, "luogo"),
+        VELMORA_COLUMN(TOperazioneStorico, Persone, "persone"),
+        VELMORA_COLUMN(TOperazioneStorico, PersonaRit, "personarit"),
+        VELMORA_COLUMN(TOperazioneStorico, DataRit, "datarit"),
+        VELMORA_COLUMN(TOperazioneStorico, OraRit, "orarit"),
+        VELMORA_COLUMN(TOperazioneStorico, PersonaRic, "personaric"),
+        VELMORA_COLUMN(TOperazioneStorico, DataRic, "dataric"),
+        VELMORA_COLUMN(TOperazioneStorico, OraRic, "oraric"),
+    };
+    return columns;
+}
+
+#undef VELMORA_COLUMN
+
+QString Names(const std::vector<TColumn> &columns, const QString &pattern, const QString &separator)
+{
+    QStringList parts;
+    for (const TColumn &c : columns)
+        parts << QString(pattern).replace(QLatin1String("%c"), QLatin1String(c.name));
+    return parts.join(separator);
+}
+
+QString ColumnList(const std::vector<TColumn> &columns)
+{
+    return Names(columns, QStringLiteral("%c"), QStringLiteral(", "));
+}
+
+QString Placeholders(const std::vector<TColumn> &columns)
+{
+    return Names(columns, QStringLiteral("?::bytea"), QStringLiteral(", "));
+}
+
+// A field's significant bytes: its length byte says how many, at most its capacity. Never a null
+// array, which the driver would send as NULL.
+QByteArray FieldBytes(const void *record, const TColumn &c)
+{
+    const auto *field = static_cast<const std::uint8_t *>(record) + c.offset;
+    QByteArray bytes;
+    bytes.reserve(c.capacity + 1);
+    bytes.append(reinterpret_cast<const char *>(field + 1), std::min<int>(field[0], c.capacity));
+    return bytes;
+}
+
+// The field as StoreFieldText leaves it: length, the bytes, zeros up to the capacity.
+void SetField(void *record, const TColumn &c, const QByteArray &bytes)
+{
+    auto *field = static_cast<std::uint8_t *>(record) + c.offset;
+    const int length = std::min<int>(int(bytes.size()), c.capacity);
+    std::memset(field, 0, std::size_t(c.capacity) + 1);
+    field[0] = std::uint8_t(length);
+    std::memcpy(field + 1, bytes.constData(), std::size_t(length));
+}
+
+void BindFields(QSqlQuery &query, const void *record, const std::vector<TColumn> &columns)
+{
+    for (const TColumn &c : columns)
+        query.addBindValue(FieldBytes(record, c));
+}
+
+// Columns first..first+n of the current row into the record.
+void LoadFields(const QSqlQuery &query, int first, void *record, const std::vector<TColumn> &columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        SetField(record, columns[i], query.value(first + int(i)).toByteArray());
+}
+
+// The Windows-1252 bytes of a text as a loaded field would hold them, or none when no field of
+// that capacity can load as that text.
+QVariant ExpectedFieldBytes(const QString &text, int capacity)
+{
+    const QString trimmed = TrimControls(text);
+    QByteArray bytes;
+    bytes.reserve(capacity + 1);
+    for (const QChar c : trimmed) {
+        std::uint8_t byte;
+        if (!Windows1252Byte(c.unicode(), byte))
+            return QVariant(QMetaType::fromType<QByteArray>());
+        bytes.append(char(byte));
+    }
+    if (bytes.size() > capacity)
+        return QVariant(QMetaType::fromType<QByteArray>());
+    return bytes;
+}
+
+// A field loads trimmed of every character up to 32, which are the bytes 0 to 32.
+const char *const Blanks = "'\\x000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20'::bytea";
+
+// ---- The session: one connection, its transactions and its failures -----------------------
+
+struct TStatementFailed
+{
+    QSqlError error;
+};
+
+void Exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw TStatementFailed{query.lastError()};
+}
+
+void Exec(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw TStatementFailed{query.lastError()};
+}
+
+void Prepare(QSqlQuery &query, const QString &sql)
+{
+    if (!query.prepare(sql))
+        throw TStatementFailed{query.lastError()};
+}
+
+// A statement that must return one row.
+void First(QSqlQuery &query)
+{
+    if (!query.next())
+        throw TStatementFailed{query.lastError()};
+}
+
+// The statements of one piece of work. They outlive it, so that their prepared statements are
+// freed only once its transaction has ended (an aborted transaction refuses even that).
+class TQueries
+{
+public:
+    explicit TQueries(const QSqlDatabase &db) : m_db(db) {}
+    QSqlQuery &make() { return m_queries.emplace_back(m_db); }
+    void clear() { m_queries.clear(); }
+
+private:
+    QSqlDatabase m_db;
+    std::list<QSqlQuery> m_queries;
+};
+
+enum class TWork { Read, Write };
+
+// Key of the advisory lock under which the schema is created.
+constexpr qint64 SchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
+
+class TServerSession
+{
+public:
+    TServerSession(const TArchiveChoice &choice, const TServerOptions &options)
+        : m_choice(choice), m_options(options), m_name(QStringLiteral("velmora-server-%1").arg(++s_sessions))
+    {
+        if (QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    }
+
+    ~TServerSession()
+    {
+        if (QSqlDatabase::contains(m_name)) {
+            QSqlDatabase::database(m_name, false).close();
+            QSqlDatabase::removeDatabase(m_name);
+        }
+    }
+
+    TServerStatus status() const { return {m_choice.server, m_lastFault}; }
+
+    // Runs `work` on an open connection: a write inside one transaction, a read as it comes. A
+    // connection found dead at the first statement (the server restarted, an idle link dropped)
+    // is made again once, when nothing of the work can have happened: a write that never began,
+    // a read that handed nothing over.
+    template <class Work>
+    auto run(TWork kind, Work &&work)
+    {
+        const bool transaction = kind == TWork::Write;
+        m_lastFault = TServerFault::None;
+        for (int attempt = 0;; ++attempt) {
+            const bool reused = connect();
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            TQueries queries(db);
+            bool begun = false;
+            bool committing = false;
+            m_delivered = false;
+            try {
+                if (transaction && !db.transaction())
+                    throw TStatementFailed{db.lastError()};
+                begun = true;
+                auto result = work(queries);
+                if (transaction) {
+                    committing = true;
+                    if (!db.commit())
+                        throw TStatementFailed{db.lastError()};
+                }
+                return result;
+            } catch (const TStatementFailed &failed) {
+                const bool alive = db.isOpen();
+                if (alive && transaction && !committing)
+                    db.rollback();
+                queries.clear();
+                if (!alive) {
+                    disconnect();
+                    const bool nothingDone = transaction ? !begun : !m_delivered;
+                    if (reused && attempt == 0 && nothingDone)
+                        continue;
+                }
+                const TFileFault step = committing    ? TFileFault::Close
+                                        : transaction ? TFileFault::Write
+                                                      : TFileFault::Read;
+                raise(Classify(failed.error, alive), step, failed.error.text());
+            } catch (...) {
+                if (transaction && db.isOpen())
+                    db.rollback();
+                throw;
+            }
+        }
+    }
+
+    // A scan has handed records over: a failure now must not start it again.
+    void delivered() { m_delivered = true; }
+
+    [[noreturn]] void raise(TServerFault fault, TFileFault step, const QString &why)
+    {
+        m_lastFault = fault;
+        throw ServerError(fault, step, "archive server " + m_choice.server.toStdString() + ": " + why.toStdString());
+    }
+
+private:
+    static TServerFault Classify(const QSqlError &error, bool alive)
+    {
+        const QString state = error.nativeErrorCode();
+        if (state == QLatin1String("57014") || state == QLatin1String("55P03"))
+            return TServerFault::Timeout; // statement or lock timeout
+        if (state == QLatin1String("25006"))
+            return TServerFault::ReadOnly; // read-only transaction, or a standby
+        if (!alive || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+            return TServerFault::Lost;
+        return TServerFault::Refused;
+    }
+
+    void disconnect()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        m_ready = false;
+    }
+
+    // Opens the connection when it is not; true when it was already open and ready.
+    bool connect()
+    {
+        if (!QSqlDatabase::contains(m_name))
+            raise(TServerFault::NoDriver, TFileFault::Open, QStringLiteral("the QPSQL driver is not installed"));
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen() && m_ready)
+            return true;
+        if (!db.isOpen()) {
+            db.close();
+            db.setConnectOptions(m_choice.connection);
+            QElapsedTimer clock;
+            clock.start();
+            if (!db.open()) {
+                // libpq's own text is translated; the time taken says whether the link hung.
+                const int limit = m_choice.connectTimeout > 0 ? std::max(m_choice.connectTimeout, 2) * 1000 : 0;
+                const bool hung = limit > 0 && clock.elapsed() >= limit - 250;
+                const QString why = db.lastError().text();
+                db.close();
+                raise(hung ? TServerFault::Timeout : TServerFault::Unreachable, TFileFault::Open, why);
+            }
+        }
+        TQueries queries(db);
+        try {
+            prepare(db, queries.make());
+        } catch (const TStatementFailed &failed) {
+            const bool alive = db.isOpen();
+            if (alive)
+                db.rollback();
+            queries.clear();
+            if (!alive)
+                disconnect();
+            raise(Classify(failed.error, alive), TFileFault::Open, failed.error.text());
+        }
+        m_ready = true;
+        return false;
+    }
+
+    // A new connection: its statement timeout, and the schema, made when missing.
+    void prepare(QSqlDatabase &db, QSqlQuery &query)
+    {
+        if (!m_choice.ownStatementTimeout) {
+            Prepare(query, QStringLiteral("SELECT set_config('statement_timeout', ?, false)"));
+            query.addBindValue(QString::number(m_options.statementTimeoutMs));
+            Exec(query);
+        }
+        if (!schemaExists(query)) {
+            // Two workstations may start at once on an empty database: the second one waits here
+            // and then finds the schema made.
+            if (!db.transaction())
+                throw TStatementFailed{db.lastError()};
+            Prepare(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+            query.addBindValue(SchemaLockKey);
+            Exec(query);
+            if (!schemaExists(query))
+                createSchema(query);
+            if (!db.commit())
+                throw TStatementFailed{db.lastError()};
+        }
+        Exec(query, QStringLiteral("SELECT max(versione) FROM velmora.versione"));
+        First(query);
+        const int version = query.value(0).toInt();
+        if (version != ServerSchemaVersion)
+            raise(TServerFault::Incompatible, TFileFault::Open,
+                  QStringLiteral("schema version %1, this program reads %2").arg(version).arg(ServerSchemaVersion));
+    }
+
+    static bool schemaExists(QSqlQuery &query)
+    {
+        Exec(query, QStringLiteral("SELECT to_regclass('velmora.versione') IS NOT NULL"));
+        First(query);
+        return query.value(0).toBool();
+    }
+
+    void createSchema(QSqlQuery &query)
+    {
+        // Each field is its significant Windows-1252 bytes, at most its capacity: what is read
+        // back is byte for byte what was stored, whatever the database's own encoding.
+        auto columns = [&](const std::vector<TColumn> &list) {
+            QString ddl;
+            for (const TColumn &c : list)
+                ddl += QStringLiteral(", %1 bytea NOT NULL CHECK (octet_length(%1) <= %2)")
+                           .arg(QLatin1String(c.name))
+                           .arg(c.capacity);
+            return ddl;
+        };
+        Exec(query, QStringLiteral("CREATE SCHEMA IF NOT EXISTS velmora"));
+        Exec(query, QStringLiteral("CREATE TABLE velmora.versione (versione integer NOT NULL)"));
+        Exec(query,
+             QStringLiteral("CREATE TABLE velmora.schedario (posizione integer PRIMARY KEY CHECK (posizione >= 1)")
+                 + columns(RegisterColumns()) + QLatin1Char(')'));
+        Exec(query,
+             QStringLiteral("CREATE TABLE velmora.storico (progressivo integer PRIMARY KEY CHECK (progressivo >= 1)")
+                 + columns(HistoryColumns()) + QLatin1Char(')'));
+        Exec(query,
+             QStringLiteral("CREATE TABLE velmora.accesso (unica boolean PRIMARY KEY DEFAULT true CHECK (unica), "
+                            "valore text NOT NULL)"));
+        Prepare(query, QStringLiteral("INSERT INTO velmora.versione (versione) VALUES (?)"));
+        query.addBindValue(ServerSchemaVersion);
+        Exec(query);
+        if (!m_options.firstPassword.isEmpty()) {
+            Prepare(query, QStringLiteral("INSERT INTO velmora.accesso (valore) VALUES (?)"));
+            query.addBindValue(EncryptText(m_options.firstPassword).trimmed());
+            Exec(query);
+        }
+    }
+
+    static std::atomic<int> s_sessions;
+    TArchiveChoice m_choice;
+    TServerOptions m_options;
+    QString m_name;
+    bool m_ready = false;
+    bool m_delivered = false;
+    TServerFault m_lastFault = TServerFault::None;
+};
+
+std::atomic<int> TServerSession::s_sessions{0};
+
+[[noreturn]] void NoRecord(int index)
+{
+    throw FileError(TFileFault::Read, "register record " + std::to_string(index) + " does not exist");
+}
+
+// ---- The stores ---------------------------------------------------------------------------
+
+class TServerRegister final : public TRegisterStore
+{
+public:
+    explicit TServerRegister(TServerSession &session) : m_session(session) {}
+
+    int count() override
+    {
+        return m_session.run(TWork::Read, [](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("SELECT count(*) FROM velmora.schedario"));
+            First(query);
+            return query.value(0).toInt();
+        });
+    }
+
+    TSchedaMateriale read(int index) override
+    {
+        if (index < 0)
+            NoRecord(index);
+        return m_session.run(TWork::Read, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Prepare(query, QStringLiteral("SELECT %1 FROM velmora.schedario WHERE posizione = ?")
+                               .arg(ColumnList(RegisterColumns())));
+            query.addBindValue(index + 1);
+            Exec(query);
+            if (!query.next()) {
+                if (query.lastError().isValid())
+                    throw TStatementFailed{query.lastError()};
+                NoRecord(index);
+            }
+            TSchedaMateriale record;
+            LoadFields(query, 0, &record, RegisterColumns());
+            return record;
+        });
+    }
+
+    void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
+    {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
+            // The whole answer is fetched before the first visit, so a visitor may use the store.
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
+                            .arg(ColumnList(RegisterColumns())));
+            TSchedaMateriale record;
+            int index = 0;
+            while (query.next()) {
+                LoadFields(query, 0, &record, RegisterColumns());
+                m_session.delivered();
+                if (!visit(record, index++))
+                    break;
+            }
+            return 0;
+        });
+    }
+
+    int appendNew(TSchedaMateriale &record) override
+    {
+        TSchedaMateriale numbered = record;
+        const int n = m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            // Numbers stay dense: the next one is taken and its row inserted under one lock, in
+            // one transaction (a sequence would leave gaps after a failure).
+            Exec(query, QStringLiteral("LOCK TABLE velmora.schedario IN EXCLUSIVE MODE"));
+            Exec(query, QStringLiteral("SELECT coalesce(max(posizione), 0) + 1 FROM velmora.schedario"));
+            First(query);
+            const int next = query.value(0).toInt();
+            StoreFieldText(numbered.Scheda, MakeSchedaNumber(next));
+            Prepare(query, QStringLiteral("INSERT INTO velmora.schedario (posizione, %1) VALUES (?, %2)")
+                               .arg(ColumnList(RegisterColumns()), Placeholders(RegisterColumns())));
+            query.addBindValue(next);
+            BindFields(query, &numbered, RegisterColumns());
+            Exec(query);
+            return next;
+        });
+        record = numbered;
+        return n;
+    }
+
+    bool rewriteIfUnchanged(int index, const TSchedaMateriale &expected, const TSchedaMateriale &record) override
+    {
+        const QString unchanged = Names(RegisterColumns(), QStringLiteral("%c = ?::bytea"), QStringLiteral(" AND "));
+        return rewrite(index, record, unchanged,
+                       [&](QSqlQuery &query) { BindFields(query, &expected, RegisterColumns()); });
+    }
+
+    bool rewriteIfStill(int index, const TRewriteCheck &check, const TSchedaMateriale &record) override
+    {
+        const QString blanks = QLatin1String(Blanks);
+        QString condition = QStringLiteral("btrim(scheda, %1) = ?::bytea AND btrim(codice, %1) = ?::bytea "
+                                           "AND (btrim(stato, %1) = ?::bytea) = ?::boolean")
+                                .arg(blanks);
+        const bool withStato = !TrimControls(check.stato).isEmpty();
+        if (withStato)
+            condition += QStringLiteral(" AND btrim(stato, %1) = ?::bytea").arg(blanks);
+        return rewrite(index, record, condition, [&](QSqlQuery &query) {
+            query.addBindValue(ExpectedFieldBytes(check.scheda, decltype(record.Scheda)::Capacity));
+            query.addBindValue(ExpectedFieldBytes(check.codice, decltype(record.Codice)::Capacity));
+            query.addBindValue(QByteArray(StatoDisponibile));
+            query.addBindValue(check.status == TExpectedStatus::Available);
+            if (withStato)
+                query.addBindValue(ExpectedFieldBytes(check.stato, decltype(record.Stato)::Capacity));
+        });
+    }
+
+    void checkWritable() override
+    {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query,
+                 QStringLiteral("SELECT pg_is_in_recovery() OR current_setting('transaction_read_only')::boolean, "
+                                "has_table_privilege('velmora.schedario', 'INSERT') "
+                                "AND has_table_privilege('velmora.schedario', 'UPDATE')"));
+            First(query);
+            if (query.value(0).toBool())
+                m_session.raise(TServerFault::ReadOnly, TFileFault::Open, QStringLiteral("the database is read-only"));
+            if (!query.value(1).toBool())
+                m_session.raise(TServerFault::Refused, TFileFault::Open,
+                                QStringLiteral("no right to write the register"));
+            return 0;
+        });
+    }
+
+private:
+    // One statement: the row is rewritten only where it still passes `condition`, and the same
+    // statement says whether the row exists at all.
+    template <class BindCondition>
+    bool rewrite(int index, const TSchedaMateriale &record, const QString &condition, BindCondition &&bindCondition)
+    {
+        if (index < 0)
+            NoRecord(index);
+        const auto [written, exists] = m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Prepare(query, QStringLiteral("WITH changed AS (UPDATE velmora.schedario SET %1 "
+                                          "WHERE posizione = ?::integer AND %2 RETURNING 1) "
+                                          "SELECT (SELECT count(*) FROM changed), "
+                                          "(SELECT count(*) FROM velmora.schedario WHERE posizione = ?::integer)")
+                               .arg(Names(RegisterColumns(), QStringLiteral("%c = ?::bytea"), QStringLiteral(", ")),
+                                    condition));
+            BindFields(query, &record, RegisterColumns());
+            query.addBindValue(index + 1);
+            bindCondition(query);
+            query.addBindValue(index + 1);
+            Exec(query);
+            First(query);
+            return std::pair<bool, bool>(query.value(0).toInt() == 1, query.value(1).toInt() == 1);
+        });
+        if (!exists)
+            NoRecord(index);
+        return written;
+    }
+
+    TServerSession &m_session;
+};
+
+class TServerHistory final : public THistoryStore
+{
+public:
+    explicit TServerHistory(TServerSession &session) : m_session(session) {}
+
+    int append(const TOperazioneStorico &record) override
+    {
+        return m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            // Append order is the order of the numbers, dense like the register's.
+            Exec(query, QStringLiteral("LOCK TABLE velmora.storico IN EXCLUSIVE MODE"));
+            Prepare(query, QStringLiteral("INSERT INTO velmora.storico (progressivo, %1) "
+                                          "SELECT coalesce(max(progressivo), 0) + 1, %2 FROM velmora.storico "
+                                          "RETURNING progressivo")
+                               .arg(ColumnList(HistoryColumns()), Placeholders(HistoryColumns())));
+            BindFields(query, &record, HistoryColumns());
+            Exec(query);
+            First(query);
+            return query.value(0).toInt();
+        });
+    }
+
+    void scan(const std::function<void(const TOperazioneStorico &)> &visit) override
+    {
+        m_session.run(TWork::Read, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
+                            .arg(ColumnList(HistoryColumns())));
+            TOperazioneStorico record;
+            while (query.next()) {
+                LoadFields(query, 0, &record, HistoryColumns());
+                m_session.delivered();
+                visit(record);
+            }
+            return 0;
+        });
+    }
+
+private:
+    TServerSession &m_session;
+};
+
+class TServerAccess final : public TAccessStore
+{
+public:
+    explicit TServerAccess(TServerSession &session) : m_session(session) {}
+
+    QString read() override
+    {
+        const QString value = m_session.run(TWork::Read, [](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("SELECT valore FROM velmora.accesso WHERE unica"));
+            return query.next() ? query.value(0).toString() : QString();
+        });
+        // The same enciphered value as the store file's.
+        return TrimControls(DecryptText(value));
+    }
+
+    void change(const QString &password) override
+    {
+        m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Prepare(query, QStringLiteral("INSERT INTO velmora.accesso (unica, valore) VALUES (true, ?) "
+                                          "ON CONFLICT (unica) DO UPDATE SET valore = EXCLUDED.valore"));
+            query.addBindValue(EncryptText(password).trimmed());
+            Exec(query);
+            return 0;
+        });
+    }
+
+private:
+    TServerSession &m_session;
+};
+
+class TServerStorage final : public TStorageEngine
+{
+public:
+    TServerStorage(const TArchiveChoice &choice, const TServerOptions &options)
+        : m_session(choice, options), m_register(m_session), m_history(m_session), m_access(m_session)
+    {
+    }
+    TRegisterStore &registerStore() override { return m_register; }
+    THistoryStore &historyStore() override { return m_history; }
+    TAccessStore &accessStore() override { return m_access; }
+    TServerStatus serverStatus() const override { return m_session.status(); }
+
+private:
+    TServerSession m_session;
+    TServerRegister m_register;
+    TServerHistory m_history;
+    TServerAccess m_access;
+};
+
+} // namespace
+
+namespace {
+
+// The pairs a connection string sets, in libpq's own order; false when it cannot be parsed.
+bool ParseConnection(const QByteArray &text, QList<QPair<QString, QString>> &pairs)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.constData(), &error);
+    if (!options) {
+        if (error)
+            PQfreemem(error);
+        return false;
+    }
+    pairs.clear();
+    for (const PQconninfoOption *o = options; o->keyword; ++o)
+        if (o->val)
+            pairs.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
+    PQconninfoFree(options);
+    return true;
+}
+
+QString Joined(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList parts;
+    for (const auto &[key, value] : pairs)
+        parts << key + QLatin1Char('=') + Quoted(value);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TArchiveChoice CheckConnectionString(const QString &text)
+{
+    TArchiveChoice choice;
+    const QByteArray raw = TrimControls(text).toUtf8();
+    if (raw.isEmpty())
+        return choice;
+    // libpq itself reads the string, in both of its forms.
+    QList<QPair<QString, QString>> pairs;
+    if (!ParseConnection(raw, pairs)) {
+        choice.kind = TArchiveKind::Invalid;
+        return choice;
+    }
+    auto valueOf = [&](const char *key) {
+        for (const auto &[k, v] : pairs)
+            if (k == QLatin1String(key))
+                return v;
+        return QString();
+    };
+    auto has = [&](const char *key) {
+        return std::any_of(pairs.cbegin(), pairs.cend(), [&](const auto &p) { return p.first == QLatin1String(key); });
+    };
+    // A shared folder is no place for a secret: libpq's password file or the server's own
+    // authentication supply it.
+    if (!valueOf("password").isEmpty()) {
+        choice.kind = TArchiveKind::HasPassword;
+        return choice;
+    }
+    // The driver turns every ';' of its options into a blank.
+    for (const auto &[key, value] : pairs)
+        if (value.contains(QLatin1Char(';'))) {
+            choice.kind = TArchiveKind::Invalid;
+            return choice;
+        }
+    // A dead link must end in a message, not a frozen program.
+    const QList<QPair<const char *, QString>> defaults = {
+        {"connect_timeout", QString::number(DefaultConnectTimeoutSeconds)},
+        {"keepalives_idle", QStringLiteral("15")},
+        {"keepalives_interval", QStringLiteral("5")},
+        {"keepalives_count", QStringLiteral("3")},
+        {"tcp_user_timeout", QStringLiteral("30000")},
+        {"fallback_application_name", QStringLiteral("Velmora")},
+    };
+    for (const auto &[key, value] : defaults)
+        if (!has(key))
+            pairs.append({QLatin1String(key), value});
+    pairs.removeIf([](const auto &p) { return p.first == QLatin1String("password"); });
+    // Read once more, so the text is in libpq's order whatever the order written.
+    if (!ParseConnection(Joined(pairs).toUtf8(), pairs)) {
+        choice.kind = TArchiveKind::Invalid;
+        return choice;
+    }
+    choice.kind = TArchiveKind::Server;
+    choice.connection = Joined(pairs);
+    choice.server = ServerName(pairs);
+    choice.connectTimeout = valueOf("connect_timeout").toInt();
+    choice.ownStatementTimeout = valueOf("options").contains(QLatin1String("statement_timeout"));
+    return choice;
+}
+
+TArchiveChoice ReadArchiveChoice()
+{
+    const QString path = ProgramFolder() + QString::fromLatin1(ArchiveSettingsFileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Unreadable;
+        return choice;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Unreadable;
+        return choice;
+    }
+    return CheckConnectionString(IniReadValue(content, QStringLiteral("Archivio"), QStringLiteral("Connessione")));
+}
+
+std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options)
+{
+    return std::make_unique<TServerStorage>(choice, options);
+}

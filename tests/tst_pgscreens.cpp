@@ -1,0 +1,315 @@
+// The screens on the database server engine: the choice made at start from Archivio.ini, the
+// messages that name the server and its situation, and two workstations withdrawing and
+// returning one article through the real withdrawal, return and summary screens.
+#include "core/storage/historyfile.h"
+#include "core/storage/passwordstore.h"
+#include "core/storage/pgstorage.h"
+#include "core/storage/registerfile.h"
+#include "gui/access/frmpassword.h"
+#include "gui/kit/screenkit.h"
+#include "gui/kit/screenset.h"
+#include "gui/operations/frmriconsegne.h"
+#include "gui/operations/frmriepilogooperazione.h"
+#include "gui/operations/frmritiri.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/materiallistview.h"
+#include "materialfixtures.h"
+#include "shellfixture.h"
+#include "support/pgtest.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime WithdrawalTime(QDate(2025, 3, 5), QTime(9, 30, 12));
+const QDateTime ReturnTime(QDate(2025, 3, 6), QTime(17, 4, 59));
+const QString WithdrawalDone = QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo.");
+const QString ReturnDone = QStringLiteral("La riconsegna dei materiali \u00E8 stata registrata con successo.");
+const QString Closing = QStringLiteral(" Il programma verr\u00E0 chiuso.");
+
+// Another workstation: its own connection to the same database.
+void OnWorkstation(const TPgTestDatabase &database)
+{
+    SetStorage(MakeServerStorage(database.choice()));
+}
+
+TSchedaMateriale Card(const QString &codice, const QString &tipo)
+{
+    TSchedaMateriale r = Material(codice, tipo, QStringLiteral("Officina"));
+    StoreFieldText(r.Luogo, QStringLiteral("Armadio 3"));
+    StoreFieldText(r.Persone, QStringLiteral("Tutti"));
+    return r;
+}
+
+void Select(TfrmOperazione *screen, const QString &codice)
+{
+    bool listed = false;
+    DialogHook hook([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmRiepBase *>(dialog);
+        QVERIFY(list);
+        listed = true;
+        for (int row = 0; row < list->lstRecords->count(); ++row)
+            if (list->lstRecords->itemText(row).mid(5, 20).trimmed() == codice)
+                list->lstRecords->selectRow(row);
+        QVERIFY(list->lstRecords->selectedRow() >= 0);
+        list->lstRecordsDblClick();
+    });
+    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
+    QVERIFY(listed);
+}
+
+void Apply(TfrmOperazione *screen, const std::function<void(TfrmRiepilogo_Operazione *)> &onSummary = {})
+{
+    DialogHook hook([&](QDialog *dialog) {
+        auto *summary = qobject_cast<TfrmRiepilogo_Operazione *>(dialog);
+        QVERIFY(summary);
+        if (onSummary)
+            onSummary(summary);
+        QTest::mouseClick(summary->btnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(screen->btnApplica, Qt::LeftButton);
+}
+
+QString ReadOnlySituation(const QString &server)
+{
+    return QStringLiteral("Il server dell'archivio %1 accetta in questo momento soltanto letture (database in sola "
+                          "lettura): nessuna modifica \u00E8 stata salvata.")
+        .arg(server);
+}
+
+} // namespace
+
+class TestPgScreens : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramFolder> m_folder;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<FixedClock> m_clock;
+
+    // The server engine never touches the record files of the program folder.
+    void noRecordFiles()
+    {
+        for (const char *name : {RegisterFileName, HistoryFileName, PasswordStoreFileName})
+            QVERIFY2(!QFile::exists(m_folder->file(QString::fromLatin1(name))), name);
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<TempProgramFolder>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_clock = std::make_unique<FixedClock>(WithdrawalTime);
+    }
+    void cleanup()
+    {
+        SetStorage(nullptr);
+        SetDialogOpenedHook({});
+        m_clock.reset();
+        m_messages.reset();
+        m_folder.reset();
+    }
+
+    // Archivio.ini decides at start; a setting that cannot be used ends the program with a message.
+    void startUp_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // null: no Archivio.ini
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no Archivio.ini") << QByteArray() << true << ""
+                                         << "";
+        QTest::newRow("no connection string") << QByteArray("[Archivio]\r\n") << true << ""
+                                              << "";
+        QTest::newRow("server") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname=velmora user=magazzino\r\n")
+                                << true << "srv01/velmora"
+                                << "";
+        QTest::newRow("password") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname=velmora password=x\r\n")
+                                  << false << ""
+                                  << QStringLiteral(
+                                         "Attenzione: la stringa di connessione al server dell'archivio nel "
+                                         "file Archivio.ini contiene una password.\n\r\n\rUna cartella "
+                                         "condivisa non \u00E8 il posto per una password: toglierla da "
+                                         "Archivio.ini e usare il file delle password di PostgreSQL (pgpass) "
+                                         "o l'autenticazione del server.")
+                                         + Closing;
+        QTest::newRow("invalid") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname\r\n") << false << ""
+                                 << QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio "
+                                                   "(chiave Connessione del file Archivio.ini) non \u00E8 "
+                                                   "valida.\n\r\n\rCorreggerla secondo le regole di PostgreSQL "
+                                                   "(coppie chiave=valore).")
+                                        + Closing;
+    }
+    void startUp()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, starts);
+        QFETCH(QString, server);
+        QFETCH(QString, message);
+        if (!settings.isNull())
+            m_folder->write(QStringLiteral("Archivio.ini"), settings);
+        QCOMPARE(InstallArchiveStorage(), starts);
+        QCOMPARE(Storage().serverStatus().server, server);
+        if (message.isEmpty()) {
+            QCOMPARE(m_messages->count(), 0);
+        } else {
+            QCOMPARE(m_messages->count(), 1);
+            QCOMPARE(m_messages->last().text, message);
+            QCOMPARE(m_messages->last().type, TMsgType::Error);
+            QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
+        }
+    }
+
+    // No server at login: the clerk is told which server and what to check, not to reinstall.
+    void loginWithoutServer()
+    {
+        QTemporaryDir nowhere;
+        const TArchiveChoice choice = CheckConnectionString(
+            QStringLiteral("host=%1 dbname=velmora user=velmora").arg(nowhere.path()));
+        SetStorage(MakeServerStorage(choice));
+        TfrmPassword login;
+        login.txtPassword->setText(QStringLiteral("girasolemarino"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+            QCOMPARE(m_messages->count(), attempt + 1);
+            QCOMPARE(m_messages->last().text,
+                     QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della "
+                                    "password.\n\r\n\rIl server dell'archivio %1 non \u00E8 raggiungibile o ha "
+                                    "rifiutato la connessione: verificare la rete e che il server sia in funzione, "
+                                    "poi riprovare.")
+                         .arg(choice.server));
+        }
+        noRecordFiles();
+    }
+
+    // The database turns read-only (a standby took over) between the selection and the apply:
+    // the clerk learns it, and the card stays as it was.
+    void withdrawalOnAReadOnlyServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        TfrmRitiri screen;
+        screen.show();
+        Select(&screen, QStringLiteral("B2"));
+        TypeText(screen.txtPersonaRit, QStringLiteral("operatore 7"));
+        QVERIFY(database.inCluster(
+            QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
+        QVERIFY(database.endSessions());
+        QTest::mouseClick(screen.btnApplica, Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r")
+                     + ReadOnlySituation(Storage().serverStatus().server));
+        QCOMPARE(m_messages->last().type, TMsgType::Error);
+        QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(RecordBytes(RegisterStore().read(0)), RecordBytes(card));
+        noRecordFiles();
+    }
+
+    // The return is stored; the database turns read-only while the summary is shown: its OK
+    // says the history lacks the operation, naming the server, and offers to try again.
+    void historyOnAReadOnlyServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        StoreFieldText(card.Stato, MakeWithdrawnStatus(QStringLiteral("operatore 7"), QStringLiteral("05/03/2025"),
+                                                       QStringLiteral("09:30")));
+        StoreFieldText(card.DataRit, QStringLiteral("05/03/2025"));
+        StoreFieldText(card.OraRit, QStringLiteral("09:30"));
+        StoreFieldText(card.PersonaRit, QStringLiteral("operatore 7"));
+        RegisterStore().appendNew(card);
+        m_clock->set(ReturnTime);
+        TfrmRiconsegne screen;
+        screen.show();
+        Select(&screen, QStringLiteral("B2"));
+        TypeText(screen.txtPersonaRic, QStringLiteral("operatore 8"));
+        m_messages->answerNext(TMsgResult::No);
+        Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
+            QVERIFY(database.inCluster(
+                QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
+            QVERIFY(database.endSessions());
+        });
+        QVERIFY(m_messages->count() >= 1);
+        QCOMPARE(m_messages->messages().first().text,
+                 QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello "
+                                "storico.\n\r\n\r")
+                     + ReadOnlySituation(Storage().serverStatus().server)
+                     + QStringLiteral("\n\r\n\rRiprovare la registrazione nello storico?"));
+        QCOMPARE(m_messages->messages().first().buttons, TMsgButtons::YesNo);
+        // The register holds the return; the history holds nothing.
+        QCOMPARE(LoadFieldText(RegisterStore().read(0).Stato), QStringLiteral("Disponibile"));
+        int history = 0;
+        HistoryStore().scan([&](const TOperazioneStorico &) { ++history; });
+        QCOMPARE(history, 0);
+        noRecordFiles();
+    }
+
+    // Two workstations on one server: both select the same available article; the first to
+    // apply takes it, the second is told it changed and writes nothing. The article comes back
+    // through the return screen, and the summary's OK writes the history record that every
+    // workstation reads.
+    void twoWorkstationsWithdrawAndReturn()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        for (const auto &[codice, tipo] : {std::pair{"A1", "Chiave"}, std::pair{"B2", "Trapano"}}) {
+            TSchedaMateriale card = Card(QLatin1String(codice), QLatin1String(tipo));
+            RegisterStore().appendNew(card);
+        }
+        TfrmRitiri first, second;
+        first.show();
+        second.show();
+        OnWorkstation(database);
+        Select(&first, QStringLiteral("B2"));
+        TypeText(first.txtPersonaRit, QStringLiteral("operatore 7"));
+        OnWorkstation(database);
+        Select(&second, QStringLiteral("B2"));
+        TypeText(second.txtPersonaRit, QStringLiteral("operatore 9"));
+
+        OnWorkstation(database);
+        QTest::mouseClick(first.btnApplica, Qt::LeftButton);
+        QCOMPARE(m_messages->lastText(), WithdrawalDone);
+        OnWorkstation(database);
+        QTest::mouseClick(second.btnApplica, Qt::LeftButton);
+        QCOMPARE(m_messages->lastText(), ArticleChangedMessage());
+        QCOMPARE(LoadFieldText(RegisterStore().read(1).Stato),
+                 QStringLiteral("Ritirato da operatore 7 in data 05/03/2025 alle ore 09:30"));
+
+        // The next day, on the second workstation.
+        m_clock->set(ReturnTime);
+        TfrmRiconsegne back;
+        back.show();
+        Select(&back, QStringLiteral("B2"));
+        TypeText(back.txtPersonaRic, QStringLiteral("operatore 9"));
+        Apply(&back);
+        QCOMPARE(m_messages->lastText(), ReturnDone);
+
+        OnWorkstation(database);
+        QCOMPARE(LoadFieldText(RegisterStore().read(1).Stato), QStringLiteral("Disponibile"));
+        QList<QStringList> history;
+        HistoryStore().scan([&](const TOperazioneStorico &r) {
+            history.append({LoadFieldText(r.Codice), LoadFieldText(r.Tipo), LoadFieldText(r.Utilizzo),
+                            LoadFieldText(r.Luogo), LoadFieldText(r.Persone), LoadFieldText(r.PersonaRit),
+                            LoadFieldText(r.DataRit), LoadFieldText(r.OraRit), LoadFieldText(r.PersonaRic),
+                            LoadFieldText(r.DataRic), LoadFieldText(r.OraRic)});
+        });
+        QCOMPARE(history, (QList<QStringList>{{"B2", "Trapano", "Officina", "Armadio 3", "Tutti", "operatore 7",
+                                               "05/03/2025", "09:30", "operatore 9", "06/03/2025", "17:04"}}));
+        noRecordFiles();
+    }
+};
+
+QTEST_MAIN(TestPgScreens)
+#include "tst_pgscreens.moc"

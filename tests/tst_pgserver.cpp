@@ -1,0 +1,501 @@
+// The database server engine on a real server: the connection string and Archivio.ini, bytes
+// that come back as stored, the faults a clerk meets (a read-only standby, a statement timed out,
+// a refused write, a newer archive, no server, a blocked link, the server stopped in the middle
+// of a save) and two workstations in their own processes saving and withdrawing at once.
+#include "core/access/cipher.h"
+#include "core/storage/pgstorage.h"
+#include "support/coresupport.h"
+#include "support/pgtest.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+const char *const Worker = VELMORA_PGWORKER;
+
+QByteArray Bytes(const TSchedaMateriale &r)
+{
+    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+TSchedaMateriale Card(const QString &codice)
+{
+    TSchedaMateriale r = EmptyScheda();
+    StoreFieldText(r.Codice, codice);
+    StoreFieldText(r.Tipo, QStringLiteral("Chiave"));
+    StoreFieldText(r.Stato, QString::fromLatin1(StatoDisponibile));
+    return r;
+}
+
+// A field filled to its capacity with the given bytes, whatever they are.
+template <int C>
+void Fill(ShortText<C> &field, int firstByte)
+{
+    field.bytes[0] = C;
+    for (int i = 0; i < C; ++i)
+        field.bytes[i + 1] = std::uint8_t((firstByte + i) % 256);
+}
+
+TServerFault FaultOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const ServerError &e) {
+        return e.serverFault();
+    } catch (const FileError &) {
+        return TServerFault::None;
+    }
+    return TServerFault(-1);
+}
+
+// A session of the superuser that holds the register's table lock until it is destroyed.
+class THeldLock
+{
+public:
+    explicit THeldLock(const TPgTestDatabase &database)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setConnectOptions(database.cluster().connection(database.name(), QStringLiteral("postgres")));
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN"))
+                 && QSqlQuery(db).exec(QStringLiteral("LOCK TABLE velmora.schedario IN ACCESS EXCLUSIVE MODE"));
+    }
+    ~THeldLock()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool held() const { return m_held; }
+
+private:
+    const QString m_name = QStringLiteral("velmora-test-lock");
+    bool m_held = false;
+};
+
+// A listening socket that accepts connections (the system completes them) and never answers.
+class TSilentServer
+{
+public:
+    TSilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(m_socket, 8) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~TSilentServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+// A line from a worker's standard output.
+QString ReadLineFrom(QProcess &process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(120000))
+            return QStringLiteral("(no answer: %1)").arg(QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+// The run's own cluster, for a test that stops the server; removed when it ends.
+class TPrivateCluster
+{
+public:
+    TPrivateCluster() : m_info(m_dir.filePath(QStringLiteral("cluster.info")))
+    {
+        m_started = RunClusterScript({QStringLiteral("start"), m_info}, &m_output)
+                    && ReadPgCluster(m_info, m_cluster, &m_output);
+    }
+    ~TPrivateCluster() { RunClusterScript({QStringLiteral("stop"), m_info}); }
+    bool started() const { return m_started; }
+    QString output() const { return m_output; }
+    const TPgCluster &cluster() const { return m_cluster; }
+    bool halt(const QString &mode) { return RunClusterScript({QStringLiteral("halt"), m_info, mode}, &m_output); }
+    bool resume() { return RunClusterScript({QStringLiteral("resume"), m_info}, &m_output); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_info;
+    TPgCluster m_cluster;
+    bool m_started = false;
+    QString m_output;
+};
+
+enum TFaultCase { ReadOnlyDatabase, StatementTimedOut, NoWriteRight, NewerArchive };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TArchiveKind)
+Q_DECLARE_METATYPE(TServerFault)
+
+class TestPgServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectionString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TArchiveKind>("kind");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("connectTimeout");
+        const auto server = TArchiveKind::Server;
+        QTest::newRow("empty") << "  " << TArchiveKind::Files << "" << 0;
+        QTest::newRow("pairs") << "host=srv01 port=5433 dbname=velmora user=magazzino" << server << "srv01:5433/velmora"
+                               << 10;
+        QTest::newRow("own connect timeout")
+            << "host=srv01 dbname=velmora connect_timeout=4" << server << "srv01/velmora" << 4;
+        QTest::newRow("address form") << "postgresql://magazzino@srv01:5433/velmora?sslmode=require" << server
+                                      << "srv01:5433/velmora" << 10;
+        QTest::newRow("service") << "service=velmora" << server << "servizio velmora" << 10;
+        QTest::newRow("quoted value") << "host=srv01 dbname='archivio magazzino'" << server
+                                      << "srv01/archivio magazzino" << 10;
+        QTest::newRow("password") << "host=srv01 dbname=velmora password=segreta" << TArchiveKind::HasPassword << ""
+                                  << 0;
+        QTest::newRow("password in the address")
+            << "postgresql://magazzino:segreta@srv01/velmora" << TArchiveKind::HasPassword << "" << 0;
+        QTest::newRow("not key=value") << "host=srv01 dbname" << TArchiveKind::Invalid << "" << 0;
+        QTest::newRow("unknown key") << "host=srv01 colore=blu" << TArchiveKind::Invalid << "" << 0;
+        QTest::newRow("semicolon") << "host=srv01 application_name='a;b'" << TArchiveKind::Invalid << "" << 0;
+    }
+    void connectionString()
+    {
+        QFETCH(QString, text);
+        QFETCH(TArchiveKind, kind);
+        QFETCH(QString, server);
+        QFETCH(int, connectTimeout);
+        const TArchiveChoice choice = CheckConnectionString(text);
+        QCOMPARE(choice.kind, kind);
+        QCOMPARE(choice.server, server);
+        QCOMPARE(choice.connectTimeout, connectTimeout);
+        if (kind != TArchiveKind::Server) {
+            QCOMPARE(choice.connection, QString());
+            return;
+        }
+        QVERIFY(!choice.connection.contains(QLatin1String("segreta")));
+        QVERIFY(choice.connection.contains(QStringLiteral("connect_timeout='%1'").arg(connectTimeout)));
+        QVERIFY(choice.connection.contains(QLatin1String("keepalives_idle=")));
+        QVERIFY(choice.connection.contains(QLatin1String("fallback_application_name='Velmora'")));
+        // What the driver gets reads again as the same server.
+        const TArchiveChoice again = CheckConnectionString(choice.connection);
+        QCOMPARE(again.kind, TArchiveKind::Server);
+        QCOMPARE(again.server, server);
+        QCOMPARE(again.connection, choice.connection);
+    }
+
+    void archiveChoice_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file; "<folder>": a folder of that name
+        QTest::addColumn<TArchiveKind>("kind");
+        QTest::newRow("no file") << QByteArray() << TArchiveKind::Files;
+        QTest::newRow("other section") << QByteArray("[Altro]\r\nConnessione=host=srv01\r\n") << TArchiveKind::Files;
+        QTest::newRow("empty key") << QByteArray("[Archivio]\r\nConnessione=\r\n") << TArchiveKind::Files;
+        QTest::newRow("server") << QByteArray("; sede\n[archivio]\nCONNESSIONE = host=srv01 dbname=velmora\n")
+                                << TArchiveKind::Server;
+        QTest::newRow("password") << QByteArray("[Archivio]\r\nConnessione=host=srv01 password=x\r\n")
+                                  << TArchiveKind::HasPassword;
+        QTest::newRow("unreadable") << QByteArray("<folder>") << TArchiveKind::Unreadable;
+    }
+    void archiveChoice()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(TArchiveKind, kind);
+        TempProgramFolder folder;
+        if (content == "<folder>")
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Archivio.ini")));
+        else if (!content.isNull())
+            folder.write(QStringLiteral("Archivio.ini"), content);
+        QCOMPARE(ReadArchiveChoice().kind, kind);
+    }
+
+    // Every byte value, fields full to their capacity: what is read back is what was stored.
+    void everyByteComesBack()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        auto engine = MakeServerStorage(database.choice());
+        TSchedaMateriale card = EmptyScheda();
+        Fill(card.Codice, 200);
+        Fill(card.Note, 0);
+        Fill(card.Desc01, 250);
+        Fill(card.Smarrita, 0xEC);
+        Fill(card.Stato, 128);
+        QCOMPARE(engine->registerStore().appendNew(card), 1);
+        QCOMPARE(Bytes(engine->registerStore().read(0)), Bytes(card));
+        QByteArray scanned;
+        engine->registerStore().scan([&](const TSchedaMateriale &r, int) {
+            scanned = Bytes(r);
+            return true;
+        });
+        QCOMPARE(scanned, Bytes(card));
+        TSchedaMateriale changed = card;
+        Fill(changed.Note, 7);
+        QVERIFY(engine->registerStore().rewriteIfUnchanged(0, card, changed));
+        QCOMPARE(Bytes(MakeServerStorage(database.choice())->registerStore().read(0)), Bytes(changed));
+        TOperazioneStorico operation = EmptyOperazione();
+        Fill(operation.Luogo, 3);
+        Fill(operation.Persone, 253);
+        engine->historyStore().append(operation);
+        QByteArray history;
+        engine->historyStore().scan(
+            [&](const TOperazioneStorico &r) { history = QByteArray(reinterpret_cast<const char *>(&r), sizeof r); });
+        QCOMPARE(history, QByteArray(reinterpret_cast<const char *>(&operation), sizeof operation));
+    }
+
+    // A new archive starts with the password it is given, once: a change is never undone.
+    void firstPassword()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLEMARINO");
+        QCOMPARE(MakeServerStorage(database.choice(), options)->accessStore().read(), options.firstPassword);
+        MakeServerStorage(database.choice(), options)->accessStore().change(QStringLiteral("NUOVA"));
+        QCOMPARE(MakeServerStorage(database.choice(), options)->accessStore().read(), QStringLiteral("NUOVA"));
+        // The stored value is the store file's: the same cipher, the same text.
+        QCOMPARE(database.value(QStringLiteral("SELECT valore FROM velmora.accesso")).toString(),
+                 EncryptText(QStringLiteral("NUOVA")));
+    }
+
+    // Each fault fails the save with its kind, writes nothing, and the next save after it is
+    // mended works on the same engine, with the next number.
+    void faults_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<TServerFault>("expected");
+        QTest::newRow("read-only database") << int(ReadOnlyDatabase) << TServerFault::ReadOnly;
+        QTest::newRow("statement timed out") << int(StatementTimedOut) << TServerFault::Timeout;
+        QTest::newRow("no right to write") << int(NoWriteRight) << TServerFault::Refused;
+        QTest::newRow("archive of a newer program") << int(NewerArchive) << TServerFault::Incompatible;
+    }
+    void faults()
+    {
+        QFETCH(int, fault);
+        QFETCH(TServerFault, expected);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        const QString db = database.name();
+        auto engine = MakeServerStorage(
+            database.choice(fault == StatementTimedOut ? QStringLiteral("options='-c statement_timeout=300'") : ""));
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        QCOMPARE(engine->registerStore().appendNew(first), 1);
+        std::unique_ptr<THeldLock> lock;
+        switch (fault) {
+        case ReadOnlyDatabase:
+            QVERIFY(
+                database.inCluster(QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(db)));
+            QVERIFY(database.endSessions());
+            break;
+        case StatementTimedOut:
+            lock = std::make_unique<THeldLock>(database);
+            QVERIFY(lock->held());
+            break;
+        case NoWriteRight:
+            QVERIFY(database.inDatabase(QStringLiteral("REVOKE INSERT, UPDATE ON velmora.schedario FROM velmora")));
+            break;
+        case NewerArchive:
+            QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = versione + 1")));
+            QVERIFY(database.endSessions());
+            break;
+        }
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
+        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QVERIFY(!engine->serverStatus().server.isEmpty());
+        if (fault != StatementTimedOut)
+            QCOMPARE(FaultOf([&] { engine->registerStore().checkWritable(); }), expected);
+        // Mended.
+        switch (fault) {
+        case ReadOnlyDatabase:
+            QVERIFY(
+                database.inCluster(QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(db)));
+            QVERIFY(database.endSessions());
+            break;
+        case StatementTimedOut: lock.reset(); break;
+        case NoWriteRight:
+            QVERIFY(database.inDatabase(QStringLiteral("GRANT INSERT, UPDATE ON velmora.schedario TO velmora")));
+            break;
+        case NewerArchive:
+            QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = versione - 1")));
+            break;
+        }
+        engine->registerStore().checkWritable();
+        QCOMPARE(engine->registerStore().appendNew(second), 2);
+        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
+        QCOMPARE(database
+                     .value(QStringLiteral("SELECT string_agg(encode(codice, 'escape'), ',' ORDER BY posizione) "
+                                           "FROM velmora.schedario"))
+                     .toString(),
+                 QStringLiteral("K1,K2"));
+    }
+
+    // No server at the address, or a link that accepts and then never answers: a message, never a
+    // frozen program, at login as at every later attempt.
+    void noServer_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<TServerFault>("expected");
+        QTest::newRow("nothing listening") << false << TServerFault::Unreachable;
+        QTest::newRow("blocked link") << true << TServerFault::Timeout;
+    }
+    void noServer()
+    {
+        QFETCH(bool, blocked);
+        QFETCH(TServerFault, expected);
+        TSilentServer silent;
+        QTemporaryDir empty;
+        const QString address = blocked ? QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(silent.port())
+                                        : QStringLiteral("host=%1 port=5432").arg(empty.path());
+        QVERIFY(!blocked || silent.port() > 0);
+        auto engine = MakeServerStorage(
+            CheckConnectionString(address + QStringLiteral(" dbname=velmora user=velmora")));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), expected);
+            QCOMPARE(engine->serverStatus().lastFault, expected);
+        }
+    }
+
+    // Two workstations, each in its own process, save new cards at once on a database that has no
+    // tables yet: every card is stored once, numbered 1 to n without a gap or a repeat.
+    void twoWorkstationsAppend_data()
+    {
+        QTest::addColumn<int>("each");
+        QTest::newRow("3000 cards each") << 3000;
+    }
+    void twoWorkstationsAppend()
+    {
+        QFETCH(int, each);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        const QString connection = database.choice().connection;
+        QProcess a, b;
+        a.start(QString::fromLocal8Bit(Worker), {connection, "append", QString::number(each), "A"});
+        b.start(QString::fromLocal8Bit(Worker), {connection, "append", QString::number(each), "B"});
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+        a.write("go\n");
+        b.write("go\n");
+        QVERIFY(a.waitForFinished(280000) && b.waitForFinished(280000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        auto engine = MakeServerStorage(database.choice());
+        QCOMPARE(engine->registerStore().count(), 2 * each);
+        QSet<QString> codes;
+        int fromA = 0;
+        bool numbered = true;
+        engine->registerStore().scan([&](const TSchedaMateriale &r, int index) {
+            numbered = numbered && LoadFieldText(r.Scheda) == MakeSchedaNumber(index + 1);
+            codes.insert(LoadFieldText(r.Codice));
+            fromA += LoadFieldText(r.Codice).startsWith(QLatin1Char('A'));
+            return true;
+        });
+        QVERIFY(numbered);
+        QCOMPARE(codes.size(), 2 * each);
+        QCOMPARE(fromA, each);
+        QCOMPARE(database.value(QStringLiteral("SELECT min(posizione) || '-' || max(posizione) FROM velmora.schedario"))
+                     .toString(),
+                 QStringLiteral("1-%1").arg(2 * each));
+    }
+
+    // Two workstations withdraw the same article at the same moment: exactly one succeeds, the
+    // other is told the article changed, and the card names the one that took it.
+    void twoWorkstationsWithdraw()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        MakeServerStorage(database.choice())->registerStore().appendNew(card);
+        const QString connection = database.choice().connection;
+        QProcess a, b;
+        a.start(QString::fromLocal8Bit(Worker), {connection, "withdraw", "1", "Anna"});
+        b.start(QString::fromLocal8Bit(Worker), {connection, "withdraw", "1", "Bruno"});
+        // Both have read the article as available before either writes.
+        QCOMPARE(ReadLineFrom(a), QStringLiteral("read"));
+        QCOMPARE(ReadLineFrom(b), QStringLiteral("read"));
+        a.write("go\n");
+        b.write("go\n");
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        const QList<int> codes{a.exitCode(), b.exitCode()};
+        QVERIFY2(codes == QList<int>({0, 3}) || codes == QList<int>({3, 0}),
+                 qPrintable(QString::number(codes[0]) + QLatin1Char(' ') + QString::number(codes[1])));
+        const QString winner = codes[0] == 0 ? QStringLiteral("Anna") : QStringLiteral("Bruno");
+        const TSchedaMateriale stored = MakeServerStorage(database.choice())->registerStore().read(0);
+        QCOMPARE(LoadFieldText(stored.Stato),
+                 MakeWithdrawnStatus(winner, QStringLiteral("05/03/2025"), QStringLiteral("09:30")));
+        QCOMPARE(LoadFieldText(stored.PersonaRit), winner);
+    }
+
+    // The server stops while a save waits inside its transaction: the workstation is told, nothing
+    // of the save stays, and once the server is back the same program saves again, with the
+    // number the failed save did not take.
+    void serverStoppedMidSave_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("shut down") << "fast";
+        QTest::newRow("crashed") << "immediate";
+    }
+    void serverStoppedMidSave()
+    {
+        QFETCH(QString, mode);
+        TPrivateCluster server;
+        QVERIFY2(server.started(), qPrintable(server.output()));
+        TPgTestDatabase database(server.cluster());
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        QProcess workstation;
+        workstation.start(QString::fromLocal8Bit(Worker), {database.choice().connection, "session"});
+        QVERIFY(workstation.waitForStarted());
+        workstation.write("append K1\n");
+        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 1"));
+        {
+            THeldLock lock(database);
+            QVERIFY(lock.held());
+            workstation.write("append K2\n");
+            // The save has begun its transaction and waits for the table.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                database.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).toInt(), 1, 60000);
+            QVERIFY2(server.halt(mode), qPrintable(server.output()));
+            QCOMPARE(ReadLineFrom(workstation), QStringLiteral("error %1").arg(int(TServerFault::Lost)));
+        }
+        // While it is down, every attempt is told so at once.
+        workstation.write("count\n");
+        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("error %1").arg(int(TServerFault::Unreachable)));
+        QVERIFY2(server.resume(), qPrintable(server.output()));
+        workstation.write("count\n");
+        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 1"));
+        workstation.write("append K2\n");
+        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 2"));
+        workstation.write("quit\n");
+        QVERIFY(workstation.waitForFinished(30000));
+        QCOMPARE(database
+                     .value(QStringLiteral("SELECT string_agg(encode(codice, 'escape'), ',' ORDER BY posizione) "
+                                           "FROM velmora.schedario"))
+                     .toString(),
+                 QStringLiteral("K1,K2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPgServer)
+#include "tst_pgserver.moc"
