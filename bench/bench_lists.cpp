@@ -13,7 +13,7 @@
 
 #include "gui/kit/screens.h"
 #include "core/base/services.h"
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/frmtrovaschedario.h"
 #include "core/register/materiallist.h"

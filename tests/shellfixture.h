@@ -3,7 +3,7 @@
 
 #include "core/storage/passwordstore.h"
 #include "gui/kit/screens.h"
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

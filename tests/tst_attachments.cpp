@@ -75,6 +75,8 @@ private slots:
     void slotStates();
     void copy_data();
     void copy();
+    void chosenNameIsInTheSlotAtTheQuestion_data();
+    void chosenNameIsInTheSlotAtTheQuestion();
     void cancelChangesNothing();
     void plantedLinks_data();
     void plantedLinks();
@@ -298,6 +300,61 @@ void TestAttachments::copy()
         QCOMPARE(ReadFile(source), QByteArray("%PDF-1.4 new document"));
 }
 
+void TestAttachments::chosenNameIsInTheSlotAtTheQuestion_data()
+{
+    QTest::addColumn<bool>("sameFile");    // the user chooses the document inside the folder itself
+    QTest::addColumn<bool>("copyFails");   // a folder stands where the copy must go
+    QTest::addColumn<int>("answer");       // to the overwrite question
+    QTest::addColumn<QString>("slotText"); // afterwards
+    const int yes = int(TMsgResult::Yes), no = int(TMsgResult::No);
+    QTest::newRow("other file, Yes") << false << false << yes << "manuale.pdf";
+    QTest::newRow("other file, No") << false << false << no << "manuale.pdf";
+    QTest::newRow("same file, Yes") << true << false << yes << "manuale.pdf";
+    QTest::newRow("same file, No") << true << false << no << "manuale.pdf";
+    // A copy that fails is told, and the slot goes back to the document it named before.
+    QTest::newRow("copy fails") << false << true << yes << "precedente.pdf";
+}
+
+void TestAttachments::chosenNameIsInTheSlotAtTheQuestion()
+{
+    QFETCH(bool, sameFile);
+    QFETCH(bool, copyFails);
+    QFETCH(int, answer);
+    QFETCH(QString, slotText);
+    TempProgramFolder folder;
+    QTemporaryDir elsewhere;
+    const QString target = folder.file(QStringLiteral("Documenti_Allegati/manuale.pdf"));
+    QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Documenti_Allegati"))));
+    if (copyFails)
+        QVERIFY(QDir().mkpath(target));
+    else
+        WriteFile(target, "old document bytes");
+    const QString source = sameFile ? target : elsewhere.filePath(QStringLiteral("manuale.pdf"));
+    if (!sameFile)
+        WriteFile(source, "%PDF-1.4 new document");
+
+    TfrmAllegaCartella d;
+    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
+    QStringList texts, slotAtQuestion;
+    SetMessageBoxHandler([&](const QString &text, TMsgType, TMsgButtons buttons) {
+        texts << text;
+        if (buttons != TMsgButtons::YesNo)
+            return TMsgResult::Ok;
+        slotAtQuestion << d.txtFile01->text();
+        return TMsgResult(answer);
+    });
+    FileChoice choice(source);
+    d.btnSfoglia01->click();
+    SetMessageBoxHandler({});
+
+    QCOMPARE(slotAtQuestion, QStringList{QStringLiteral("manuale.pdf")});
+    QCOMPARE(texts.first(), Overwrite);
+    QCOMPARE(texts.size(), copyFails ? 2 : 1);
+    if (copyFails)
+        QCOMPARE(texts.last(), AccessMessage);
+    QCOMPARE(d.txtFile01->text(), slotText);
+}
+
 void TestAttachments::cancelChangesNothing()
 {
     TempProgramFolder folder;
@@ -459,6 +516,16 @@ void TestAttachments::writeBack()
     d->show();
     d->btnApplica->click();
     QCOMPARE(d->isVisible(), !written);
+    QCOMPARE(d->choice().has_value(), written);
+    // The card takes what the dialog hands back, as its attachment button does.
+    if (d->choice()) {
+        const std::array<QLabel *, 3> files = {card.lblFile01, card.lblFile02, card.lblFile03};
+        const std::array<QLabel *, 3> descs = {card.lblDesc01, card.lblDesc02, card.lblDesc03};
+        for (int i = 0; i < 3; ++i) {
+            files[i]->setText(d->choice()->files[i]);
+            descs[i]->setText(d->choice()->descs[i]);
+        }
+    }
     const QStringList expected = written ? QStringList{"manuale.pdf", "Manuale d'uso", "", "Foto", "garanzia.pdf", ""}
                                          : QStringList{"vecchio.pdf", "", "", "vecchia descrizione", "", ""};
     const QStringList labels = {card.lblFile01->text(), card.lblDesc01->text(), card.lblFile02->text(),

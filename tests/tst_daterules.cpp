@@ -143,6 +143,10 @@ void TestDateRules::fillNow()
     QCOMPARE(v.minute, QStringLiteral("07"));
     const TFillNow w = FillNowValues(QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
     QCOMPARE(w.day + w.month + w.hour + w.minute, QStringLiteral("31Dicembre2359"));
+    // The year comes from the same reading as the day and month.
+    QCOMPARE(w.year, QStringLiteral("2024"));
+    QCOMPARE(FillNowValues(QDateTime(QDate(2025, 1, 1), QTime(0, 0))).year, QStringLiteral("2025"));
+    QCOMPARE(FillNowValues(QDateTime(QDate(987, 1, 1), QTime(0, 0))).year, QStringLiteral("0987"));
 }
 
 void TestDateRules::entryCheck_data()

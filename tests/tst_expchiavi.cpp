@@ -4,6 +4,7 @@
 #include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "exportfixtures.h"
+#include "core/storage/storage.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "officecheck.h"
@@ -16,6 +17,47 @@
 #include <memory>
 
 namespace {
+
+// The file engine, but the listed records cannot be read: a scan fails when it reaches one.
+class TFaultyRecords final : public TStorageEngine, TRegisterStore
+{
+public:
+    explicit TFaultyRecords(QList<int> faulty) : m_files(MakeFileStorage()), m_faulty(std::move(faulty)) {}
+    TRegisterStore &registerStore() override { return *this; }
+    THistoryStore &historyStore() override { return m_files->historyStore(); }
+    TAccessStore &accessStore() override { return m_files->accessStore(); }
+
+    int count() override { return files().count(); }
+    TSchedaMateriale read(int index) override
+    {
+        if (m_faulty.contains(index))
+            throw FileError(TFileFault::Read, "unreadable sector");
+        return files().read(index);
+    }
+    void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
+    {
+        files().scan([&](const TSchedaMateriale &r, int index) {
+            if (m_faulty.contains(index))
+                throw FileError(TFileFault::Read, "unreadable sector");
+            return visit(r, index);
+        });
+    }
+    int appendNew(TSchedaMateriale &record) override { return files().appendNew(record); }
+    bool rewriteIfUnchanged(int index, const TSchedaMateriale &expected, const TSchedaMateriale &record) override
+    {
+        return files().rewriteIfUnchanged(index, expected, record);
+    }
+    bool rewriteIfStill(int index, const TRewriteCheck &check, const TSchedaMateriale &record) override
+    {
+        return files().rewriteIfStill(index, check, record);
+    }
+    void checkWritable() override { files().checkWritable(); }
+
+private:
+    TRegisterStore &files() { return m_files->registerStore(); }
+    std::unique_ptr<TStorageEngine> m_files;
+    QList<int> m_faulty;
+};
 
 QStringList Column(const TGridModel *grid, int column)
 {
@@ -70,6 +112,8 @@ private slots:
     void noToFirstQuestionKeepsEarlierFile();
     void exportFailureLeavesScreen();
     void unreadableRegisterIsToldOnStatusLine();
+    void unreadableRecordsAreLeftOut_data();
+    void unreadableRecordsAreLeftOut();
     void hoverTexts();
     void registerScreenOpensExport();
     void officeReadsTheExport();
@@ -239,6 +283,53 @@ void TestExpChiavi::unreadableRegisterIsToldOnStatusLine()
     QCOMPARE(s->panInfo->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
                                                 "l'elenco non \u00E8 completo."));
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestExpChiavi::unreadableRecordsAreLeftOut_data()
+{
+    QTest::addColumn<QList<int>>("faulty"); // 0-based records whose reading fails
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::newRow("none") << QList<int>{} << QStringList{"T-001", "M-002", "K-003", "P-004"}
+                          << QStringList{"1", "2", "3", "4"} << 0 << 0;
+    QTest::newRow("the second") << QList<int>{1} << QStringList{"T-001", "K-003", "P-004"} << QStringList{"1", "3", "4"}
+                                << 1 << 2;
+    QTest::newRow("the first and the last")
+        << QList<int>{0, 3} << QStringList{"M-002", "K-003"} << QStringList{"2", "3"} << 2 << 1;
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3} << QStringList{} << QStringList{} << 4 << 1;
+}
+
+void TestExpChiavi::unreadableRecordsAreLeftOut()
+{
+    QFETCH(QList<int>, faulty);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, numbers);
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QList<TSchedaMateriale> records = SmallRegister();
+    records << Full(QStringLiteral("P-004"), QStringLiteral("Pinza"), QStringLiteral("Cassetto"), QString());
+    WriteRegister(*m_folder, records);
+    const QByteArray bytes = m_folder->read(QString::fromLatin1(RegisterFileName));
+    // The register's own engine, failing on the faulty records as a damaged disk would.
+    SetStorage(std::make_unique<TFaultyRecords>(faulty));
+    TGridModel grid(RegisterGridColumns());
+    TUnreadableRecords unreadable;
+    const int stopped = FillRegisterGrid(grid, &unreadable);
+    SetStorage(nullptr);
+    QCOMPARE(stopped, 0);
+    QCOMPARE(Column(&grid, 1), codes);
+    QCOMPARE(Column(&grid, 0), numbers);
+    QCOMPARE(unreadable.count, count);
+    QCOMPARE(unreadable.first, first);
+    if (count > 0)
+        QCOMPARE(RegisterUnreadableWarning(unreadable),
+                 QStringLiteral("Attenzione: schede dell'archivio non leggibili: %1 (la prima \u00E8 la scheda %2). "
+                                "L'elenco mostra tutte le altre.")
+                     .arg(count)
+                     .arg(first));
+    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), bytes);
 }
 
 void TestExpChiavi::hoverTexts()

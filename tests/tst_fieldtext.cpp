@@ -15,6 +15,8 @@ private slots:
     void undefinedBytesSurviveRoundTrip();
     void load_data();
     void load();
+    void storableText_data();
+    void storableText();
 };
 
 static QByteArray Bytes(std::initializer_list<int> values)
@@ -136,6 +138,34 @@ void TestFieldText::load()
     QCOMPARE(raw.size(), int(sizeof field.bytes));
     std::memcpy(field.bytes, raw.constData(), sizeof field.bytes);
     QCOMPARE(LoadFieldText(field), expected);
+}
+
+void TestFieldText::storableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("storable");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("plain") << QStringLiteral("Mario Rossi 7") << true;
+    QTest::newRow("accented") << QStringLiteral("Niccol\u00F2 Cant\u00F9") << true;
+    QTest::newRow("euro and quotes") << QStringLiteral("\u20AC\u2018\u2019\u201C\u201D\u2026") << true;
+    QTest::newRow("Latin-1 top") << QStringLiteral("\u00FF\u00A0") << true;
+    QTest::newRow("undefined byte's control") << QStringLiteral("a\u0081") << true;
+    QTest::newRow("greek letter") << QStringLiteral("a\u03B1") << false;
+    QTest::newRow("C1 control not in code page") << QStringLiteral("a\u0080") << false;
+    QTest::newRow("outside BMP") << (QStringLiteral("a") + QString::fromUcs4(U"\U0001F600")) << false;
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800)) << false;
+    QTest::newRow("Polish letter") << QStringLiteral("\u0141\u00F3d\u017A") << false;
+}
+
+void TestFieldText::storableText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, storable);
+    QCOMPARE(IsWindows1252Text(text), storable);
+    // What the check lets through comes back from the field exactly as it went in.
+    ShortText<250> field;
+    StoreFieldText(field, text);
+    QCOMPARE(LoadFieldText(field) == text, storable);
 }
 
 QTEST_GUILESS_MAIN(TestFieldText)

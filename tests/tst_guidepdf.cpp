@@ -1,6 +1,6 @@
 // The user guide Guida.pdf: written at build time with pictures of the real screens.
-#include "gui/guide/guidepdf.h"
-#include "gui/guide/guidepictures.h"
+#include "gui/handbook/guidepdf.h"
+#include "gui/handbook/guidepictures.h"
 #include "pdftext.h"
 #include "support/testsupport.h"
 

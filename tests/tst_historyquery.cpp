@@ -6,8 +6,12 @@
 #include "gui/register/frmriep.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -32,6 +36,11 @@ private slots:
     void dateFieldsTakeOnlyEnter();
     void exitChecks_data();
     void exitChecks();
+    void noTextByAnyOtherRoad_data();
+    void noTextByAnyOtherRoad();
+    void listOpensAtTheShownValue_data();
+    void listOpensAtTheShownValue();
+    void refusedIntervalLeavesTheFocusWhereItWas();
     void waitingLabelFollowsTheRequest();
     void listLinkOpensNotReturnedList();
 
@@ -355,6 +364,119 @@ void TestHistoryQuery::exitChecks()
     m_screen->txtAnno->setFocus();
     QCOMPARE(f->currentText(), after);
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestHistoryQuery::noTextByAnyOtherRoad_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("text"); // what comes by that road
+    QTest::addColumn<QString>("after");
+    const struct
+    {
+        const char *field, *road, *text, *after;
+    } rows[] = {
+        // The X11 selection's middle click inserts at the cursor, as insert() does.
+        {"txtGiornoInizio", "middle click", "ab", "05"},
+        {"txtGiornoFine", "paste", "1", "05"},
+        {"txtMeseInizio", "middle click", "x", "Marzo"},
+        {"txtMeseFine", "drop", "Aprile", "Marzo"},
+        {"txtMeseFine", "paste over all", "Aprile", "Aprile"},
+        {"txtGiornoFine", "paste over all", "32", "05"},
+        {"txtAnno", "middle click", "ab", "2024"},
+        {"txtAnno", "paste over all", "20a4", "2024"},
+        {"txtAnno", "drop", "-1", "2024"},
+        {"txtAnno", "paste over all", "1999", "1999"},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s %s \"%s\"", row.field, row.road, row.text)
+            << QString::fromLatin1(row.field) << QString::fromLatin1(row.road) << QString::fromLatin1(row.text)
+            << QString::fromLatin1(row.after);
+}
+
+void TestHistoryQuery::noTextByAnyOtherRoad()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, road);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    showScreen();
+    QWidget *w = m_screen->findChild<QWidget *>(field);
+    auto *combo = qobject_cast<QComboBox *>(w);
+    QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(w);
+    QVERIFY(edit);
+    w->setFocus();
+    edit->end(false);
+    if (road == QLatin1String("middle click")) {
+        edit->insert(text);
+    } else if (road.startsWith(QLatin1String("paste"))) {
+        QGuiApplication::clipboard()->setText(text);
+        if (road == QLatin1String("paste over all"))
+            edit->selectAll();
+        edit->paste();
+    } else {
+        QMimeData data;
+        data.setText(text);
+        QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    }
+    QCOMPARE(edit->text(), after);
+}
+
+void TestHistoryQuery::listOpensAtTheShownValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("row"); // highlighted in the open list; -1: no value, the list opens as Qt opens it
+    QTest::newRow("start day") << "txtGiornoInizio"
+                               << "27" << 26;
+    QTest::newRow("end day") << "txtGiornoFine"
+                             << "31" << 30;
+    QTest::newRow("start month") << "txtMeseInizio"
+                                 << "Dicembre" << 11;
+    QTest::newRow("end month in lower case") << "txtMeseFine"
+                                             << "ottobre" << 9;
+    QTest::newRow("empty end month") << "txtMeseFine"
+                                     << "" << -1;
+}
+
+void TestHistoryQuery::listOpensAtTheShownValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(int, row);
+    showScreen();
+    auto *combo = m_screen->findChild<QComboBox *>(field);
+    QVERIFY(combo);
+    combo->setFocus();
+    combo->setEditText(value);
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    if (row >= 0) {
+        QCOMPARE(list->currentIndex().row(), row);
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    }
+    // No list item becomes the field's own.
+    QCOMPARE(combo->currentIndex(), -1);
+    combo->hidePopup();
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->currentText(), value);
+}
+
+void TestHistoryQuery::refusedIntervalLeavesTheFocusWhereItWas()
+{
+    showScreen();
+    TfrmMenuRiepilogo &s = *m_screen;
+    s.txtGiornoFine->setEditText(QStringLiteral("04"));
+    s.txtMeseFine->setFocus();
+    QVERIFY(s.effMeseFine->isVisible());
+    QTest::mouseClick(s.btnRiepilogo, Qt::LeftButton);
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY(m_messages->lastText().startsWith(QStringLiteral("Attenzione: la data di fine intervallo (04/03/2024)")));
+    // The end before the start: the focus stays where it was before the click, frame and all.
+    QCOMPARE(QApplication::focusWidget(), s.txtMeseFine);
+    QVERIFY(s.effMeseFine->isVisible());
 }
 
 void TestHistoryQuery::waitingLabelFollowsTheRequest()

@@ -1,6 +1,7 @@
 // The history results: the interval filter, the order of the type sort, the export bytes,
 // the failures, the damaged-record notice, and LibreOffice reading the export.
 #include "gui/kit/screenkit.h"
+#include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
 #include "core/history/historyresults.h"
 #include "core/history/historysort.h"
@@ -78,7 +79,7 @@ private slots:
     void intervalFilter();
     void sortExamplesOnScreen();
     void missingHistoryGivesEmptyGridAndBareExport();
-    void damagedRecordIsToldOnStatusLine();
+    void damagedRecordsAreLeftOutAndTold();
     void exportBytesWithEditedCell();
     void exportAnswers_data();
     void exportAnswers();
@@ -109,7 +110,7 @@ void TestHistoryResults::cleanup()
 
 std::unique_ptr<TfrmRiepilogo> TestHistoryResults::open(FakeQuery &query)
 {
-    auto screen = std::make_unique<TfrmRiepilogo>(&query.window);
+    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start->text(), query.end->text());
     screen->show();
     return screen;
 }
@@ -231,17 +232,21 @@ void TestHistoryResults::missingHistoryGivesEmptyGridAndBareExport()
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("storico_vuoto.xls"), bytes));
 }
 
-void TestHistoryResults::damagedRecordIsToldOnStatusLine()
+void TestHistoryResults::damagedRecordsAreLeftOutAndTold()
 {
-    // Sorting would put Alfa first: the rows before the damaged record stay in file order.
+    // Two records whose withdrawal date cannot be read, the first at the third place: every other
+    // operation of the interval is listed, sorted as usual.
     WriteHistory(*m_folder, {Operation("Z1", "Zeta", "10/03/2024"), Operation("A2", "Alfa", "05/03/2024"),
-                             Operation("X3", "Alfa", "3x/03/2024"), Operation("B4", "Beta", "06/03/2024")});
+                             Operation("X3", "Alfa", "3x/03/2024"), Operation("B4", "Beta", "06/03/2024"),
+                             Operation("Y5", "Alfa", ""), Operation("C6", "Alfa", "07/04/2024")});
+    const QByteArray history = m_folder->read(QStringLiteral("Storico_Operazioni.pro"));
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
-    QCOMPARE(Column(s->grid(), 1), QStringList({"Z1", "A2"}));
-    QCOMPARE(Column(s->grid(), 0), QStringList({"1", "2"}));
+    QCOMPARE(Column(s->grid(), 1), QStringList({"A2", "B4", "Z1"}));
+    QCOMPARE(Column(s->grid(), 0), QStringList({"2", "3", "1"}));
     const QString warning = QStringLiteral(
-        "Attenzione: lettura dello storico interrotta alla voce 3: dati non leggibili, l'elenco non \u00E8 completo.");
+        "Attenzione: voci dello storico non leggibili: 2 (la prima \u00E8 la voce 3). "
+        "L'elenco mostra tutte le altre.");
     QCOMPARE(s->panInfo->text(), warning);
     QCOMPARE(m_messages->count(), 0);
     // Hover texts come and go; over the background the warning comes back.
@@ -250,6 +255,11 @@ void TestHistoryResults::damagedRecordIsToldOnStatusLine()
     QCOMPARE(s->panInfo->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
     QTest::mouseMove(s->grdRecords->viewport(), QPoint(5, 300));
     QCOMPARE(s->panInfo->text(), warning);
+    QTest::mouseMove(s->cmdGuida, QPoint(5, 5));
+    QTest::mouseMove(s->shpSfondo, QPoint(5, 5));
+    QCOMPARE(s->panInfo->text(), warning);
+    // The damaged file is only read.
+    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
 }
 
 void TestHistoryResults::exportBytesWithEditedCell()
@@ -336,15 +346,29 @@ void TestHistoryResults::exportFailureLeavesScreen()
     QVERIFY(QFileInfo(m_folder->file(QStringLiteral("Storico_Operazioni.xls"))).isDir());
 }
 
+// The query's waiting line stays while the results are open and goes when they close.
 void TestHistoryResults::closingHidesWaitingLabel()
 {
-    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
-    query.window.show();
-    auto s = open(query);
-    QVERIFY(query.waiting->isVisible());
-    QTest::mouseClick(s->cmdEsci, Qt::LeftButton);
-    QVERIFY(!s->isVisible());
-    QVERIFY(!query.waiting->isVisible());
+    TfrmMenuRiepilogo query;
+    query.show();
+    query.txtAnno->setText(QStringLiteral("2024"));
+    query.txtAnnoKeyUp();
+    query.txtGiornoInizio->setEditText(QStringLiteral("01"));
+    query.txtMeseInizio->setEditText(QStringLiteral("Marzo"));
+    query.txtGiornoFine->setEditText(QStringLiteral("31"));
+    query.txtMeseFine->setEditText(QStringLiteral("Marzo"));
+    query.lblAttendere->show(); // as the button's press shows it
+    bool waitingWhileOpen = false;
+    DialogHook hook([&](QDialog *d) {
+        auto *results = qobject_cast<TfrmRiepilogo *>(d);
+        QVERIFY(results);
+        waitingWhileOpen = query.lblAttendere->isVisible();
+        QTest::mouseClick(results->cmdEsci, Qt::LeftButton);
+        QVERIFY(!results->isVisible());
+    });
+    query.btnRiepilogoClick();
+    QVERIFY(waitingWhileOpen);
+    QVERIFY(!query.lblAttendere->isVisible());
 }
 
 void TestHistoryResults::officeReadsTheExport()

@@ -69,7 +69,7 @@ struct FakeOperationScreen
     QPushButton *dateButton = nullptr;
     int dateClicks = 0;
 
-    explicit FakeOperationScreen(const TTransferTable &table, const QString &dateButtonName)
+    explicit FakeOperationScreen(const TTransferTable &transfer, const QString &dateButtonName) : table(transfer)
     {
         panAvvio->setObjectName(QStringLiteral("panAvvio"));
         for (const TTransferEntry &e : table) {
@@ -94,6 +94,17 @@ struct FakeOperationScreen
         QObject::connect(dateButton, &QPushButton::clicked, [this] { ++dateClicks; });
     }
     QString text(const char *name) const { return ControlText(&window, QLatin1String(name)); }
+    // What the real screen does with the list's choice once the list has closed.
+    void apply(const TfrmRiepBase::TResult &choice)
+    {
+        if (choice.chosen) {
+            ApplyTransfer(&window, table, choice.chosen->record, choice.chosen->position);
+            panAvvio->hide();
+        }
+        if (choice.registerRead)
+            dateButton->click();
+    }
+    TTransferTable table;
 };
 
 } // namespace
@@ -331,6 +342,7 @@ void TestListScreens::emptyListDoubleClick()
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     screen->lstRecordsDblClick();
+    target.apply(screen->choice());
     QVERIFY(!screen->isVisible());
     QCOMPARE(m_messages->count(), warned ? 1 : 0);
     if (warned) {
@@ -388,6 +400,7 @@ void TestListScreens::doubleClickFillsOperationScreen()
     QVERIFY(row >= 0);
     screen->lstRecords->selectRow(row);
     screen->lstRecordsDblClick();
+    target.apply(screen->choice());
 
     QVERIFY(!screen->isVisible());
     QCOMPARE(m_messages->count(), 0);
@@ -416,6 +429,7 @@ void TestListScreens::recordChangedElsewhereTransfersNothing()
     // Another workstation edits the note meanwhile: the line no longer matches.
     WriteRegister(*m_folder, {Material("C1", "Chiave", "Ufficio", "dopo")});
     screen.lstRecordsDblClick();
+    target.apply(screen.choice());
     QVERIFY(!screen.isVisible());
     QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
     QCOMPARE(target.text("lblPosizione"), QStringLiteral("old"));
@@ -464,6 +478,7 @@ void TestListScreens::mouseDoubleClickOnLineOpensIt()
     const QRect second = screen.lstRecords->visualRect(screen.lstRecords->model()->index(1, 0));
     QTest::mouseClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, second.center());
+    target.apply(screen.choice());
     QVERIFY(!screen.isVisible());
     QCOMPARE(target.text("txtCodice"), QStringLiteral("R2"));
     QCOMPARE(target.text("lblPosizione"), QStringLiteral("2"));
@@ -502,6 +517,7 @@ void TestListScreens::doubleClickBelowTheLines()
     QTest::mouseClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
     QCOMPARE(screen->lstRecords->selectedRow(), selected);
     QTest::mouseDClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
+    target.apply(screen->choice());
     QVERIFY(!screen->isVisible());
     QCOMPARE(target.text("txtCodice"), codice);
     QCOMPARE(target.dateClicks, dateClicks);
@@ -519,6 +535,7 @@ void TestListScreens::lookOnlyListIgnoresDoubleClick()
     const QRect first = screen.lstRecords->visualRect(screen.lstRecords->model()->index(0, 0));
     QTest::mouseDClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, first.center());
     QVERIFY(screen.isVisible());
+    QVERIFY(!screen.choice().chosen);
     QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
 }
 

@@ -1,6 +1,7 @@
 // The withdrawal and return screens, their date and time group and the operation summary:
 // the entry check, the key, focus and exit rules, the records written, the history record,
 // the faults, the printed forms, and the whole road through the real screens.
+#include "gui/kit/programlook.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
 #include "gui/operations/frmriconsegne.h"
@@ -20,8 +21,13 @@
 #include "gui/launcher/frmavvio.h"
 #include "gui/operations/frmmenuoperazioni.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
 #include <QDir>
 #include <QFocusEvent>
 #include <QFile>
@@ -169,11 +175,20 @@ private slots:
     void entryCheck();
     void keyRule_data();
     void keyRule();
+    void noTextByAnyOtherRoad_data();
+    void noTextByAnyOtherRoad();
+    void listOpensAtTheShownValue_data();
+    void listOpensAtTheShownValue();
     void focusAndExitRules();
     void enterRing();
+    void selectionLeavesTypingToThePerson_data();
+    void selectionLeavesTypingToThePerson();
+    void nowPictureAcrossNewYear_data();
+    void nowPictureAcrossNewYear();
     void withdrawalNetEffectOnAllFields();
     void returnNetEffectAndSummary();
     void summaryDialog();
+    void summaryEnterKeys();
     void historyBytesAfterOk_data();
     void historyBytesAfterOk();
     void twoReturnsGiveTwoRecordsInOrder();
@@ -287,6 +302,7 @@ void TestOperations::screensAtCreation()
          {"txtCodice", "txtTipo", "txtUtilizzo", "txtLuogo", "txtResponsabile", "txtRecapiti", "txtPersone"})
         QVERIFY(screen->findChild<QLineEdit *>(ro)->isReadOnly());
     QCOMPARE(screen->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    QCOMPARE(screen->shpInfo->geometry(), QRect(16, 642, 962, 32)); // as on the register screen
 
     screen->show();
     QVERIFY(screen->panAvvio->isVisible());
@@ -540,6 +556,119 @@ void TestOperations::keyRule()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus + s);
 }
 
+void TestOperations::noTextByAnyOtherRoad_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value"); // an item, as the list or the now picture puts it
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("text"); // what comes by that road
+    QTest::addColumn<QString>("after");
+    const struct
+    {
+        const char *field, *value, *road, *text, *after;
+    } rows[] = {
+        // The X11 selection's middle click inserts at the cursor, as insert() does.
+        {"txtGiorno", "05", "middle click", "ab", "05"},
+        {"txtGiorno", "05", "paste", "7", "05"},
+        {"txtGiorno", "05", "drop", "ab", "05"},
+        {"txtMese", "Marzo", "middle click", "lino", "Marzo"},
+        {"txtMese", "Marzo", "paste", "Marzolino", "Marzo"},
+        {"txtOre", "09", "middle click", "9", "09"},
+        {"txtMinuti", "30", "drop", " ", "30"},
+        // Over the whole text, a value of the list is one the list itself could give.
+        {"txtGiorno", "05", "paste over all", "12", "12"},
+        {"txtMese", "Marzo", "paste over all", "marzo", "Marzo"},
+        {"txtMinuti", "30", "paste over all", "60", "30"},
+    };
+    for (int kind : {int(Ritiro), int(Riconsegna)})
+        for (const auto &row : rows)
+            QTest::addRow("%s %s %s \"%s\"", kind == Ritiro ? "withdrawal" : "return", row.field, row.road, row.text)
+                << kind << QString::fromLatin1(row.field) << QString::fromLatin1(row.value)
+                << QString::fromLatin1(row.road) << QString::fromLatin1(row.text) << QString::fromLatin1(row.after);
+}
+
+void TestOperations::noTextByAnyOtherRoad()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, road);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    screen->panAvvio->hide();
+    QComboBox *combo = Combo(screen.get(), field + Suffix(kind));
+    combo->setFocus();
+    combo->setEditText(value);
+    QLineEdit *edit = combo->lineEdit();
+    edit->setCursorPosition(int(value.size()));
+    if (road == QLatin1String("middle click")) {
+        edit->insert(text);
+    } else if (road.startsWith(QLatin1String("paste"))) {
+        QGuiApplication::clipboard()->setText(text);
+        if (road == QLatin1String("paste over all"))
+            edit->selectAll();
+        edit->paste();
+    } else {
+        QMimeData data;
+        data.setText(text);
+        QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    }
+    QCOMPARE(combo->currentText(), after);
+}
+
+void TestOperations::listOpensAtTheShownValue_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("row"); // highlighted in the open list; -1: no value, the list opens as Qt opens it
+    const struct
+    {
+        const char *field, *value;
+        int row;
+    } rows[] = {
+        {"txtGiorno", "28", 27}, {"txtMese", "Novembre", 10}, {"txtOre", "22", 22},
+        {"txtMinuti", "45", 45}, {"txtMinuti", "", -1},
+    };
+    for (int kind : {int(Ritiro), int(Riconsegna)})
+        for (const auto &row : rows)
+            QTest::addRow("%s %s \"%s\"", kind == Ritiro ? "withdrawal" : "return", row.field, row.value)
+                << kind << QString::fromLatin1(row.field) << QString::fromLatin1(row.value) << row.row;
+}
+
+void TestOperations::listOpensAtTheShownValue()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(int, row);
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    screen->panAvvio->hide();
+    QComboBox *combo = Combo(screen.get(), field + Suffix(kind));
+    combo->setFocus();
+    combo->setEditText(value);
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QVERIFY(list->isVisible());
+    if (row >= 0) {
+        QCOMPARE(list->currentIndex().row(), row);
+        QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    }
+    // The field itself keeps its text and still has no current item.
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->currentText(), value);
+    combo->hidePopup();
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->currentText(), value);
+}
+
 void TestOperations::focusAndExitRules()
 {
     TfrmRiconsegne screen;
@@ -594,6 +723,79 @@ void TestOperations::enterRing()
     screen.txtPersonaRit->setFocus();
     QTest::keyClicks(screen.txtPersonaRit, QStringLiteral("c7"));
     QCOMPARE(screen.txtPersonaRit->text(), QStringLiteral("abc7"));
+}
+
+void TestOperations::selectionLeavesTypingToThePerson_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("withdrawal") << int(Ritiro);
+    QTest::newRow("return") << int(Riconsegna);
+}
+
+void TestOperations::selectionLeavesTypingToThePerson()
+{
+    QFETCH(int, kind);
+    TSchedaMateriale record = Material("K1");
+    if (kind == Riconsegna)
+        record = FullRecord(QStringLiteral("K1"), WithdrawnStatus);
+    WriteRegister(*m_folder, {record});
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    // While the list is open the window manager may hand the activation to another window,
+    // which it keeps when the list closes.
+    QWidget elsewhere;
+    DialogHook hook([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmRiepBase *>(dialog);
+        QVERIFY(list);
+        list->lstRecords->selectRow(0);
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        list->lstRecordsDblClick();
+    });
+    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
+    QVERIFY(screen->panAvvio->isHidden());
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    QCOMPARE(QApplication::activeWindow(), screen.get());
+    QCOMPARE(QApplication::focusWidget(), screen->ownPerson());
+    screen->ownPerson()->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("operatore 9"));
+    QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 9"));
+}
+
+void TestOperations::nowPictureAcrossNewYear_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("withdrawal") << int(Ritiro);
+    QTest::newRow("return") << int(Riconsegna);
+}
+
+void TestOperations::nowPictureAcrossNewYear()
+{
+    QFETCH(int, kind);
+    TSchedaMateriale record = Material("K1");
+    if (kind == Riconsegna)
+        record = FullRecord(QStringLiteral("K1"), WithdrawnStatus);
+    WriteRegister(*m_folder, {record});
+    m_clock->set(QDateTime(QDate(2024, 12, 31), QTime(23, 58, 40)));
+    auto screen = MakeScreen(kind);
+    const QString s = Suffix(kind);
+    screen->show();
+    select(screen.get(), QStringLiteral("K1"));
+    QCOMPARE(ControlText(screen.get(), "lblAnno" + s), QStringLiteral("2024"));
+    QCOMPARE(ControlText(screen.get(), "txtGiorno" + s), QStringLiteral("31"));
+
+    // The screen stays open past midnight; the now picture reads the clock once for the whole date.
+    m_clock->set(QDateTime(QDate(2025, 1, 1), QTime(0, 1, 5)));
+    QTest::mouseClick(screen->findChild<QWidget *>(kind == Ritiro ? "impRitiro" : "impRiconsegna"), Qt::LeftButton);
+    const QStringList shown = {"txtGiorno=01", "txtMese=Gennaio", "lblAnno=2025", "txtOre=00", "txtMinuti=01"};
+    for (const QString &pair : shown)
+        QCOMPARE(ControlText(screen.get(), pair.section('=', 0, 0) + s), pair.section('=', 1));
+    screen->ownPerson()->setText(QStringLiteral("operatore 9"));
+    apply(screen.get());
+    QCOMPARE(m_messages->last().text, Success[kind]);
+    const TSchedaMateriale stored = RegisterRecord(*m_folder, 0);
+    QCOMPARE(RecordFieldText(stored, "Data" + s), QStringLiteral("01/01/2025"));
+    QCOMPARE(RecordFieldText(stored, "Anno" + s), QStringLiteral("2025"));
 }
 
 // ---- What the apply step writes ------------------------------------------------------------------
@@ -719,6 +921,36 @@ void TestOperations::summaryDialog()
     QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     d.txtDataRic->setFocus();
     QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
+}
+
+void TestOperations::summaryEnterKeys()
+{
+    // Enter presses a focused button on every screen of the program.
+    InstallButtonKeys(*qApp);
+    TfrmRiepilogo_Operazione d;
+    d.txtDataRic->setText(QStringLiteral("06/03/202"));
+    for (QPushButton *b : d.findChildren<QPushButton *>()) {
+        QVERIFY(!b->autoDefault());
+        QVERIFY(!b->isDefault());
+    }
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Enter while the date is being corrected writes nothing and leaves the clerk in the field.
+    d.txtDataRic->setFocus();
+    QTest::keyClicks(d.txtDataRic, QStringLiteral("7"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(d.txtDataRic, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(d.isVisible());
+    QCOMPARE(QApplication::focusWidget(), d.txtDataRic);
+    QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
+    // Enter on the focused OK presses it.
+    d.btnOK->setFocus();
+    QTest::keyClick(d.btnOK, Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+    const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
+    QCOMPARE(history.size(), HistoryRecordSize);
+    QCOMPARE(HistoryFields(history, 0).at(9), QStringLiteral("06/03/2027"));
 }
 
 void TestOperations::historyBytesAfterOk_data()

@@ -84,7 +84,7 @@ void TestPrintSheets::cleanup()
 void TestPrintSheets::screenLayout()
 {
     QWidget opener;
-    TfrmStampaScheda_Ritiro screen(&opener);
+    TfrmStampaScheda_Ritiro screen(&opener, ReadFormTexts(&opener, TFormKind::Withdrawal));
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
     QCOMPARE(screen.size(), QSize(364, 287));
@@ -172,7 +172,7 @@ void TestPrintSheets::outcomesCloseTheScreen()
         return TPrintOutcome::Cancelled;
     });
     FormScreenModel model(QStringLiteral("Ric"), QStringList(9, QStringLiteral("x")));
-    TfrmStampaScheda_Riconsegna screen(&model.window);
+    TfrmStampaScheda_Riconsegna screen(&model.window, ReadFormTexts(&model.window, TFormKind::Return));
     screen.show();
     QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla : screen.btnStampa, Qt::LeftButton);
     SetReportPrintHandler({});
@@ -211,9 +211,11 @@ void TestPrintSheets::formsPrintTheirScreensTexts()
     FormScreenModel model(withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric"), texts);
     std::unique_ptr<TfrmStampaScheda> screen;
     if (withdrawal)
-        screen = std::make_unique<TfrmStampaScheda_Ritiro>(&model.window);
+        screen = std::make_unique<TfrmStampaScheda_Ritiro>(&model.window,
+                                                           ReadFormTexts(&model.window, TFormKind::Withdrawal));
     else
-        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(&model.window);
+        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(&model.window,
+                                                               ReadFormTexts(&model.window, TFormKind::Return));
     screen->show();
     PrintToPdf printer;
     QTest::mouseClick(screen->btnStampa, Qt::LeftButton);

@@ -301,7 +301,11 @@ void TestSearchScreen::doubleClickLoadsCard()
     screen->lstRecords->selectRow(2);
     screen->lstRecordsDblClick();
     QVERIFY(!screen->isVisible());
+    // The card shows what the search hands back, as its search button does.
+    const auto choice = screen->choice();
     delete screen;
+    if (choice.chosen)
+        card.ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
 
     QCOMPARE(card.txtLuogo->text(), luogo);
     QCOMPARE(card.lblPosizione->text(), position);
@@ -322,6 +326,7 @@ void TestSearchScreen::doubleClickOnEmptyResultsCloses()
     QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
     screen.lstRecordsDblClick();
     QVERIFY(!screen.isVisible());
+    QVERIFY(!screen.choice().chosen);
     QCOMPARE(card.txtCodice->text(), QStringLiteral("in corso"));
     QCOMPARE(m_messages->count(), 0);
 }

@@ -1,6 +1,6 @@
 // Start-up: process settings, the archive's engine, the persistent screens, the login screen, the event loop.
 #include "gui/kit/screens.h"
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 
 #include <QApplication>
 #include <QWidget>

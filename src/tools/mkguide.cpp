@@ -1,8 +1,8 @@
 // Build-time generator of the user guide: mkguide <Guida.pdf>. Runs headless
 // (QT_QPA_PLATFORM=offscreen) and renders the real screens with sample data.
-#include "gui/guide/guidepdf.h"
-#include "gui/guide/guidepictures.h"
-#include "gui/kit/screenset.h"
+#include "gui/handbook/guidepdf.h"
+#include "gui/handbook/guidepictures.h"
+#include "gui/program/screenset.h"
 
 #include <QApplication>
 #include <cstdio>

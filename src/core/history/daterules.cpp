@@ -167,7 +167,8 @@ TFillNow FillNowValues(const QDateTime &now)
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    return {TwoDigits(d.day()), MonthNameFromNumber(d.month()), TwoDigits(t.hour()), TwoDigits(t.minute())};
+    return {TwoDigits(d.day()), MonthNameFromNumber(d.month()), TwoDigits(t.hour()), TwoDigits(t.minute()),
+            QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))};
 }
 
 TEntryCheckResult CheckDateTimeEntry(const TEntryCheckInput &input, TOperationWording wording)

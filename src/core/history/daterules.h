@@ -28,10 +28,10 @@ QDate ParseDate(const QString &text); // invalid when the text is not dd/mm/yyyy
 QString ComposeDate(const QString &day, const QString &monthNumber, const QString &year);
 QString ComposeTime(const QString &hour, const QString &minute);
 
-// Values that fill-now puts into the day, month, hour and minute fields.
+// Values that fill-now puts into the day, month, hour and minute fields and the year label.
 struct TFillNow
 {
-    QString day, month, hour, minute;
+    QString day, month, hour, minute, year;
 };
 TFillNow FillNowValues(const QDateTime &now);
 

@@ -5,10 +5,6 @@
 #include "core/storage/storage.h"
 
 namespace {
-// Thrown by the visitor to stop the reading at a damaged record.
-struct TDamagedRecord
-{
-};
 constexpr int TipoColumn = 2;
 
 // dd/mm/yyyy read at once; any other form goes through the general reading.
@@ -73,6 +69,14 @@ QString HistoryFillWarning(int position)
         .arg(position);
 }
 
+QString HistoryUnreadableWarning(const TUnreadableRecords &unreadable)
+{
+    return QStringLiteral("Attenzione: voci dello storico non leggibili: %1 (la prima \u00E8 la voce %2). "
+                          "L'elenco mostra tutte le altre.")
+        .arg(unreadable.count)
+        .arg(unreadable.first);
+}
+
 void SortHistoryGrid(TGridModel &grid)
 {
     const int n = grid.rowCount();
@@ -85,8 +89,9 @@ void SortHistoryGrid(TGridModel &grid)
     grid.reorderRows(SortOrderByKeys(keys));
 }
 
-int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
+int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnreadableRecords *unreadable)
 {
+    TUnreadableRecords skipped;
     grid.beginFill();
     grid.clearRows();
     int position = 0; // records handed over so far
@@ -98,8 +103,11 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
             // The date decides first; a kept row is decoded straight into its one string.
             const QByteArrayView dataRit = LoadFieldView(r.DataRit);
             const QDate withdrawn = ReadWithdrawalDate(dataRit);
-            if (!withdrawn.isValid())
-                throw TDamagedRecord{};
+            // One damaged record must not hide the operations after it.
+            if (!withdrawn.isValid()) {
+                skipped.add(position);
+                return;
+            }
             if (withdrawn < start || end < withdrawn)
                 return;
             ++kept;
@@ -129,13 +137,13 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end)
             }
             grid.appendRowText(std::move(row), ends);
         });
-    } catch (const TDamagedRecord &) {
-        stoppedAt = position;
     } catch (const FileError &) {
         stoppedAt = position + 1;
     }
     if (stoppedAt == 0)
         SortHistoryGrid(grid);
     grid.endFill();
+    if (unreadable)
+        *unreadable = skipped;
     return stoppedAt;
 }

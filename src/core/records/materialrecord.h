@@ -51,6 +51,13 @@ inline const char *const StatoDisponibile = "Disponibile";
 // An empty record: every field of length 0.
 TSchedaMateriale EmptyScheda();
 
+// A record chosen on a list, with its 1-based position in the register.
+struct TChosenRecord
+{
+    TSchedaMateriale record;
+    int position = 0;
+};
+
 // What the stored record's status must still be for an operation to rewrite it.
 enum class TExpectedStatus { Available, NotAvailable };
 

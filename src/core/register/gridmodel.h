@@ -24,6 +24,19 @@ struct TExportColumn
     int gridColumn = 0;
 };
 
+// Records left out of a grid because they could not be read: how many, and the 1-based
+// file position of the first.
+struct TUnreadableRecords
+{
+    int count = 0;
+    int first = 0;
+    void add(int position)
+    {
+        if (count++ == 0)
+            first = position;
+    }
+};
+
 class TGridModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -141,7 +141,7 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
         SeekRecord(file, index);
         QFile &f = file.file();
         ahead.resize(BlockRecords * RegisterRecordSize);
-        const qint64 got = f.read(ahead.data(), ahead.size());
+        const qint64 got = f.read(ahead.begin(), ahead.size());
         if (got < 0) {
             ahead.clear();
             Fail(TFileFault::Read, f, "cannot read the register file");

@@ -47,13 +47,24 @@ bool Windows1252Byte(char16_t c, std::uint8_t &byte)
     return false;
 }
 
+bool IsWindows1252Text(QStringView text)
+{
+    std::uint8_t byte = 0;
+    for (const QChar c : text) {
+        // A surrogate is never in the table: a character outside the BMP is refused too.
+        if (!Windows1252Byte(c.unicode(), byte))
+            return false;
+    }
+    return true;
+}
+
 void AppendWindows1252(QByteArray &out, QStringView text)
 {
     // One byte per character at most: grow once, write in place, cut to what was written.
     const qsizetype n = text.size();
     const qsizetype start = out.size();
     out.resize(start + n);
-    char *d = out.data() + start;
+    char *d = out.begin() + start;
     char *p = d;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
@@ -82,7 +93,7 @@ QString FromWindows1252(const QByteArray &bytes)
 {
     QString out;
     out.resize(bytes.size());
-    QChar *d = out.data();
+    QChar *d = out.begin();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
         d[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);
@@ -108,7 +119,7 @@ void AppendFromWindows1252(QString &out, QByteArrayView bytes)
 {
     const qsizetype start = out.size();
     out.resize(start + bytes.size());
-    QChar *d = out.data() + start;
+    QChar *d = out.begin() + start;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
         d[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);

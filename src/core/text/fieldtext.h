@@ -24,6 +24,9 @@ QString FromWindows1252(const QByteArray &bytes);
 char16_t Windows1252Char(std::uint8_t byte);
 // The byte of a character that the code page holds; false (and no byte) for any other.
 bool Windows1252Byte(char16_t c, std::uint8_t &byte);
+// True when every character of the text has a byte of its own in the code page, so it is
+// stored unchanged.
+bool IsWindows1252Text(QStringView text);
 
 // Removes every character with a code up to 32 from both ends.
 QString TrimControls(const QString &text);

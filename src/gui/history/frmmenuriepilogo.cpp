@@ -65,6 +65,7 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     txtAnno->setAlignment(Qt::AlignCenter);
     txtAnno->setContextMenuPolicy(Qt::NoContextMenu); // no pasting letters in
     txtAnno->setAcceptDrops(false);
+    RestrictToDigits(txtAnno); // nor by the X11 selection's middle click
     effAnno = ApplyHighlightFrame(txtAnno, QStringLiteral("effAnno"));
     icoFreccia = new TPicture(p, QStringLiteral("icoFreccia"), QStringLiteral(":/pictures/freccia.svg"),
                               QRect(180, 322, 35, 43));
@@ -143,7 +144,7 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
 QComboBox *TfrmMenuRiepilogo::MakeDateField(QGroupBox *group, const QString &name, const QRect &geometry,
                                             const QStringList &items)
 {
-    auto *field = new QComboBox(group);
+    auto *field = new TDropDownField(group);
     field->setObjectName(name);
     field->setGeometry(geometry);
     field->setEditable(true);
@@ -157,6 +158,7 @@ QComboBox *TfrmMenuRiepilogo::MakeDateField(QGroupBox *group, const QString &nam
     field->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: 19px; }"));
     field->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     field->lineEdit()->setAcceptDrops(false);
+    RestrictToItems(field);
     field->installEventFilter(this);
     field->lineEdit()->installEventFilter(this);
     return field;
@@ -233,8 +235,8 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
         return;
     }
     try {
-        // The results screen hides the waiting label when it closes.
-        OpenDialog<TfrmRiepilogo>(this);
+        RunModalDialog(new TfrmRiepilogo(this, lblDataInizio->text(), lblDataFine->text()));
+        lblAttendere->hide();
     } catch (const std::exception &) {
         lblAttendere->hide();
         ShowPlainMessage(QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));

@@ -7,41 +7,28 @@
 
 #include <QLabel>
 
-namespace {
-// The query screen's label of this name, or null when opened without one.
-QLabel *OpenerLabel(const QWidget *dialog, const char *name)
-{
-    const QWidget *opener = dialog->parentWidget();
-    return opener ? opener->findChild<QLabel *>(QLatin1String(name)) : nullptr;
-}
-
-QString OpenerText(const QWidget *dialog, const char *name)
-{
-    const QLabel *label = OpenerLabel(dialog, name);
-    return label ? TrimControls(label->text()) : QString();
-}
-} // namespace
-
-TfrmRiepilogo::TfrmRiepilogo(QWidget *opener)
-    : TfrmGridExport(opener, TGridScreenKind{
-                                 QStringLiteral(" Velmora - Storico Operazioni"),
-                                 QSize(953, 620),
-                                 QSize(924, 588),
-                                 QRect(8, 8, 908, 65),
-                                 QRect(632, 31, 31, 25),
-                                 QRect(670, 15, 49, 50),
-                                 QRect(766, 13, 50, 55),
-                                 QRect(862, 15, 40, 50),
-                                 QRect(8, 80, 908, 457),
-                                 QRect(8, 546, 908, 32),
-                                 QPoint(14, 554),
-                                 Colors::Navy,
-                                 HistoryGridColumns(),
-                                 HistoryExportColumns(),
-                                 QStringLiteral("Storico_Operazioni.xls"),
-                                 QStringLiteral("Storico Operazioni"),
-                                 GuideTopic::Storico,
-                             })
+TfrmRiepilogo::TfrmRiepilogo(QWidget *opener, const QString &start, const QString &end)
+    : TfrmGridExport(opener,
+                     TGridScreenKind{
+                         QStringLiteral(" Velmora - Storico Operazioni"),
+                         QSize(953, 620),
+                         QSize(924, 588),
+                         QRect(8, 8, 908, 65),
+                         QRect(632, 31, 31, 25),
+                         QRect(670, 15, 49, 50),
+                         QRect(766, 13, 50, 55),
+                         QRect(862, 15, 40, 50),
+                         QRect(8, 80, 908, 457),
+                         QRect(8, 546, 908, 32),
+                         QPoint(14, 554),
+                         Colors::Navy,
+                         HistoryGridColumns(),
+                         HistoryExportColumns(),
+                         QStringLiteral("Storico_Operazioni.xls"),
+                         QStringLiteral("Storico Operazioni"),
+                         GuideTopic::Storico,
+                     }),
+      m_start(TrimControls(start)), m_end(TrimControls(end))
 {
     setObjectName(QStringLiteral("frmRiepilogo"));
     FormCreate();
@@ -61,18 +48,20 @@ void TfrmRiepilogo::FormCreate()
 
 void TfrmRiepilogo::FormShow()
 {
-    const QString start = OpenerText(this, "lblDataInizio");
-    const QString end = OpenerText(this, "lblDataFine");
+    const QString &start = m_start;
+    const QString &end = m_end;
     lblIntervallo->setText(QStringLiteral("Storico operazioni dal ") + start + QStringLiteral(" al ") + end);
-    const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end));
+    TUnreadableRecords unreadable;
+    const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end), &unreadable);
     if (stoppedAt > 0)
         SetFillWarning(HistoryFillWarning(stoppedAt));
+    else if (unreadable.count > 0)
+        SetFillWarning(HistoryUnreadableWarning(unreadable));
 }
 
 void TfrmRiepilogo::FormClose()
 {
-    if (QLabel *waiting = OpenerLabel(this, "lblAttendere"))
-        waiting->hide();
+    // The query that opened the results hides its waiting line itself once they are closed.
 }
 
 void TfrmRiepilogo::done(int result)

@@ -7,7 +7,8 @@ class TfrmRiepilogo : public TfrmGridExport
 {
     Q_OBJECT
 public:
-    explicit TfrmRiepilogo(QWidget *opener = nullptr);
+    // The interval of the query, as "dd/mm/yyyy" texts; the results read nothing of their opener.
+    explicit TfrmRiepilogo(QWidget *opener = nullptr, const QString &start = QString(), const QString &end = QString());
 
     TRectangle *bkgIntervallo = nullptr;
     QLabel *lblIntervallo = nullptr;
@@ -19,4 +20,8 @@ public slots:
 
 protected:
     void done(int result) override;
+
+private:
+    QString m_start;
+    QString m_end;
 };

@@ -9,7 +9,7 @@ DialogOpenedHook g_dialogHook;
 FileChooser g_fileChooser;
 } // namespace
 
-int RunModalDialog(QDialog *dialog)
+int RunModalDialog(QDialog *dialog, const std::function<void()> &closed)
 {
     QPointer<QDialog> guard(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -24,6 +24,8 @@ int RunModalDialog(QDialog *dialog)
         });
     }
     const int result = dialog->exec();
+    if (guard && closed)
+        closed();
     delete guard.data();
     return result;
 }

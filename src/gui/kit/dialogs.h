@@ -4,10 +4,11 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
-// Shows a freshly created dialog modally and deletes it when it has closed.
-// Returns the dialog's result code.
-int RunModalDialog(QDialog *dialog);
+// Shows a freshly created dialog modally and deletes it when it has closed, after
+// `closed` (if any) has read what it hands back. Returns the dialog's result code.
+int RunModalDialog(QDialog *dialog, const std::function<void()> &closed = {});
 
 // Creates a T owned by the opener, lets `setup` prepare it, shows it modally
 // and deletes it. The opener's code after the call runs once the dialog is gone.
@@ -18,6 +19,19 @@ int OpenDialog(QWidget *opener, const std::function<void(T &)> &setup = {})
     if (setup)
         setup(*dialog);
     return RunModalDialog(dialog);
+}
+
+// The same for a dialog that hands back a result: returns its choice() once it has closed;
+// the opener applies it.
+template <class T>
+auto OpenForResult(QWidget *opener, const std::function<void(T &)> &setup = {})
+{
+    auto *dialog = new T(opener);
+    if (setup)
+        setup(*dialog);
+    std::decay_t<decltype(dialog->choice())> result{};
+    RunModalDialog(dialog, [&] { result = dialog->choice(); });
+    return result;
 }
 
 // Tests act on a dialog while it is open: the hook runs inside the dialog's

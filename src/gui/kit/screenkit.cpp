@@ -1,5 +1,8 @@
 #include "gui/kit/screenkit.h"
 
+#include "core/text/fieldtext.h"
+
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyle>
 #include <QLocale>
@@ -19,6 +23,9 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QToolTip>
+#include <QValidator>
+#include <utility>
 
 namespace {
 
@@ -95,6 +102,8 @@ QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
 {
     auto *area = new QScrollArea(window);
     area->setObjectName(QStringLiteral("scrContainer"));
+    // A click on a picture must leave the focus where it is: no container may take it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(false);
     area->setAttribute(Qt::WA_TranslucentBackground);
@@ -173,8 +182,11 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
             area = dialog->parentWidget()->window()->frameGeometry();
         else if (QScreen *screen = dialog->screen())
             area = screen->availableGeometry();
+        // The client area is placed, not the frame: under a window manager the frame is known only
+        // once the window has been framed, so placing the frame put a dialog shown again lower.
         if (area.isValid())
-            dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+            dialog->setGeometry(
+                QRect(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size()));
         return false;
     });
     return MakePanel(dialog, panelSize);
@@ -534,5 +546,99 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice)
             notice->repaint(); // on screen while the click handler runs
         }
         return false;
+    });
+}
+
+// ---- Input guards -----------------------------------------------------------------------
+
+TDropDownField::TDropDownField(QWidget *parent) : QComboBox(parent)
+{
+}
+
+void TDropDownField::showPopup()
+{
+    const int before = currentIndex();
+    const QString text = currentText();
+    QComboBox::showPopup();
+    // The open list takes the focus from the edit part, whose editing-finished Qt answers by making
+    // the matching item the field's own: the field keeps what it had.
+    if (currentIndex() != before) {
+        setCurrentIndex(before);
+        setEditText(text);
+    }
+    const int row = findText(TrimControls(text), Qt::MatchFixedString);
+    if (row < 0)
+        return;
+    // Only the list's highlight moves: choosing is still the user's click or Enter.
+    QAbstractItemView *list = view();
+    const QModelIndex item = model()->index(row, modelColumn(), rootModelIndex());
+    list->setCurrentIndex(item);
+    list->scrollTo(item, QAbstractItemView::PositionAtCenter);
+}
+
+namespace {
+
+class TItemValidator : public QValidator
+{
+public:
+    explicit TItemValidator(QComboBox *field) : QValidator(field), m_field(field) {}
+
+    State validate(QString &text, int &) const override
+    {
+        if (text.isEmpty() || m_field->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    QComboBox *m_field;
+};
+
+class TStorableTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &text, int &) const override
+    {
+        m_refused = !IsWindows1252Text(text);
+        return m_refused ? Invalid : Acceptable;
+    }
+    // Whether the last refusal was this validator's (a length limit refuses input too).
+    bool takeRefused() const { return std::exchange(m_refused, false); }
+
+private:
+    mutable bool m_refused = false;
+};
+
+} // namespace
+
+void RestrictToItems(QComboBox *field)
+{
+    field->setValidator(new TItemValidator(field));
+}
+
+void RestrictToDigits(QLineEdit *field)
+{
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+}
+
+QString UnstorableTextMessage()
+{
+    return QStringLiteral("Attenzione: il testo inserito contiene caratteri che l'archivio non pu\u00F2 memorizzare "
+                          "e non \u00E8 stato accettato.");
+}
+
+void RestrictToStorableText(QLineEdit *field, QLabel *panInfo)
+{
+    auto *validator = new TStorableTextValidator(field);
+    field->setValidator(validator);
+    QObject::connect(field, &QLineEdit::inputRejected, field, [field, validator, panInfo = QPointer<QLabel>(panInfo)] {
+        if (!validator->takeRefused())
+            return;
+        if (panInfo)
+            SetStatusText(panInfo, UnstorableTextMessage());
+        else
+            QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), UnstorableTextMessage(), field);
     });
 }

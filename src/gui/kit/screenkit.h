@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 class QPainter;
 
 // 0xAARRGGBB as the screens' colour values are given.
@@ -163,3 +165,27 @@ private:
 
 // Shows `notice` on the mouse-button-down of `button`, before its click handler runs.
 void ShowOnMouseDown(QWidget *button, QWidget *notice);
+
+// ---- Input guards ------------------------------------------------------------
+
+// A drop-down field whose list opens at the value the field shows, highlighted there;
+// the field's own current item is left as it is.
+class TDropDownField : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit TDropDownField(QWidget *parent);
+    void showPopup() override;
+};
+
+// Nothing but one of the field's items, or no text, reaches its edit part from the user by
+// any road: keys, paste, the X11 selection's middle click, a drop. The program's own texts
+// are set as they are.
+void RestrictToItems(QComboBox *field);
+// Digits only, by every road.
+void RestrictToDigits(QLineEdit *field);
+// A stored text: characters the record files cannot hold are refused as they are typed or
+// pasted, and the refusal is told on the status line `panInfo`, or, on a screen without one,
+// in a tooltip at the field.
+void RestrictToStorableText(QLineEdit *field, QLabel *panInfo = nullptr);
+QString UnstorableTextMessage();

@@ -41,7 +41,7 @@ private:
 
 QComboBox *MakeDateCombo(QWidget *parent, const QString &name, const QStringList &items, const QString &initial)
 {
-    auto *combo = new QComboBox(parent);
+    auto *combo = new TDropDownField(parent);
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -50,10 +50,12 @@ QComboBox *MakeDateCombo(QWidget *parent, const QString &name, const QStringList
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->setEditText(initial);
-    // No typing by any road: no paste menu, no dropped text.
+    // No typing by any road: no paste menu, no dropped text, and whatever still arrives
+    // (the X11 selection's middle click) must be an item.
     combo->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     combo->lineEdit()->setAcceptDrops(false);
     combo->setAcceptDrops(false);
+    RestrictToItems(combo);
     return combo;
 }
 
@@ -194,4 +196,8 @@ void FillNow(const TDateTimeGroup &group, const QDateTime &now)
     group.month->setEditText(values.month);
     group.hour->setEditText(values.hour);
     group.minute->setEditText(values.minute);
+    // One reading for the whole date: a screen left open past New Year's Eve must not
+    // pair 01/Gennaio with the old year.
+    if (group.year)
+        group.year->setText(values.year);
 }

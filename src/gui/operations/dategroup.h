@@ -56,5 +56,5 @@ bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next);
 void DateFieldCanFocus(QComboBox *field);
 // Exit rule: a text that is not exactly one of the items (trimmed) empties the field.
 void DateFieldExit(QComboBox *field);
-// Fill-now rule: day, month name, hour and minute from the clock; the year is not touched.
+// Fill-now rule: day, month name, year, hour and minute from one reading of the clock.
 void FillNow(const TDateTimeGroup &group, const QDateTime &now);

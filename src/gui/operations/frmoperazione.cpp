@@ -198,11 +198,12 @@ void TfrmOperazione::buildControls()
     lblDesc03 = MakeHiddenLabel(p, QStringLiteral("lblDesc03"));
     lblPosizione = MakeHiddenLabel(p, QStringLiteral("lblPosizione"), QStringLiteral("0"));
 
-    shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 963, 32), Argb(Colors::StatusBar));
+    shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 962, 32), Argb(Colors::StatusBar));
     backgrounds << shpInfo;
     panInfo = MakeLabel(p, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
                         MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
     SetStatusText(panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    RestrictToStorableText(person, panInfo);
 
     // The selection panel lies over the whole working area until an article is chosen.
     panAvvio = new TRectangle(p, QStringLiteral("panAvvio"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
@@ -266,6 +267,16 @@ void TfrmOperazione::NowClick()
     FillNow(m_own, Now());
 }
 
+void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice, const TTransferTable &table)
+{
+    if (choice.chosen) {
+        ApplyTransfer(this, table, choice.chosen->record, choice.chosen->position);
+        panAvvio->hide();
+    }
+    if (choice.registerRead)
+        NowClick();
+}
+
 void TfrmOperazione::PersonEnter()
 {
     // The Enter chain closes into a ring.
@@ -302,6 +313,22 @@ void TfrmOperazione::closeEvent(QCloseEvent *event)
 void TfrmOperazione::btnSelezionaClick()
 {
     OpenSelectionList();
+    if (panAvvio->isVisible())
+        return;
+    // An article came with the list: typing goes to the person at once, also where the
+    // window manager gave the activation elsewhere when the list closed.
+    activateWindow();
+    ownPerson()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmOperazione::focusNextPrevChild(bool next)
+{
+    // Under the selection panel nothing but the person field takes the focus.
+    if (panAvvio->isVisible()) {
+        ownPerson()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TfrmOperazione::btnStampaClick()

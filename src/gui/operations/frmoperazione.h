@@ -5,6 +5,8 @@
 
 #include "gui/operations/dategroup.h"
 #include "core/records/materialrecord.h"
+#include "gui/register/frmriep.h"
+#include "gui/register/recordtransfer.h"
 
 #include <QString>
 #include <QWidget>
@@ -112,6 +114,7 @@ protected:
     TfrmOperazione(QWidget *parent, const TOperationKind &kind);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // The member's own steps.
     virtual void OpenSelectionList() = 0;
@@ -123,6 +126,9 @@ protected:
 
     // Named handlers of the members call these.
     void NowClick();
+    // What the list of articles handed back: the chosen article fills the screen and the
+    // selection panel goes; a list that read the register fills the date and time anew.
+    void ApplyListChoice(const TfrmRiepBase::TResult &choice, const TTransferTable &table);
     void PersonEnter();
     // Binds a date field's key, focus and exit events to the member's named handlers.
     void BindField(QComboBox *field, TDateFieldHandlers handlers);

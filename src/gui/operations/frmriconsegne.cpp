@@ -105,12 +105,12 @@ void TfrmRiconsegne::txtPersonaRicKeyDown()
 
 void TfrmRiconsegne::OpenSelectionList()
 {
-    OpenDialog<TfrmRiepChiaviRiconsegna>(this);
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(this), ReturnTransferTable());
 }
 
 void TfrmRiconsegne::OpenPrintForm()
 {
-    OpenDialog<TfrmStampaScheda_Riconsegna>(this);
+    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, ReadFormTexts(this, TFormKind::Return)));
 }
 
 QString TfrmRiconsegne::StoredStatus() const

@@ -77,9 +77,11 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(op
     // Only the return date may be corrected here; it goes to the history alone.
     txtDataRic->setReadOnly(false);
     txtDataRic->setFocusPolicy(Qt::StrongFocus);
+    RestrictToStorableText(txtDataRic);
 
+    // No default button: Enter in the return date must not write the history record before
+    // the clerk has finished; Enter on the focused OK still presses it.
     btnOK = MakeDialogButton(p, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
-    btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TfrmRiepilogo_Operazione::btnOKClick);
 }
 

@@ -104,12 +104,12 @@ void TfrmRitiri::txtPersonaRitKeyDown()
 
 void TfrmRitiri::OpenSelectionList()
 {
-    OpenDialog<TfrmRiepChiaviRitiro>(this);
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRitiro>(this), WithdrawalTransferTable());
 }
 
 void TfrmRitiri::OpenPrintForm()
 {
-    OpenDialog<TfrmStampaScheda_Ritiro>(this);
+    RunModalDialog(new TfrmStampaScheda_Ritiro(this, ReadFormTexts(this, TFormKind::Withdrawal)));
 }
 
 QString TfrmRitiri::StoredStatus() const

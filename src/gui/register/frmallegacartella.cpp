@@ -3,13 +3,11 @@
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/kit/screens.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 #include "core/register/attachments.h"
 #include "core/text/fieldtext.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/frmschedariochiavi.h"
 #include "gui/register/frmtrovaschedario.h"
 
 #include <QFileInfo>
@@ -97,6 +95,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         desc->setObjectName(QStringLiteral("txtDesc") + nn);
         desc->setGeometry(28, top + 78, 552, 22);
         desc->setFont(fieldFont);
+        RestrictToStorableText(desc);
         *descs[i] = desc;
     }
 
@@ -152,30 +151,31 @@ void TfrmAllegaCartella::browse(int slot)
     case TNameProblem::None: break;
     }
     QLineEdit *field = slotControls()[slot].file;
+    // The chosen name is in the slot while the overwrite question is asked.
+    const QString previous = field->text();
+    field->setText(name);
     // A document that is not in the folder is never shown as attached.
-    const auto failed = [] { ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel); };
+    const auto failed = [field, previous] {
+        field->setText(previous);
+        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    };
     if (!EnsureAttachmentFolder()) {
         failed();
         return;
     }
     const QString target = AttachmentPath(name);
     if (NameTakenInFolder(target)) {
-        if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes) {
-            // The slot now refers to the document already in the folder.
-            field->setText(name);
+        // On No the slot refers to the document already in the folder.
+        if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes)
             return;
-        }
         // Copying a document onto itself would only risk it.
-        if (!IsLinkInFolder(target) && IsSameFile(chosen, target)) {
-            field->setText(name);
+        if (!IsLinkInFolder(target) && IsSameFile(chosen, target))
             return;
-        }
     }
     if (!CopyDocument(chosen, target)) {
         failed();
         return;
     }
-    field->setText(name);
 }
 
 void TfrmAllegaCartella::openDocument(int slot)
@@ -205,19 +205,23 @@ void TfrmAllegaCartella::btnApplicaClick()
 {
     if (TrimControls(lblMemory->text()) != QLatin1String(SchedarioChiaviMark))
         return;
-    auto *card = qobject_cast<TfrmSchedario_Chiavi *>(parentWidget());
-    if (!card)
-        card = qobject_cast<TfrmSchedario_Chiavi *>(Screens().frmSchedario_Chiavi);
-    if (card) {
-        const auto all = slotControls();
-        const std::array<QLabel *, 3> files = {card->lblFile01, card->lblFile02, card->lblFile03};
-        const std::array<QLabel *, 3> descs = {card->lblDesc01, card->lblDesc02, card->lblDesc03};
-        for (int i = 0; i < 3; ++i) {
-            files[i]->setText(TrimControls(all[i].file->text()));
-            descs[i]->setText(TrimControls(all[i].desc->text()));
-        }
+    const auto all = slotControls();
+    TSlots applied;
+    for (int i = 0; i < 3; ++i) {
+        applied.files[i] = TrimControls(all[i].file->text());
+        applied.descs[i] = TrimControls(all[i].desc->text());
     }
+    m_applied = applied;
     accept();
+}
+
+void TfrmAllegaCartella::setSlots(const TSlots &given)
+{
+    const auto all = slotControls();
+    for (int i = 0; i < 3; ++i) {
+        all[i].file->setText(TrimControls(given.files[i]));
+        all[i].desc->setText(TrimControls(given.descs[i]));
+    }
 }
 
 void TfrmAllegaCartella::btnAnnullaClick()

@@ -2,6 +2,9 @@
 // screen, copied into Documenti_Allegati when chosen, written back on "Applica e chiudi".
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <QDialog>
 #include <array>
 
@@ -20,6 +23,17 @@ class TfrmAllegaCartella : public QDialog
     Q_OBJECT
 public:
     explicit TfrmAllegaCartella(QWidget *opener = nullptr);
+
+    // The three slots: document names and descriptions, as the card holds them.
+    struct TSlots
+    {
+        std::array<QString, 3> files;
+        std::array<QString, 3> descs;
+    };
+    // Fills the slots (each text trimmed) before the screen shows.
+    void setSlots(const TSlots &given);
+    // What "Applica e chiudi" hands back for the card; nothing after "Annulla".
+    const std::optional<TSlots> &choice() const { return m_applied; }
 
     QWidget *panContainer = nullptr;
     TRectangle *shpSfondo = nullptr;
@@ -55,6 +69,7 @@ public slots:
     void btnAnnullaClick();
 
 private:
+    std::optional<TSlots> m_applied;
     struct TSlot
     {
         QLineEdit *file;

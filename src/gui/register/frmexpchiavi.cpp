@@ -43,42 +43,72 @@ QString RegisterFillWarning(int position)
         .arg(position);
 }
 
-int FillRegisterGrid(TGridModel &grid)
+QString RegisterUnreadableWarning(const TUnreadableRecords &unreadable)
+{
+    return QStringLiteral("Attenzione: schede dell'archivio non leggibili: %1 (la prima \u00E8 la scheda %2). "
+                          "L'elenco mostra tutte le altre.")
+        .arg(unreadable.count)
+        .arg(unreadable.first);
+}
+
+int FillRegisterGrid(TGridModel &grid, TUnreadableRecords *unreadable)
 {
     grid.beginFill();
     grid.clearRows();
-    int reached = 0; // records written into the grid
+    TUnreadableRecords skipped;
+    int index = 0; // next record to read
+    int stoppedAt = 0;
+    QString cells[11];
+    const auto addRow = [&](const TSchedaMateriale &r, int at) {
+        cells[0] = QString::number(at + 1);
+        cells[1] = LoadFieldText(r.Codice);
+        cells[2] = LoadFieldText(r.Tipo);
+        cells[3] = LoadFieldText(r.Utilizzo);
+        cells[4] = LoadFieldText(r.Stato);
+        cells[5] = LoadFieldText(r.Duplicati);
+        cells[6] = LoadFieldText(r.Luogo);
+        cells[7] = LoadFieldText(r.Responsabile);
+        cells[8] = LoadFieldText(r.Recapiti);
+        cells[9] = LoadFieldText(r.Persone);
+        cells[10] = LoadFieldText(r.Note);
+        grid.setRow(grid.rowCount(), cells);
+    };
     try {
         const int n = RegisterStore().count();
         grid.reserveRows(n);
-        grid.addEmptyRows(n);
-        QString cells[11];
-        RegisterStore().scan([&](const TSchedaMateriale &r, int) {
-            if (reached >= n)
-                return false;
-            cells[0] = QString::number(reached + 1);
-            cells[1] = LoadFieldText(r.Codice);
-            cells[2] = LoadFieldText(r.Tipo);
-            cells[3] = LoadFieldText(r.Utilizzo);
-            cells[4] = LoadFieldText(r.Stato);
-            cells[5] = LoadFieldText(r.Duplicati);
-            cells[6] = LoadFieldText(r.Luogo);
-            cells[7] = LoadFieldText(r.Responsabile);
-            cells[8] = LoadFieldText(r.Recapiti);
-            cells[9] = LoadFieldText(r.Persone);
-            cells[10] = LoadFieldText(r.Note);
-            grid.setRow(reached, cells);
-            ++reached;
-            return true;
-        });
-        grid.endFill();
-        // A register that shrank while it was read leaves rows that no record reached.
-        return reached < n ? reached + 1 : 0;
+        // Along the register in one scan; where it fails, record by record from there, so a
+        // fault costs only the records it really touches.
+        try {
+            RegisterStore().scan([&](const TSchedaMateriale &r, int at) {
+                if (at >= n)
+                    return false;
+                addRow(r, at);
+                index = at + 1;
+                return true;
+            });
+        } catch (const FileError &) {
+        }
+        for (; index < n; ++index) {
+            TSchedaMateriale r;
+            try {
+                r = RegisterStore().read(index);
+            } catch (const FileError &) {
+                if (RegisterStore().count() <= index)
+                    throw; // the register ended early: nothing more to read
+                // One unreadable record must not hide the ones after it.
+                skipped.add(index + 1);
+                continue;
+            }
+            addRow(r, index);
+        }
     } catch (const FileError &) {
-        // The rows read so far stay; the rows not reached stay empty.
-        grid.endFill();
-        return reached + 1;
+        // The rows read so far stay.
+        stoppedAt = index + 1;
     }
+    grid.endFill();
+    if (unreadable)
+        *unreadable = skipped;
+    return stoppedAt;
 }
 
 TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
@@ -112,7 +142,10 @@ TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
 
 void TfrmExpChiavi::FormShow()
 {
-    const int stoppedAt = FillRegisterGrid(*grid());
+    TUnreadableRecords unreadable;
+    const int stoppedAt = FillRegisterGrid(*grid(), &unreadable);
     if (stoppedAt > 0)
         SetFillWarning(RegisterFillWarning(stoppedAt));
+    else if (unreadable.count > 0)
+        SetFillWarning(RegisterUnreadableWarning(unreadable));
 }

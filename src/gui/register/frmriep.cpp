@@ -1,11 +1,9 @@
-#include "core/base/fileerror.h"
 #include "gui/register/frmriep.h"
 
+#include "core/base/fileerror.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
-#include "gui/register/recordtransfer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -175,10 +173,12 @@ void TfrmRiepBase::lstRecordsDblClick()
         // The file is read again: a record changed since the list was filled no longer matches.
         FindRecordsByLine(
             lstRecords->selectedText(), [filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); },
-            [this](const TSchedaMateriale &record, int position) { TransferRecord(record, position); });
-        AfterTransfer();
+            [this](const TSchedaMateriale &record, int position) {
+                m_result.chosen = TChosenRecord{record, position};
+            });
+        m_result.registerRead = true;
     } catch (const FileError &) {
-        // The list closes without a message; what reached the opener stays.
+        // The list closes without a message; a record found before the fault is still handed back.
     }
     accept();
 }
@@ -190,34 +190,10 @@ void TfrmRiepBase::btnChiudiClick()
 
 void TfrmRiepBase::FormClose()
 {
-    lstRecords->clear();
-}
-
-void TfrmRiepBase::TransferRecord(const TSchedaMateriale &, int)
-{
-}
-
-void TfrmRiepBase::AfterTransfer()
-{
+    lstRecords->clearLines();
 }
 
 // ---- The members --------------------------------------------------------------
-
-namespace {
-
-void ClickScreenButton(QWidget *screen, const QString &name)
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(FindScreenControl(screen, name)))
-        button->click();
-}
-
-void HideStartPanel(QWidget *screen)
-{
-    if (QWidget *panel = FindScreenControl(screen, QStringLiteral("panAvvio")))
-        panel->hide();
-}
-
-} // namespace
 
 TfrmRiepChiaviRitiro::TfrmRiepChiaviRitiro(QWidget *opener)
     : TfrmRiepBase(opener,
@@ -226,32 +202,10 @@ TfrmRiepChiaviRitiro::TfrmRiepChiaviRitiro(QWidget *opener)
 {
 }
 
-void TfrmRiepChiaviRitiro::TransferRecord(const TSchedaMateriale &record, int position)
-{
-    ApplyTransfer(parentWidget(), WithdrawalTransferTable(), record, position);
-    HideStartPanel(parentWidget());
-}
-
-void TfrmRiepChiaviRitiro::AfterTransfer()
-{
-    ClickScreenButton(parentWidget(), QStringLiteral("impRitiro"));
-}
-
 TfrmRiepChiaviRiconsegna::TfrmRiepChiaviRiconsegna(QWidget *opener)
     : TfrmRiepBase(opener, {QStringLiteral(" Elenco materiali da riconsegnare"),
                             QStringLiteral("Elenco materiali da riconsegnare"), TListFilter::Withdrawn, true, true})
 {
-}
-
-void TfrmRiepChiaviRiconsegna::TransferRecord(const TSchedaMateriale &record, int position)
-{
-    ApplyTransfer(parentWidget(), ReturnTransferTable(), record, position);
-    HideStartPanel(parentWidget());
-}
-
-void TfrmRiepChiaviRiconsegna::AfterTransfer()
-{
-    ClickScreenButton(parentWidget(), QStringLiteral("impRiconsegna"));
 }
 
 TfrmRiepSmarrite::TfrmRiepSmarrite(QWidget *opener)
@@ -259,14 +213,6 @@ TfrmRiepSmarrite::TfrmRiepSmarrite(QWidget *opener)
                    {QStringLiteral(" Elenco materiali non prelevabili"),
                     QStringLiteral("Elenco materiali non prelevabili"), TListFilter::NotWithdrawable, false, true})
 {
-}
-
-void TfrmRiepSmarrite::TransferRecord(const TSchedaMateriale &record, int position)
-{
-    if (auto *card = qobject_cast<TfrmSchedario_Chiavi *>(parentWidget()))
-        card->ShowRecordOnCard(record, position);
-    else
-        ApplyTransfer(parentWidget(), RegisterTransferTable(), record, position);
 }
 
 TfrmRiepDaRiconsegnare::TfrmRiepDaRiconsegnare(QWidget *opener)

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +30,14 @@ public:
     };
 
     const TListKind &kind() const { return m_kind; }
+
+    // What a double-click hands back to the opener, which applies it once the list has closed.
+    struct TResult
+    {
+        bool registerRead = false;           // the register was read again, matched or not
+        std::optional<TChosenRecord> chosen; // the matching record (the last, if several)
+    };
+    const TResult &choice() const { return m_result; }
     // The text of the last find, folded; emptied at every showing.
     const QString &lastFindText() const { return m_lastFindText; }
 
@@ -59,12 +69,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
-    // Writes one matching record into the opener; called for every match in file order.
-    virtual void TransferRecord(const TSchedaMateriale &record, int position);
-    // Runs after the file has been read, matched or not (the operation screens' date and time).
-    virtual void AfterTransfer();
-
 private:
+    TResult m_result;
     TListKind m_kind;
     QString m_lastFindText;
     bool m_shown = false;
@@ -76,10 +82,6 @@ class TfrmRiepChiaviRitiro : public TfrmRiepBase
     Q_OBJECT
 public:
     explicit TfrmRiepChiaviRitiro(QWidget *opener = nullptr);
-
-protected:
-    void TransferRecord(const TSchedaMateriale &record, int position) override;
-    void AfterTransfer() override;
 };
 
 // Articles out of the store; a double-click fills the return screen.
@@ -88,10 +90,6 @@ class TfrmRiepChiaviRiconsegna : public TfrmRiepBase
     Q_OBJECT
 public:
     explicit TfrmRiepChiaviRiconsegna(QWidget *opener = nullptr);
-
-protected:
-    void TransferRecord(const TSchedaMateriale &record, int position) override;
-    void AfterTransfer() override;
 };
 
 // Articles marked as not withdrawable; a double-click puts the record on the register card.
@@ -100,9 +98,6 @@ class TfrmRiepSmarrite : public TfrmRiepBase
     Q_OBJECT
 public:
     explicit TfrmRiepSmarrite(QWidget *opener = nullptr);
-
-protected:
-    void TransferRecord(const TSchedaMateriale &record, int position) override;
 };
 
 // Articles out of the store, for the history query: look only.

@@ -359,34 +359,44 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
 
 // ---- Buttons that open the other register dialogs ---------------------------------------
 
-// Each opens its per-use dialog through OpenDialog<T>(this, ...). The dialogs write
-// whatever they hand back straight into this card, so nothing happens after they close.
+// Each opens its per-use dialog through OpenDialog<T>(this, ...), or OpenForResult<T> where
+// the dialog hands a choice back, which this card then applies.
 
 void TfrmSchedario_Chiavi::cmdTrovaClick()
 {
     // Search: its lblMemory set to "schedario_chiavi" before it shows.
-    OpenDialog<TfrmTrovaSchedario_Chiavi>(
+    const auto choice = OpenForResult<TfrmTrovaSchedario_Chiavi>(
         this, [](TfrmTrovaSchedario_Chiavi &d) { d.lblMemory->setText(QLatin1String(SchedarioChiaviMark)); });
+    if (choice.chosen)
+        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
 }
 
 void TfrmSchedario_Chiavi::cmdFileClick()
 {
     // Attachments: the six texts of the card's hidden labels; "Applica e chiudi" writes them back.
-    OpenDialog<TfrmAllegaCartella>(this, [this](TfrmAllegaCartella &d) {
+    const std::array<QLabel *, 3> files = {lblFile01, lblFile02, lblFile03};
+    const std::array<QLabel *, 3> descs = {lblDesc01, lblDesc02, lblDesc03};
+    TfrmAllegaCartella::TSlots current;
+    for (int i = 0; i < 3; ++i) {
+        current.files[i] = Trimmed(files[i]);
+        current.descs[i] = Trimmed(descs[i]);
+    }
+    const auto applied = OpenForResult<TfrmAllegaCartella>(this, [&](TfrmAllegaCartella &d) {
         d.lblMemory->setText(QLatin1String(SchedarioChiaviMark));
-        d.txtFile01->setText(Trimmed(lblFile01));
-        d.txtDesc01->setText(Trimmed(lblDesc01));
-        d.txtFile02->setText(Trimmed(lblFile02));
-        d.txtDesc02->setText(Trimmed(lblDesc02));
-        d.txtFile03->setText(Trimmed(lblFile03));
-        d.txtDesc03->setText(Trimmed(lblDesc03));
+        d.setSlots(current);
     });
+    if (!applied)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        files[i]->setText(applied->files[i]);
+        descs[i]->setText(applied->descs[i]);
+    }
 }
 
 void TfrmSchedario_Chiavi::cmdStampaClick()
 {
     // Card print: reads the texts shown on this card.
-    OpenDialog<TfrmStampaScheda_Chiave>(this);
+    RunModalDialog(new TfrmStampaScheda_Chiave(this, ReadCardValues(this)));
 }
 
 void TfrmSchedario_Chiavi::cmdEsportaClick()
@@ -397,8 +407,10 @@ void TfrmSchedario_Chiavi::cmdEsportaClick()
 
 void TfrmSchedario_Chiavi::cmdSmarriteClick()
 {
-    // Non-withdrawable list: puts the chosen record on this card.
-    OpenDialog<TfrmRiepSmarrite>(this);
+    // Non-withdrawable list: the chosen record comes on this card.
+    const auto choice = OpenForResult<TfrmRiepSmarrite>(this);
+    if (choice.chosen)
+        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
 }
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()

@@ -234,6 +234,7 @@ void TfrmSchedario_Chiavi::buildControls()
     for (int i = 0; i < ring.size(); ++i) {
         ApplyPaintedFocus(ring[i]);
         SetEnterNext(ring[i], ring[(i + 1) % ring.size()]);
+        RestrictToStorableText(ring[i], panInfo);
     }
     ApplyReadOnlyFill(txtStato, Argb(Colors::Beige));
     SetEnterNext(txtStato, txtDuplicati);

@@ -72,32 +72,32 @@ TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind)
     return t;
 }
 
-TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener)
-    : TfrmStampaScheda(opener, ReportTemplates::MaterialCard)
+TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener, TCardValues card)
+    : TfrmStampaScheda(opener, ReportTemplates::MaterialCard), m_card(std::move(card))
 {
 }
 
 void TfrmStampaScheda_Chiave::FillReport(TReport &report)
 {
-    FillCardReport(report, ReadCardValues(parentWidget()), Now());
+    FillCardReport(report, m_card, Now());
 }
 
-TfrmStampaScheda_Ritiro::TfrmStampaScheda_Ritiro(QWidget *opener)
-    : TfrmStampaScheda(opener, ReportTemplates::WithdrawalForm)
+TfrmStampaScheda_Ritiro::TfrmStampaScheda_Ritiro(QWidget *opener, TFormTexts texts)
+    : TfrmStampaScheda(opener, ReportTemplates::WithdrawalForm), m_texts(std::move(texts))
 {
 }
 
 void TfrmStampaScheda_Ritiro::FillReport(TReport &report)
 {
-    FillFormReport(report, TFormKind::Withdrawal, ReadFormTexts(parentWidget(), TFormKind::Withdrawal), Now());
+    FillFormReport(report, TFormKind::Withdrawal, m_texts, Now());
 }
 
-TfrmStampaScheda_Riconsegna::TfrmStampaScheda_Riconsegna(QWidget *opener)
-    : TfrmStampaScheda(opener, ReportTemplates::ReturnForm)
+TfrmStampaScheda_Riconsegna::TfrmStampaScheda_Riconsegna(QWidget *opener, TFormTexts texts)
+    : TfrmStampaScheda(opener, ReportTemplates::ReturnForm), m_texts(std::move(texts))
 {
 }
 
 void TfrmStampaScheda_Riconsegna::FillReport(TReport &report)
 {
-    FillFormReport(report, TFormKind::Return, ReadFormTexts(parentWidget(), TFormKind::Return), Now());
+    FillFormReport(report, TFormKind::Return, m_texts, Now());
 }

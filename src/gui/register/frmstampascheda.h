@@ -34,7 +34,7 @@ public slots:
 
 protected:
     TfrmStampaScheda(QWidget *opener, const QString &templatePath);
-    // Sets the sheet's texts from the opener's controls.
+    // Sets the sheet's texts from what the screen was given.
     virtual void FillReport(TReport &report) = 0;
 
 private:
@@ -46,10 +46,14 @@ class TfrmStampaScheda_Chiave : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    explicit TfrmStampaScheda_Chiave(QWidget *opener = nullptr);
+    // The texts to print come with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Chiave(QWidget *opener, TCardValues card);
 
 protected:
     void FillReport(TReport &report) override;
+
+private:
+    TCardValues m_card;
 };
 
 // The withdrawal form, from the withdrawal screen's fields.
@@ -57,10 +61,14 @@ class TfrmStampaScheda_Ritiro : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    explicit TfrmStampaScheda_Ritiro(QWidget *opener = nullptr);
+    // The texts to print come with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Ritiro(QWidget *opener, TFormTexts texts);
 
 protected:
     void FillReport(TReport &report) override;
+
+private:
+    TFormTexts m_texts;
 };
 
 // The return form, from the return screen's fields.
@@ -68,12 +76,16 @@ class TfrmStampaScheda_Riconsegna : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    explicit TfrmStampaScheda_Riconsegna(QWidget *opener = nullptr);
+    // The texts to print come with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Riconsegna(QWidget *opener, TFormTexts texts);
 
 protected:
     void FillReport(TReport &report) override;
+
+private:
+    TFormTexts m_texts;
 };
 
-// The texts a form prints, read from the named controls of its screen.
+// The texts a form prints, as a screen's own named controls hold them.
 TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind);
 TCardValues ReadCardValues(const QWidget *screen);

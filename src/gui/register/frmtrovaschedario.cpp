@@ -1,12 +1,10 @@
-#include "core/base/fileerror.h"
 #include "gui/register/frmtrovaschedario.h"
 
+#include "core/base/fileerror.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
-#include "gui/register/recordtransfer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -224,19 +222,14 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
         const TSearchFilters current = filters();
         const int filled = lblConta->text().trimmed().toInt();
         const bool marked = TrimControls(lblMemory->text()) == QLatin1String(SchedarioChiaviMark);
-        QWidget *opener = parentWidget();
         const TSearchMatcher matcher(current, filled);
         // The file is read again with the filters of the search: a record changed
         // meanwhile no longer matches and is not loaded.
         FindRecordsByLine(
             lstRecords->selectedText(), [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
             [&](const TSchedaMateriale &record, int position) {
-                if (!marked)
-                    return;
-                if (auto *card = qobject_cast<TfrmSchedario_Chiavi *>(opener))
-                    card->ShowRecordOnCard(record, position);
-                else
-                    ApplyTransfer(opener, RegisterTransferTable(), record, position);
+                if (marked)
+                    m_result.chosen = TChosenRecord{record, position};
             });
     } catch (const FileError &) {
         // Any failure closes the screen without a message.
@@ -246,6 +239,6 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
 
 void TfrmTrovaSchedario_Chiavi::FormClose()
 {
-    lstRecords->clear();
+    lstRecords->clearLines();
     lblAttendere->hide();
 }

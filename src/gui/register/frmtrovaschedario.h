@@ -2,6 +2,10 @@
 // all, find and print over the results, and a double-click that opens one on the card.
 #pragma once
 
+#include "core/records/materialrecord.h"
+
+#include <optional>
+
 #include "core/register/materiallist.h"
 
 #include <QDialog>
@@ -48,6 +52,14 @@ public:
     QLabel *lblConta = nullptr;
     QLabel *lblMemory = nullptr;
 
+    // The card chosen by a double-click, for the opener to show once the search has closed;
+    // nothing unless the opener marked the search as its own (lblMemory).
+    struct TResult
+    {
+        std::optional<TChosenRecord> chosen;
+    };
+    const TResult &choice() const { return m_result; }
+
     // ---- Results panel ---------------------------------------------------------
     QWidget *panContainer = nullptr;
     TPicture *imgLogo = nullptr;
@@ -79,6 +91,7 @@ protected:
     void done(int result) override;
 
 private:
+    TResult m_result;
     std::array<QLineEdit *, 10> fields() const;
     QString m_lastFindText;
     bool m_shown = false;

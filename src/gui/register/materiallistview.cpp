@@ -91,7 +91,7 @@ void TMaterialListView::setLines(QStringList lines)
     scrollToTop();
 }
 
-void TMaterialListView::clear()
+void TMaterialListView::clearLines()
 {
     m_lines.clear();
     m_model->setStringList({});

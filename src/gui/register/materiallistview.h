@@ -15,7 +15,7 @@ public:
 
     // Replaces the items with `lines`, sorted once in the lists' order; no item is selected.
     void setLines(QStringList lines);
-    void clear();
+    void clearLines();
     const QStringList &lines() const { return m_lines; }
     int count() const { return int(m_lines.size()); }
     QString itemText(int row) const;

@@ -1,4 +1,4 @@
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 
 #include "core/access/cipher.h"
 #include "core/guide/guidetext.h"

@@ -2,7 +2,7 @@
 // One row per picture; a screen that joins the program adds its row to GuideShots().
 #pragma once
 
-#include "gui/guide/guidepdf.h"
+#include "gui/handbook/guidepdf.h"
 
 #include <QImage>
 #include <QList>

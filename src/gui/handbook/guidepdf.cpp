@@ -1,4 +1,4 @@
-#include "gui/guide/guidepdf.h"
+#include "gui/handbook/guidepdf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPageLayout>

@@ -1,4 +1,4 @@
-#include "gui/guide/guidepictures.h"
+#include "gui/handbook/guidepictures.h"
 
 #include "gui/access/frmpassword.h"
 #include "gui/launcher/frmavvio.h"
@@ -213,7 +213,7 @@ QImage HistoryResults()
     TfrmMenuRiepilogo query;
     query.lblDataInizio->setText(QStringLiteral("01/03/2025"));
     query.lblDataFine->setText(QStringLiteral("31/03/2025"));
-    TfrmRiepilogo results(&query);
+    TfrmRiepilogo results(&query, query.lblDataInizio->text(), query.lblDataFine->text());
     results.show();
     QApplication::processEvents();
     QImage image = Framed(&results);
