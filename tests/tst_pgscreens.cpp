@@ -7,7 +7,7 @@
 #include "core/storage/registerfile.h"
 #include "gui/access/frmpassword.h"
 #include "gui/kit/screenkit.h"
-#include "gui/kit/screenset.h"
+#include "gui/program/screenset.h"
 #include "gui/operations/frmriconsegne.h"
 #include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
