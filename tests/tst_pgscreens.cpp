@@ -5,6 +5,7 @@
 #include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
 #include "core/storage/registerfile.h"
+#include "gui/access/frmcambiapassword.h"
 #include "gui/access/frmpassword.h"
 #include "gui/kit/screenkit.h"
 #include "gui/program/screenset.h"
@@ -184,6 +185,32 @@ private slots:
                                     "poi riprovare.")
                          .arg(choice.server));
         }
+        noRecordFiles();
+    }
+
+    // A password change on a read-only server: the clerk learns why, and the old password stays.
+    void passwordChangeOnAReadOnlyServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLEMARINO");
+        SetStorage(MakeServerStorage(database.choice(), options));
+        QCOMPARE(AccessStore().read(), options.firstPassword);
+        QVERIFY(database.inCluster(
+            QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
+        QVERIFY(database.endSessions());
+        TfrmCambiaPassword change;
+        change.txtPasswordOld->setText(QStringLiteral("girasolemarino"));
+        change.txtPasswordNew->setText(QStringLiteral("nuova"));
+        change.txtConferma->setText(QStringLiteral("nuova"));
+        QTest::mouseClick(change.cmdOK, Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "
+                                "password.\n\r\n\r")
+                     + ReadOnlySituation(Storage().serverStatus().server));
+        QCOMPARE(AccessStore().read(), options.firstPassword);
         noRecordFiles();
     }
 

@@ -300,7 +300,7 @@ private slots:
         QVERIFY2(database.ok(), qPrintable(database.why()));
         const QString db = database.name();
         auto engine = MakeServerStorage(
-            database.choice(fault == StatementTimedOut ? QStringLiteral("options='-c statement_timeout=300'") : ""));
+            database.choice(fault == StatementTimedOut ? QStringLiteral("options='-c statement_timeout=1500'") : ""));
         TSchedaMateriale first = Card(QStringLiteral("K1"));
         QCOMPARE(engine->registerStore().appendNew(first), 1);
         std::unique_ptr<THeldLock> lock;

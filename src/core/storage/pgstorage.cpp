@@ -371,9 +371,11 @@ private:
             QElapsedTimer clock;
             clock.start();
             if (!db.open()) {
-                // libpq's own text is translated; the time taken says whether the link hung.
-                const int limit = m_choice.connectTimeout > 0 ? std::max(m_choice.connectTimeout, 2) * 1000 : 0;
-                const bool hung = limit > 0 && clock.elapsed() >= limit - 250;
+                // libpq's own text is translated; the time taken says whether the link hung. libpq
+                // counts the timeout in whole seconds of the clock (at least 2), so it may end up
+                // to a second early.
+                const int limit = m_choice.connectTimeout > 0 ? (std::max(m_choice.connectTimeout, 2) - 1) * 1000 : 0;
+                const bool hung = limit > 0 && clock.elapsed() >= limit - 100;
                 const QString why = db.lastError().text();
                 db.close();
                 raise(hung ? TServerFault::Timeout : TServerFault::Unreachable, TFileFault::Open, why);
