@@ -1,5 +1,7 @@
 #include "gui/kit/programlook.h"
 
+#include "gui/kit/screenkit.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -14,7 +16,7 @@
 
 namespace {
 
-const QColor FocusRing(0x1E, 0x5A, 0xC8);
+const QColor FocusRing = Argb(Colors::FocusRing);
 
 // Fusion, with a ring drawn round a push button that has the keyboard focus, whatever
 // the way the focus came (Fusion alone marks it faintly, and only after keyboard moves).

@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QToolTip>
 #include <QValidator>
@@ -62,6 +63,7 @@ QString Selector(const QWidget *w)
 }
 
 const char *const FillProperty = "velmoraFill";
+const char *const HoverTextProperty = "velmoraHoverText";
 
 void PaintField(QWidget *field, QColor fill)
 {
@@ -73,6 +75,19 @@ void PaintField(QWidget *field, QColor fill)
         css += QStringLiteral(" %1 QLineEdit { background-color: %2; border: none; }")
                    .arg(Selector(field), fill.name());
     field->setStyleSheet(css);
+}
+
+// At a screen's first showing, when every control exists: pictures and links join the Tab
+// chain after the other controls.
+void OrderTabChainAtFirstShow(QWidget *window)
+{
+    Watch(window, [window, done = false](QObject *, QEvent *e) mutable {
+        if (e->type() == QEvent::Show && !done) {
+            done = true;
+            AppendKeyboardOnlyControls(window);
+        }
+        return false;
+    });
 }
 
 void CentrePanel(QWidget *window, QWidget *panel)
@@ -88,6 +103,7 @@ QWidget *MakePanel(QWidget *window, QSize panelSize)
     panel->setObjectName(QStringLiteral("panContainer"));
     panel->setFixedSize(panelSize);
     CentrePanel(window, panel);
+    OrderTabChainAtFirstShow(window);
     Watch(window, [window, panel](QObject *, QEvent *e) {
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             CentrePanel(window, panel);
@@ -128,6 +144,7 @@ QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
         CentrePanel(holder, panel);
     };
     layout();
+    OrderTabChainAtFirstShow(window);
     Watch(window, [layout](QObject *, QEvent *e) {
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             layout();
@@ -202,15 +219,17 @@ void ApplyProgramFormats()
 // ---- Simple controls --------------------------------------------------------------
 
 TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry, bool clickable)
-    : QAbstractButton(parent)
+    : QAbstractButton(parent), m_clickable(clickable)
 {
     setObjectName(name);
     setGeometry(geometry);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches a picture button; a click never moves the focus to it.
+    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
     setResource(resource);
-    if (clickable)
+    if (clickable) {
         SetHandCursor(this);
-    else
+        setAttribute(Qt::WA_Hover); // repainted as the pointer comes and goes
+    } else
         setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -223,16 +242,33 @@ void TPicture::setResource(const QString &resource)
 namespace {
 
 // A picture rendered once per resource, size and device pixel ratio and shared by every
-// screen that shows it (a list opened again finds its pictures ready).
-QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
+// screen that shows it (a list opened again finds its pictures ready). With a tint, a copy
+// whose drawn pixels are covered by it (the hovered and pressed looks), cached the same way.
+QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio, QColor tint = QColor())
 {
     if (resource.isEmpty() || size.isEmpty())
         return {};
-    const QString key =
-        QStringLiteral("velmora-picture:%1:%2x%3@%4").arg(resource).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = QStringLiteral("velmora-picture:%1:%2x%3@%4:%5")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(tint.isValid() ? tint.name(QColor::HexArgb) : QString());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
+    if (tint.isValid()) {
+        pixmap = RenderedPicture(resource, size, ratio);
+        if (pixmap.isNull())
+            return pixmap;
+        QPainter p(&pixmap);
+        // Only where the picture is drawn: its transparent surround stays transparent.
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
     pixmap = QPixmap((QSizeF(size) * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -260,11 +296,30 @@ QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
 void TPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QPixmap pixmap = RenderedPicture(m_resource, size(), devicePixelRatioF());
+    // A darker copy while pressed and a lighter one under the pointer, so that a click is seen.
+    QColor tint;
+    if (m_clickable && isDown())
+        tint = QColor(0, 0, 0, 70);
+    else if (m_clickable && underMouse() && isEnabled())
+        tint = QColor(255, 255, 255, 80);
+    const QPixmap pixmap = RenderedPicture(m_resource, size(), devicePixelRatioF(), tint);
     if (!pixmap.isNull())
         p.drawPixmap(0, 0, pixmap);
-    if (isDown())
-        p.fillRect(rect(), QColor(0, 0, 0, 30));
+    if (m_clickable && hasFocus())
+        PaintFocusRing(p, rect());
+}
+
+void TPicture::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_clickable && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    // Space presses it as it does any button.
+    QAbstractButton::keyPressEvent(event);
 }
 
 TRectangle::TRectangle(QWidget *parent, const QString &name, const QRect &geometry, QColor fill, QColor border,
@@ -384,11 +439,25 @@ void SetStatusText(QLabel *panInfo, const QString &text)
 
 static const char *const HoverProperty = "velmoraHover";
 
+// A hover text as a name: its words, without the closing full stop.
+static QString WordsOf(const QString &text)
+{
+    QString words = text.trimmed();
+    while (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    return words;
+}
+
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
 {
     if (control->testAttribute(Qt::WA_TransparentForMouseEvents))
         control->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     control->setProperty(HoverProperty, true);
+    // What the status line says of a control also names and describes it for a screen reader.
+    control->setProperty(HoverTextProperty, text);
+    control->setAccessibleDescription(text);
+    if (control->accessibleName().isEmpty())
+        control->setAccessibleName(WordsOf(text));
     for (QWidget *target : MouseTargets(control)) {
         target->setMouseTracking(true);
         Watch(target, [panInfo, text](QObject *, QEvent *e) {
@@ -500,6 +569,95 @@ void SetEnterNext(QWidget *field, QWidget *next)
     });
 }
 
+// ---- Keyboard-only controls, shortcuts and screen readers -----------------------
+
+void PaintFocusRing(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Argb(Colors::FocusRing), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter.restore();
+}
+
+bool IsKeyboardOnlyControl(const QWidget *w)
+{
+    if (auto *picture = qobject_cast<const TPicture *>(w))
+        return picture->isClickable();
+    return qobject_cast<const TTextLink *>(w) != nullptr;
+}
+
+void AppendKeyboardOnlyControls(QWidget *window)
+{
+    QWidget *lastOther = nullptr;
+    QList<QWidget *> controls;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window)
+            continue;
+        if (IsKeyboardOnlyControl(w))
+            controls.append(w);
+        else if (w->focusPolicy() & Qt::TabFocus)
+            lastOther = w;
+    }
+    const auto place = [window](const QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const QWidget *a, const QWidget *b) { return place(a).top() < place(b).top(); });
+    // Rows: a control whose middle lies within the height of a row's first control joins that row.
+    QList<QWidget *> ordered;
+    for (qsizetype first = 0; first < controls.size();) {
+        const QRect head = place(controls.at(first));
+        qsizetype end = first + 1;
+        while (end < controls.size() && place(controls.at(end)).center().y() <= head.bottom())
+            ++end;
+        QList<QWidget *> row = controls.mid(first, end - first);
+        std::stable_sort(row.begin(), row.end(),
+                         [&](const QWidget *a, const QWidget *b) { return place(a).left() < place(b).left(); });
+        ordered += row;
+        first = end;
+    }
+    QWidget *previous = lastOther;
+    for (QWidget *w : ordered) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void SetCaption(QWidget *control, const QString &caption)
+{
+    control->setAccessibleName(caption);
+}
+
+QString WithKeys(const QString &text, const QKeySequence &keys)
+{
+    const QString shown = keys.toString(QKeySequence::PortableText);
+    return text.isEmpty() ? shown : text + QStringLiteral(" (") + shown + QLatin1Char(')');
+}
+
+void SetShortcut(QAbstractButton *button, const QKeySequence &keys)
+{
+    // Tied to the button: Qt offers the keys only while the button is visible and enabled.
+    auto *shortcut = new QShortcut(keys, button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    });
+    QString text = button->property(HoverTextProperty).toString();
+    if (text.isEmpty())
+        text = !button->toolTip().isEmpty() ? button->toolTip() : button->accessibleName();
+    button->setToolTip(WithKeys(text, keys));
+    button->setAccessibleDescription(WithKeys(text, keys));
+}
+
+void SetWindowShortcut(QWidget *window, const QKeySequence &keys, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));
+}
+
 // ---- Text links and waiting notices ---------------------------------------------
 
 TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos)
@@ -510,9 +668,32 @@ TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, 
     f.setUnderline(true);
     setFont(f);
     SetHandCursor(this);
+    setFocusPolicy(Qt::TabFocus);
     setColor(Argb(Colors::DarkBlue));
     move(pos);
     adjustSize();
+}
+
+void TTextLink::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            emit clicked();
+        e->accept();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void TTextLink::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (hasFocus()) {
+        QPainter p(this);
+        PaintFocusRing(p, rect());
+    }
 }
 
 void TTextLink::setColor(QColor c)

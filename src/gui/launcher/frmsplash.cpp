@@ -23,6 +23,7 @@ TfrmSplash::TfrmSplash(QWidget *opener) : QDialog(opener)
     address.remove(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
     lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), address, QPoint(54, 409));
     btnChiudi = MakeCloseButton(p, QRect(473, 402, 160, 34));
+    SetCaption(imgWeb, address);
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
     connect(lnkWeb, &TTextLink::clicked, this, &TfrmSplash::lnkWebClick);

@@ -82,6 +82,7 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
         edit->setGeometry(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22);
         edit->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
         *edits[i] = edit;
+        lblCampo[i]->setBuddy(edit);
         effCampo[i] = ApplyHighlightFrame(edit, QStringLiteral("effCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
     const auto all = fields();
