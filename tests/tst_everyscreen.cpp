@@ -217,12 +217,14 @@ void TestEveryScreen::escapeClosesOnlyDialogsWithCloseButton_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<bool>("closes");
     for (const TScreenCase &c : EveryScreen()) {
-        // The login and the password change lead to each other or end the program (tst_login).
+        // The password change closes back to the login (tst_login), which it needs.
         const QString name = QString::fromLatin1(c.name);
-        if (name == QLatin1String("login") || name == QLatin1String("password change"))
+        if (name == QLatin1String("password change"))
             continue;
-        // The summary's OK is its only way out: Escape would lose the history record.
-        const bool closes = !c.workingScreen && name != QLatin1String("operation summary");
+        // The summary's OK is its only way out: Escape would lose the history record. The login has
+        // no close button: it stays until the password or "Esci".
+        const bool closes = !c.workingScreen && name != QLatin1String("operation summary")
+                            && name != QLatin1String("login");
         QTest::newRow(c.name) << name << closes;
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 const QColor FocusRing = Argb(Colors::FocusRing);
 
-// Fusion, with a ring drawn round a push button that has the keyboard focus, whatever
+// Fusion, with a ring drawn round a push button or check box that has the keyboard focus, whatever
 // the way the focus came (Fusion alone marks it faintly, and only after keyboard moves).
 class TProgramStyle : public QProxyStyle
 {
@@ -29,7 +29,8 @@ public:
                      const QWidget *widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_Enabled)) {
+        const bool ringed = element == CE_PushButton || element == CE_CheckBox;
+        if (ringed && (option->state & State_HasFocus) && (option->state & State_Enabled)) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(QPen(FocusRing, 2));

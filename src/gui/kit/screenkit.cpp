@@ -97,26 +97,40 @@ void CentrePanel(QWidget *window, QWidget *panel)
     panel->move(x, y);
 }
 
-QWidget *MakePanel(QWidget *window, QSize panelSize)
+class TScrollContainer : public QScrollArea
 {
-    auto *panel = new QWidget(window);
-    panel->setObjectName(QStringLiteral("panContainer"));
-    panel->setFixedSize(panelSize);
-    CentrePanel(window, panel);
-    OrderTabChainAtFirstShow(window);
-    Watch(window, [window, panel](QObject *, QEvent *e) {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
-            CentrePanel(window, panel);
-        return false;
-    });
-    return panel;
+public:
+    using QScrollArea::QScrollArea;
+    // A hidden area is resized only when shown: its viewport is placed at once, so that the
+    // controls already stand where they will be seen.
+    void placeViewport() { setViewportMargins(0, 0, 0, 0); }
+};
+
+// Scrolls `area` so that `focused` and the caption tied to it (QLabel::setBuddy) are in view,
+// with room for the highlight frame around the field.
+void ScrollFocusIntoView(QScrollArea *area, QWidget *focused)
+{
+    QWidget *holder = area->widget();
+    QWidget *control = focused;
+    // An editable drop-down field has the focus in its edit part.
+    if (auto *combo = qobject_cast<QComboBox *>(focused->parentWidget()); combo && combo->lineEdit() == focused)
+        control = combo;
+    QRect wanted(control->mapTo(holder, QPoint(0, 0)), control->size());
+    for (QLabel *label : control->window()->findChildren<QLabel *>())
+        if (label->buddy() == control && label->isVisible())
+            wanted |= QRect(label->mapTo(holder, QPoint(0, 0)), label->size());
+    wanted.adjust(-8, -8, 8, 8);
+    area->ensureVisible(wanted.center().x(), wanted.center().y(), wanted.width() / 2, wanted.height() / 2);
+    // Where the two do not fit together, the control itself comes first.
+    area->ensureWidgetVisible(control, 8, 8);
 }
 
-// A working screen's panel sits centred in a scroll area that fills the window: on a display
-// smaller than the panel the panel scrolls instead of being cut off.
-QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
+// The panel sits centred in a scroll area that fills the window: on a display smaller than the
+// window's design (`content`: the panel, or a dialog's whole client area) it scrolls instead of
+// being cut off, and the control that takes the focus is scrolled into view.
+QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize, QSize content)
 {
-    auto *area = new QScrollArea(window);
+    auto *area = new TScrollContainer(window);
     area->setObjectName(QStringLiteral("scrContainer"));
     // A click on a picture must leave the focus where it is: no container may take it.
     area->setFocusPolicy(Qt::NoFocus);
@@ -131,20 +145,31 @@ QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
     auto *panel = new QWidget(holder);
     panel->setObjectName(QStringLiteral("panContainer"));
     panel->setFixedSize(panelSize);
-    auto layout = [window, area, holder, panel] {
+    auto layout = [window, area, holder, panel, content] {
         area->setGeometry(window->rect());
-        // The holder is at least the panel and at least the visible area, so a large window
+        // Scroll bars only where the content (at least the panel) exceeds the window, decided here
+        // rather than by the area, which learns its sizes only once shown.
+        const QSize least = content.isValid() ? content : panel->size();
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        bool across = least.width() > area->width();
+        bool down = least.height() > area->height();
+        across = across || (down && least.width() > area->width() - bar);
+        down = down || (across && least.height() > area->height() - bar);
+        area->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // The holder is at least the content and at least the visible area, so a large window
         // shows no scroll bars and keeps the panel centred.
-        QSize visible = area->size();
-        if (panel->width() > visible.width())
-            visible.rheight() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        if (panel->height() > visible.height())
-            visible.rwidth() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        holder->resize(visible.expandedTo(panel->size()));
+        const QSize visible = area->size() - QSize(down ? bar : 0, across ? bar : 0);
+        holder->resize(visible.expandedTo(least));
         CentrePanel(holder, panel);
+        area->placeViewport();
     };
     layout();
     OrderTabChainAtFirstShow(window);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, holder](QWidget *, QWidget *now) {
+        if (now && holder->isAncestorOf(now))
+            ScrollFocusIntoView(area, now);
+    });
     Watch(window, [layout](QObject *, QEvent *e) {
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             layout();
@@ -177,8 +202,64 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
     window->resize(size);
     window->setMinimumSize(400, 300);
     window->setWindowState(Qt::WindowMaximized);
-    return MakeScrollingPanel(window, panelSize);
+    return MakeScrollingPanel(window, panelSize, QSize());
 }
+
+namespace {
+
+// The window frame's sizes: a window's own once it has been framed; before that, those of the
+// window it opens over (under a window manager the frame is known only after showing).
+QMargins FrameMargins(const QWidget *window)
+{
+    const auto margins = [](const QWidget *w) {
+        const QRect frame = w->frameGeometry(), client = w->geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    if (window->frameGeometry() != window->geometry())
+        return margins(window);
+    const QWidget *opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (opener && opener->isVisible())
+        return margins(opener);
+    return {};
+}
+
+// A dialog larger than the screen's free area is made as large as that area, frame included;
+// its content scrolls. A scroll bar's room is given back where the screen allows.
+void FitDialogToScreen(QDialog *dialog, QSize design)
+{
+    QScreen *screen = dialog->screen();
+    if (!screen)
+        return;
+    const QMargins frame = FrameMargins(dialog);
+    const QSize room = screen->availableGeometry().size()
+                       - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    QSize fit = design.boundedTo(room);
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fit.height() < design.height())
+        fit.setWidth(qMin(design.width() + bar, room.width()));
+    if (fit.width() < design.width())
+        fit.setHeight(qMin(design.height() + bar, room.height()));
+    if (fit != dialog->size())
+        dialog->setFixedSize(fit);
+}
+
+// Moves `placed` (a client rectangle) so that its frame stays on the screen's free area.
+QRect KeepOnScreen(QRect placed, const QRect &screenArea, const QMargins &frame)
+{
+    const QRect room = screenArea.marginsRemoved(frame);
+    if (placed.right() > room.right())
+        placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom())
+        placed.moveBottom(room.bottom());
+    if (placed.left() < room.left())
+        placed.moveLeft(room.left());
+    if (placed.top() < room.top())
+        placed.moveTop(room.top());
+    return placed;
+}
+
+} // namespace
 
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent)
@@ -191,9 +272,10 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
     pal.setColor(QPalette::Window, background);
     dialog->setPalette(pal);
     dialog->setAutoFillBackground(true);
-    Watch(dialog, [dialog, centreOnParent](QObject *, QEvent *e) {
+    Watch(dialog, [dialog, centreOnParent, clientSize](QObject *, QEvent *e) {
         if (e->type() != QEvent::Show)
             return false;
+        FitDialogToScreen(dialog, clientSize);
         QRect area;
         if (centreOnParent && dialog->parentWidget())
             area = dialog->parentWidget()->window()->frameGeometry();
@@ -201,12 +283,42 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
             area = screen->availableGeometry();
         // The client area is placed, not the frame: under a window manager the frame is known only
         // once the window has been framed, so placing the frame put a dialog shown again lower.
-        if (area.isValid())
-            dialog->setGeometry(
-                QRect(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size()));
+        if (!area.isValid())
+            return false;
+        QRect placed(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size());
+        if (QScreen *screen = dialog->screen())
+            placed = KeepOnScreen(placed, screen->availableGeometry(), FrameMargins(dialog));
+        dialog->setGeometry(placed);
         return false;
     });
-    return MakePanel(dialog, panelSize);
+    return MakeScrollingPanel(dialog, panelSize, clientSize);
+}
+
+void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient)
+{
+    const QSize designPanel = panel->size();
+    QList<QPair<QPointer<QWidget>, QRect>> design;
+    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        design.append({child, child->geometry()});
+    const auto apply = [window, panel, designPanel, designClient, design] {
+        const qreal scale = qMin<qreal>(
+            1.0, qMin(qreal(window->width()) / designClient.width(), qreal(window->height()) / designClient.height()));
+        const auto scaled = [scale](const QRect &r) {
+            return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale),
+                         qRound(r.height() * scale));
+        };
+        panel->setFixedSize(scaled(QRect(QPoint(), designPanel)).size());
+        for (const auto &[child, rect] : design)
+            if (child)
+                child->setGeometry(scaled(rect));
+    };
+    apply();
+    // Runs before the scroll area's own layout (the later filter runs first), which then centres it.
+    Watch(window, [apply](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            apply();
+        return false;
+    });
 }
 
 void ApplyProgramFormats()
@@ -575,9 +687,12 @@ void PaintFocusRing(QPainter &painter, const QRect &rect)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Argb(Colors::FocusRing), 2));
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Argb(Colors::FocusRing), 2));
     painter.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    // A white line inside, so that the ring stands out on a dark picture as on a light one.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRoundedRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
     painter.restore();
 }
 

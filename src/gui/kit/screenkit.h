@@ -55,6 +55,11 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent = false);
 
+// A working screen made of pictures only (the launcher): where the window is smaller than
+// `designClient`, the panel and every control on it shrink together, so that the whole screen is
+// seen at once instead of scrolled. Called once its controls exist.
+void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient);
+
 // Sets the date format and decimal separator every screen relies on (dd/mm/yyyy, ",").
 void ApplyProgramFormats();
 

@@ -102,6 +102,9 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent)
     SetCaption(imgEsci, QStringLiteral("Esci"));
     SetShortcut(imgGuida, QKeySequence(Qt::Key_F1));
 
+    // On a small display the whole launcher is seen at once.
+    ShrinkPanelToWindow(this, panContainer, QSize(1016, 713));
+
     connect(imgApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(imgApp02, &TPicture::clicked, this, &TfrmAvvio::imgApp02Click);

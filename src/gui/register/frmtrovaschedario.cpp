@@ -56,7 +56,8 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
     ApplyDialogGradient(this);
 
     // ---- Filter panel, in front at first -----------------------------------------
-    panAvvio = new QWidget(this);
+    // Beside the results panel, scrolling with it on a small display.
+    panAvvio = new QWidget(panContainer->parentWidget());
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
     panAvvio->setGeometry(
         QRect(QPoint((ClientSize.width() - PanelSize.width()) / 2, (ClientSize.height() - PanelSize.height()) / 2),
