@@ -56,9 +56,9 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
 
     bkgAnno = new TRectangle(p, QStringLiteral("bkgAnno"), QRect(48, 286, 128, 115), LightBlue, Argb(Colors::White));
     bkgAnno->setBorder(Argb(Colors::White), 2);
-    titAnno = MakeLabel(p, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(72, 319, 1, 1),
+    // Sized to its text: a caption of one pixel was never seen.
+    titAnno = MakeLabel(p, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(72, 319, 0, 0),
                         MakeFont(QStringLiteral("Verdana"), 12, true));
-    titAnno->move(72, 319 - titAnno->height() + 2);
     txtAnno = new QLineEdit(p);
     txtAnno->setObjectName(QStringLiteral("txtAnno"));
     txtAnno->setGeometry(72, 338, 80, 24);
@@ -104,10 +104,11 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     effGiornoFine = ApplyHighlightFrame(txtGiornoFine, QStringLiteral("effGiornoFine"));
     effMeseFine = ApplyHighlightFrame(txtMeseFine, QStringLiteral("effMeseFine"));
     const QFont yearFont = MakeFont(QStringLiteral("Verdana"), 18, true);
+    // Navy, as the operation screens' year: white was hardly seen on the light blue.
     lblAnnoInizio = MakeLabel(grpDataInizio, QStringLiteral("lblAnnoInizio"), QStringLiteral("ANNO"),
-                              QRect(234, 42, 80, 26), yearFont, Qt::white);
+                              QRect(234, 42, 80, 26), yearFont, Argb(Colors::Navy));
     lblAnnoFine = MakeLabel(grpDataFine, QStringLiteral("lblAnnoFine"), QStringLiteral("ANNO"), QRect(234, 42, 80, 26),
-                            yearFont, Qt::white);
+                            yearFont, Argb(Colors::Navy));
     lblDataInizio = MakeLabel(p, QStringLiteral("lblDataInizio"), QString(), QRect(0, 0, 100, 20));
     lblDataInizio->hide();
     lblDataFine = MakeLabel(p, QStringLiteral("lblDataFine"), QString(), QRect(0, 0, 100, 20));
