@@ -210,6 +210,13 @@ void TestEveryScreen::picturesDescribedByTheirHoverText()
         QCOMPARE(face->text(QAccessible::Description), QString::fromUtf8(row.description));
         QCOMPARE(face->role(), QAccessible::Button);
     }
+    // A check box keeps its own words as its name; its hover text describes it.
+    QAccessibleInterface *check = QAccessible::queryAccessibleInterface(
+        w->findChild<QWidget *>(QStringLiteral("chkSmarrita")));
+    QVERIFY(check);
+    QCOMPARE(check->text(QAccessible::Name), QStringLiteral("Non prelevabile"));
+    QCOMPARE(check->text(QAccessible::Description),
+             QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile."));
 }
 
 void TestEveryScreen::escapeClosesOnlyDialogsWithCloseButton_data()

@@ -565,10 +565,11 @@ void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
     if (control->testAttribute(Qt::WA_TransparentForMouseEvents))
         control->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     control->setProperty(HoverProperty, true);
-    // What the status line says of a control also names and describes it for a screen reader.
+    // What the status line says of a control also describes it for a screen reader, and names a
+    // picture, which has no text of its own.
     control->setProperty(HoverTextProperty, text);
     control->setAccessibleDescription(text);
-    if (control->accessibleName().isEmpty())
+    if (control->accessibleName().isEmpty() && qobject_cast<TPicture *>(control))
         control->setAccessibleName(WordsOf(text));
     for (QWidget *target : MouseTargets(control)) {
         target->setMouseTracking(true);

@@ -166,7 +166,7 @@ bool IsKeyboardOnlyControl(const QWidget *w);
 void AppendKeyboardOnlyControls(QWidget *window);
 
 // The name a screen reader gives `control`: a picture button's caption, or a field's when no
-// caption label is tied to it (QLabel::setBuddy). A hover text names a control that has none.
+// caption label is tied to it (QLabel::setBuddy). A hover text names a picture that has none.
 void SetCaption(QWidget *control, const QString &caption);
 // `keys` press `button` as a click does, while its screen is active and the button is visible;
 // its tooltip and description show its hover text (or caption) followed by the keys.
