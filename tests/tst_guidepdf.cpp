@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,6 +21,23 @@ QString FlatText(const QString &path)
     return PdfText(path)
         .normalized(QString::NormalizationForm_KC)
         .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// The pixel sizes of the pictures in a PDF, as pdfimages lists them.
+QList<QSize> PictureSizes(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!p.waitForFinished(60000))
+        return {};
+    QList<QSize> sizes;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const QString &line : lines.mid(2)) {
+        const QStringList cells = line.simplified().split(' ');
+        if (cells.size() > 4)
+            sizes << QSize(cells.at(3).toInt(), cells.at(4).toInt());
+    }
+    return sizes;
 }
 
 // Pages on which pdfimages finds a picture, one entry per picture.
@@ -64,6 +82,8 @@ private slots:
     void picturesFollowTheirParagraph();
     void unwritablePathLeavesNothing();
     void renderedPicturesShowTheScreens();
+    void builtGuideShowsWholeScreens();
+    void queryAndResultsShowOneInterval();
 };
 
 void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
@@ -126,7 +146,7 @@ void TestGuidePdf::picturesFollowTheirParagraph()
     const int tall = text.indexOf(QStringLiteral("Figura 1 - Molto alta"));
     const int trova = text.indexOf(QStringLiteral("Il pulsante \"Trova\" permette"));
     const int search = text.indexOf(QStringLiteral("Figura 2 - Dopo la ricerca"));
-    const int nextParagraph = text.indexOf(QStringLiteral("La casella \"Articolo non prelevabile\""));
+    const int nextParagraph = text.indexOf(QStringLiteral("La casella \"Non prelevabile\""));
     QVERIFY(nuovo >= 0 && nuovo < tall && tall < trova && trova < search && search < nextParagraph);
     const int last = text.indexOf(QStringLiteral("Figura 3 - Alla fine dello storico"));
     QVERIFY(last > text.indexOf(QStringLiteral("materiali non ancora riconsegnati")));
@@ -166,6 +186,35 @@ void TestGuidePdf::renderedPicturesShowTheScreens()
                 colours.insert(small.pixel(x, y));
         QVERIFY2(colours.size() > 50, qPrintable(p.caption));
     }
+}
+
+void TestGuidePdf::builtGuideShowsWholeScreens()
+{
+    // The guide written at build time holds every screen at its full size, as drawn here on a
+    // workstation's display: none was fitted to the display the build ran on.
+    const QString path = QStringLiteral(VELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/Guida.pdf");
+    QList<QSize> built = PictureSizes(path);
+    QList<QSize> drawn;
+    for (const TGuidePicture &p : RenderGuidePictures())
+        drawn << p.image.size();
+    const auto order = [](const QSize &a, const QSize &b) {
+        return a.width() != b.width() ? a.width() < b.width() : a.height() < b.height();
+    };
+    std::sort(built.begin(), built.end(), order);
+    std::sort(drawn.begin(), drawn.end(), order);
+    QCOMPARE(built, drawn);
+}
+
+void TestGuidePdf::queryAndResultsShowOneInterval()
+{
+    // The captions name the one interval that the query's picture shows typed and the results show.
+    QStringList captions;
+    for (const TGuideShot &shot : GuideShots())
+        if (shot.topic == GuideTopic::Storico)
+            captions << QString::fromUtf8(shot.caption);
+    QCOMPARE(captions.size(), 2);
+    QVERIFY(captions[0].contains(QStringLiteral("dal 01 Marzo al 31 Marzo 2025")));
+    QVERIFY(captions[1].contains(QStringLiteral("dal 01/03/2025 al 31/03/2025")));
 }
 
 QTEST_MAIN(TestGuidePdf)

@@ -133,6 +133,8 @@ private slots:
     void doubleClickBelowTheLines_data();
     void doubleClickBelowTheLines();
     void lookOnlyListIgnoresDoubleClick();
+    void keysChooseAndOpenLine_data();
+    void keysChooseAndOpenLine();
 
 private:
     std::unique_ptr<TempProgramFolder> m_folder;
@@ -537,6 +539,47 @@ void TestListScreens::lookOnlyListIgnoresDoubleClick()
     QVERIFY(screen.isVisible());
     QVERIFY(!screen.choice().chosen);
     QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
+}
+
+void TestListScreens::keysChooseAndOpenLine_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("keys"); // typed in the list, which has the focus
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("codice"); // what the opener shows afterwards
+    const int down = Qt::Key_Down, up = Qt::Key_Up, enter = Qt::Key_Return;
+    QTest::newRow("available, Down Down Enter") << int(Ritiro) << QList<int>{down, down, enter} << true << "R2";
+    QTest::newRow("available, Down Down Up Enter") << int(Ritiro) << QList<int>{down, down, up, enter} << true << "R1";
+    QTest::newRow("available, End keypad Enter")
+        << int(Ritiro) << QList<int>{int(Qt::Key_End), int(Qt::Key_Enter)} << true << "R2";
+    QTest::newRow("available, Page Down Enter")
+        << int(Ritiro) << QList<int>{int(Qt::Key_PageDown), enter} << true << "R2";
+    QTest::newRow("available, Enter with no line selected") << int(Ritiro) << QList<int>{enter} << false << "old";
+    QTest::newRow("to return, Down Enter") << int(Riconsegna) << QList<int>{down, enter} << true << "W1";
+    QTest::newRow("look-only list, Down Enter") << int(DaRiconsegnare) << QList<int>{down, enter} << false << "old";
+}
+
+void TestListScreens::keysChooseAndOpenLine()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, closes);
+    QFETCH(QString, codice);
+    WriteRegister(*m_folder,
+                  {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
+    const bool out = kind == Ritiro;
+    FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
+                               out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));
+    auto screen = MakeScreen(kind, &target.window);
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    screen->lstRecords->setFocus(Qt::TabFocusReason);
+    for (int key : keys)
+        QTest::keyClick(screen->lstRecords, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(screen->isVisible(), !closes);
+    QCOMPARE(target.text("txtCodice"), codice);
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestListScreens)

@@ -22,6 +22,7 @@ private slots:
     void pictureFollowsResourceAndSize();
     void missingResourceShowsNothing();
     void gradientFollowsColoursAndSize();
+    void pressedDarkerHoveredLighter();
 };
 
 void TestPaintCache::pictureFollowsResourceAndSize()
@@ -93,6 +94,46 @@ void TestPaintCache::gradientFollowsColoursAndSize()
 
     shape->setFill(QColor(Qt::green));
     QCOMPARE(Shot(shape).pixelColor(30, 100), QColor(Qt::green));
+}
+
+void TestPaintCache::pressedDarkerHoveredLighter()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *button = new TPicture(&window, QStringLiteral("cmdSalva"), QStringLiteral(":/pictures/reg_salva.svg"),
+                                QRect(0, 0, 37, 39), true);
+    const QImage normal = Shot(button);
+    const auto lightness = [](const QImage &image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += image.pixelColor(x, y).lightness() * image.pixelColor(x, y).alpha();
+        return sum;
+    };
+    const auto transparent = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).alpha() == 0;
+        return count;
+    };
+    button->setDown(true);
+    const QImage pressed = Shot(button);
+    QVERIFY(lightness(pressed) < lightness(normal));
+    button->setDown(false);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage hovered = Shot(button);
+    QVERIFY(lightness(hovered) > lightness(normal));
+    // Only the drawn part changes: the surround stays see-through.
+    QCOMPARE(transparent(pressed), transparent(normal));
+    QCOMPARE(transparent(hovered), transparent(normal));
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    QCOMPARE(Shot(button), normal);
+    // A plain picture has no such looks.
+    auto *plain = new TPicture(&window, QStringLiteral("icoNote"), QStringLiteral(":/pictures/reg_salva.svg"),
+                               QRect(50, 0, 37, 39));
+    plain->setAttribute(Qt::WA_UnderMouse, true);
+    QCOMPARE(Shot(plain), normal);
 }
 
 QTEST_MAIN(TestPaintCache)

@@ -7,6 +7,7 @@
 #include "gui/register/materiallistview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QFontDatabase>
@@ -24,6 +25,7 @@ private slots:
     void fusionStyle();
     void keysPressFocusedButton_data();
     void keysPressFocusedButton();
+    void focusedButtonShowsRing_data();
     void focusedButtonShowsRing();
     void findFieldEnterThenEnterFinds();
     void escapeDoesWhatCloseDoes();
@@ -82,17 +84,26 @@ void TestProgramLook::keysPressFocusedButton()
     QCOMPARE(count, clicks);
 }
 
+void TestProgramLook::focusedButtonShowsRing_data()
+{
+    QTest::addColumn<bool>("checkBox");
+    QTest::newRow("push button") << false;
+    QTest::newRow("check box") << true;
+}
+
 void TestProgramLook::focusedButtonShowsRing()
 {
+    QFETCH(bool, checkBox);
     QWidget window;
-    auto *button = new QPushButton(QStringLiteral("OK"), &window);
+    QAbstractButton *button = checkBox ? static_cast<QAbstractButton *>(new QCheckBox(QStringLiteral("OK"), &window))
+                                       : new QPushButton(QStringLiteral("OK"), &window);
     button->setGeometry(10, 10, 120, 32);
     auto *other = new QPushButton(QStringLiteral("Esci"), &window);
     other->setGeometry(10, 60, 120, 32);
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto ringPixels = [](QPushButton *b) {
+    auto ringPixels = [](QAbstractButton *b) {
         const QImage image = b->grab().toImage();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)

@@ -59,6 +59,7 @@ private slots:
     void doubleClickLoadsCard_data();
     void doubleClickLoadsCard();
     void doubleClickOnEmptyResultsCloses();
+    void downAndEnterLoadsCard();
     void openedFromRegisterScreen();
 
 private:
@@ -310,6 +311,32 @@ void TestSearchScreen::doubleClickLoadsCard()
     QCOMPARE(card.txtLuogo->text(), luogo);
     QCOMPARE(card.lblPosizione->text(), position);
     QCOMPARE(card.txtCodice->text(), luogo.isEmpty() ? QString() : QStringLiteral("G-1"));
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestSearchScreen::downAndEnterLoadsCard()
+{
+    WriteRegister(*m_folder,
+                  {Placed("A-0", "Scala", "Ufficio", "Nord 0"), Placed("G-1", "Chiave", "Ufficio", "Nord 1")});
+    TfrmSchedario_Chiavi card;
+    card.show();
+    card.ClearCard();
+    TfrmTrovaSchedario_Chiavi screen(&card);
+    screen.lblMemory->setText(QStringLiteral("schedario_chiavi"));
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.btnCercaClick();
+    // From the find field to the list by Tab, down to the second line, Enter.
+    QTest::keyClick(screen.txtTrova, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), screen.lstRecords);
+    QTest::keyClick(screen.lstRecords, Qt::Key_Down);
+    QTest::keyClick(screen.lstRecords, Qt::Key_Down);
+    QTest::keyClick(screen.lstRecords, Qt::Key_Return);
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(card.txtCodice->text(), QStringLiteral("G-1"));
+    QCOMPARE(card.lblPosizione->text(), QStringLiteral("2"));
     QCOMPARE(m_messages->count(), 0);
 }
 

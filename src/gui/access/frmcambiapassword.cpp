@@ -67,6 +67,10 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
     cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 232, 350, 146, 32);
     cmdOK->setEnabled(false);
 
+    lblRigo05->setBuddy(txtPasswordOld);
+    lblRigo06->setBuddy(txtPasswordNew);
+    lblRigo07->setBuddy(txtConferma);
+
     setTabOrder(txtPasswordOld, txtPasswordNew);
     setTabOrder(txtPasswordNew, txtConferma);
     setTabOrder(txtConferma, cmdOK);

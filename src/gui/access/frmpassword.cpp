@@ -46,6 +46,7 @@ TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
     txtPassword = MakePasswordField(p, QStringLiteral("txtPassword"), 36, 222, 230, 22);
     effPassword = ApplyHighlightFrame(txtPassword, QStringLiteral("effPassword"));
     txtPassword->setMaxLength(MaxPasswordLength);
+    lblRigo05->setBuddy(txtPassword);
 
     cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 280, 216, 49, 33);
     cmdOK->setEnabled(false);

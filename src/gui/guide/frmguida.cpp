@@ -48,6 +48,10 @@ TfrmGuida::TfrmGuida(QWidget *opener) : QDialog(opener)
     lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), QStringLiteral("Visualizza guida in formato PDF"),
                            QPoint(44, 500));
     btnChiudi = MakeCloseButton(p, QRect(472, 490, 161, 38));
+    SetCaption(txtGuida, QStringLiteral("Testo della guida"));
+    SetCaption(imgPDF, lnkWeb->text());
+    // Tab leaves the text for the next control.
+    txtGuida->setTabChangesFocus(true);
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
     connect(lnkWeb, &TTextLink::clicked, this, &TfrmGuida::lnkWebClick);

@@ -20,6 +20,9 @@ namespace {
 // Sizes in the document's own units (96 per inch); the layout scales them to the page.
 constexpr int PictureWidth = 600; // A4 less the margins leaves about 640
 constexpr int MaxPictureHeight = 640;
+// Every picture at one scale, the one that gives a working screen (1016 pixels and its frame)
+// the full width: a dialog is as large beside a working screen as on the display.
+constexpr qreal PictureScale = PictureWidth / 1018.0;
 constexpr qreal MarginCm = 2.0;
 const QString FooterText = QStringLiteral("Velmora - Guida all'utilizzo del software");
 
@@ -67,11 +70,11 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
         ++figure;
         const QString name = QStringLiteral("figura%1.png").arg(figure);
         out.images << qMakePair(name, p.image);
-        // Pictures are drawn at a multiple of the screen's pixels; place them at screen size at most.
+        // Pictures are drawn at a multiple of the screen's pixels.
         const qreal ratio = p.image.devicePixelRatio() > 0 ? p.image.devicePixelRatio() : 1.0;
         const int logicalWidth = qMax(1, int(p.image.width() / ratio));
         const int logicalHeight = int(p.image.height() / ratio);
-        int width = qMin(PictureWidth, logicalWidth);
+        int width = qMin(PictureWidth, qRound(logicalWidth * PictureScale));
         if (logicalHeight * width / logicalWidth > MaxPictureHeight)
             width = MaxPictureHeight * logicalWidth / qMax(1, logicalHeight);
         const int height = logicalHeight * width / logicalWidth;
@@ -87,8 +90,9 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
     QList<TGuidePicture> remaining = pictures;
     for (int i = 0; i < topics.size(); ++i) {
         const GuideTopic topic = topics[i];
-        html += QStringLiteral("<h1 style=\"page-break-before: always;\">") + Html(ChapterTitle(i + 1, titles[i]))
-                + QStringLiteral("</h1>");
+        // The chapters follow one another as one document: only the first starts a page.
+        html += (i == 0 ? QStringLiteral("<h1 style=\"page-break-before: always;\">") : QStringLiteral("<h1>"))
+                + Html(ChapterTitle(i + 1, titles[i])) + QStringLiteral("</h1>");
         QList<TGuidePicture> mine;
         for (int k = 0; k < remaining.size();)
             if (remaining[k].topic == topic)
@@ -152,14 +156,14 @@ std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *
     return doc;
 }
 
-// A picture stays with its caption and a heading with its first paragraph: the
+// A picture stays with its caption and a heading with what follows it: the
 // first block of a pair that a page end would split. None when every pair holds.
 int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
 {
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlock next = b.next();
-        const bool keeps = b.text().contains(QChar::ObjectReplacementCharacter) || b.blockFormat().headingLevel() == 2;
+        const bool keeps = b.text().contains(QChar::ObjectReplacementCharacter) || b.blockFormat().headingLevel() > 0;
         if (!keeps || !next.isValid() || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             continue;
         // A block's rectangle keeps its place when its lines move to the next page:

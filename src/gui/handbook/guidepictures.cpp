@@ -11,16 +11,22 @@
 #include "gui/history/frmriepilogo.h"
 #include "gui/operations/frmmenuoperazioni.h"
 #include "gui/operations/frmriconsegne.h"
+#include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
 #include "gui/register/frmallegacartella.h"
 #include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/frmschedariochiavi.h"
+#include "gui/register/frmstampascheda.h"
 #include "gui/register/frmtrovaschedario.h"
 #include "gui/register/recordtransfer.h"
+#include "core/reports/report.h"
+#include "core/reports/sheets.h"
 #include "core/storage/storage.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +279,87 @@ QImage OperationScreen(const TTransferTable &table, int sample, void (T::*now)()
     });
 }
 
+// The history query with the interval of the results picture typed in: March 2025.
+QImage HistoryQuery()
+{
+    return Shot<TfrmMenuRiepilogo>([](TfrmMenuRiepilogo &q) {
+        q.txtAnno->setText(QStringLiteral("2025"));
+        q.txtAnnoKeyUp(); // the year copied beside the months, as typing does
+        q.txtGiornoInizio->setEditText(QStringLiteral("01"));
+        q.txtMeseInizio->setEditText(QStringLiteral("Marzo"));
+        q.txtGiornoFine->setEditText(QStringLiteral("31"));
+        q.txtMeseFine->setEditText(QStringLiteral("Marzo"));
+        q.txtAnno->setFocus();
+    });
+}
+
+// The withdrawal of the first sample, as the list and the typed name leave the screen.
+void FillWithdrawal(TfrmRitiri &s)
+{
+    ApplyTransfer(&s, WithdrawalTransferTable(), SampleRegister().value(0), 1);
+    s.panAvvio->hide();
+    s.impRitiroClick();
+    s.txtPersonaRit->setText(QStringLiteral("Anna Moretti"));
+}
+
+// The withdrawal form of that screen, prepared by the report engine as the print step sends it to
+// the printer, drawn as the printed part of the sheet, three quarters as wide as a working screen.
+QImage PrintedWithdrawalForm()
+{
+    TfrmRitiri screen;
+    FillWithdrawal(screen);
+    TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
+    FillFormReport(report, TFormKind::Withdrawal, ReadFormTexts(&screen, TFormKind::Withdrawal), Now());
+    const TPreparedReport printed = PrepareReport(report);
+    if (printed.pages.isEmpty())
+        return {};
+    const double pixelsPerMm = 0.75 * WorkingScreenSize.width() / printed.paperSize.width();
+    // The sheet down to a margin below its last printed object; the blank rest is left out.
+    double bottom = 0;
+    for (const TReportObject &o : printed.pages.first().objects)
+        bottom = qMax(bottom, o.rect.bottom());
+    const double shownMm = qMin(printed.paperSize.height(), bottom + 12);
+    const QSize paper = QSizeF(printed.paperSize.width() * pixelsPerMm, shownMm * pixelsPerMm).toSize();
+    QImage image(QSize(paper.width() + 2, paper.height() + 2) * Scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(Scale, Scale);
+    p.save();
+    p.translate(1, 1);
+    p.setClipRect(QRect(QPoint(0, 0), paper));
+    PaintPreparedPage(p, printed.pages.first(), pixelsPerMm);
+    p.restore();
+    p.setPen(QColor(0x80, 0x8A, 0x96));
+    p.drawRect(QRectF(0.5, 0.5, paper.width() + 1, paper.height() + 1));
+    p.end();
+    image.setDevicePixelRatio(Scale);
+    return image;
+}
+
+// The summary a return ends with, as the return screen fills it.
+QImage OperationSummary()
+{
+    return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) {
+        const TSchedaMateriale r = SampleRegister().value(1);
+        d.txtCodice->setText(LoadFieldText(r.Codice));
+        d.txtTipo->setText(LoadFieldText(r.Tipo));
+        d.txtUtilizzo->setText(LoadFieldText(r.Utilizzo));
+        d.txtLuogo->setText(LoadFieldText(r.Luogo));
+        d.txtPersone->setText(LoadFieldText(r.Persone));
+        d.txtPersonaRit->setText(QStringLiteral("Luca Ferrari"));
+        d.txtDataRit->setText(QStringLiteral("03/03/2025"));
+        d.txtOraRit->setText(QStringLiteral("08:45"));
+        d.txtPersonaRic->setText(QStringLiteral("Luca Ferrari"));
+        d.txtDataRic->setText(QStringLiteral("07/03/2025"));
+        d.txtOraRic->setText(QStringLiteral("17:20"));
+        for (QLineEdit *e : d.fields())
+            e->setCursorPosition(0);
+        d.btnOK->setFocus();
+    });
+}
+
 QImage GuideWindow()
 {
     return Shot<TfrmGuida>([](TfrmGuida &g) {
@@ -309,16 +396,24 @@ QList<TGuideShot> GuideShots()
              return OperationScreen<TfrmRitiri>(WithdrawalTransferTable(), 0, &TfrmRitiri::impRitiroClick,
                                                 &TfrmRitiri::txtPersonaRit, "Anna Moretti");
          }},
+        {GuideTopic::Operazioni, "Il modulo di ritiro stampato con \"Stampa modulo\", da far firmare",
+         "\"Stampa modulo\"", PrintedWithdrawalForm},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
          [] {
              return OperationScreen<TfrmRiconsegne>(ReturnTransferTable(), 1, &TfrmRiconsegne::impRiconsegnaClick,
                                                     &TfrmRiconsegne::txtPersonaRic, "Luca Ferrari");
          }},
+        {GuideTopic::Operazioni,
+         "Il riepilogo ritiro e riconsegna materiali: con \"OK\" l'operazione entra nello storico", "\"Stampa modulo\"",
+         OperationSummary},
         {GuideTopic::Esportazione, "Lo schedario nella griglia di esportazione: l'icona di Excel crea il file",
          "Il pulsante di esportazione", [] { return Shot<TfrmExpChiavi>(); }},
-        {GuideTopic::Storico, "La richiesta del riepilogo: anno, giorno e mese di inizio e di fine",
-         "\"Visualizza riepilogo\"", [] { return Shot<TfrmMenuRiepilogo>(); }},
-        {GuideTopic::Storico, "Il riepilogo delle operazioni di marzo, in ordine di tipo di articolo",
+        {GuideTopic::Storico,
+         "La richiesta del riepilogo: l'anno, poi giorno e mese della data di inizio e della data di fine "
+         "dell'intervallo (dal 01 Marzo al 31 Marzo 2025)",
+         "\"Visualizza riepilogo\"", HistoryQuery},
+        {GuideTopic::Storico,
+         "Il riepilogo delle operazioni dal 01/03/2025 al 31/03/2025, in ordine alfabetico di tipo di articolo",
          "\"Visualizza riepilogo\"", HistoryResults},
     };
 }

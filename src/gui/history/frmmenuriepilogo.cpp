@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -55,9 +56,9 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
 
     bkgAnno = new TRectangle(p, QStringLiteral("bkgAnno"), QRect(48, 286, 128, 115), LightBlue, Argb(Colors::White));
     bkgAnno->setBorder(Argb(Colors::White), 2);
-    titAnno = MakeLabel(p, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(72, 319, 1, 1),
+    // Sized to its text: a caption of one pixel was never seen.
+    titAnno = MakeLabel(p, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(72, 319, 0, 0),
                         MakeFont(QStringLiteral("Verdana"), 12, true));
-    titAnno->move(72, 319 - titAnno->height() + 2);
     txtAnno = new QLineEdit(p);
     txtAnno->setObjectName(QStringLiteral("txtAnno"));
     txtAnno->setGeometry(72, 338, 80, 24);
@@ -84,24 +85,30 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     grpDataFine = makeGroup(QStringLiteral("grpDataFine"), QStringLiteral(" Data fine intervallo: "),
                             QRect(611, 297, 318, 86));
     const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 11);
+    QList<QLabel *> captions;
     for (QGroupBox *g : {grpDataInizio, grpDataFine}) {
-        MakeLabel(g, QString(), QStringLiteral("Giorno:"), QRect(16, 24, 70, 16), captionFont);
-        MakeLabel(g, QString(), QStringLiteral("Mese:"), QRect(96, 24, 70, 16), captionFont);
+        captions << MakeLabel(g, QString(), QStringLiteral("Giorno:"), QRect(16, 24, 70, 16), captionFont);
+        captions << MakeLabel(g, QString(), QStringLiteral("Mese:"), QRect(96, 24, 70, 16), captionFont);
     }
     txtGiornoInizio = MakeDateField(grpDataInizio, QStringLiteral("txtGiornoInizio"), QRect(17, 42, 72, 24),
                                     DayItems());
     txtMeseInizio = MakeDateField(grpDataInizio, QStringLiteral("txtMeseInizio"), QRect(97, 42, 128, 24), MonthNames());
     txtGiornoFine = MakeDateField(grpDataFine, QStringLiteral("txtGiornoFine"), QRect(17, 42, 72, 24), DayItems());
     txtMeseFine = MakeDateField(grpDataFine, QStringLiteral("txtMeseFine"), QRect(97, 42, 128, 24), MonthNames());
+    captions.at(0)->setBuddy(txtGiornoInizio);
+    captions.at(1)->setBuddy(txtMeseInizio);
+    captions.at(2)->setBuddy(txtGiornoFine);
+    captions.at(3)->setBuddy(txtMeseFine);
     effGiornoInizio = ApplyHighlightFrame(txtGiornoInizio, QStringLiteral("effGiornoInizio"));
     effMeseInizio = ApplyHighlightFrame(txtMeseInizio, QStringLiteral("effMeseInizio"));
     effGiornoFine = ApplyHighlightFrame(txtGiornoFine, QStringLiteral("effGiornoFine"));
     effMeseFine = ApplyHighlightFrame(txtMeseFine, QStringLiteral("effMeseFine"));
     const QFont yearFont = MakeFont(QStringLiteral("Verdana"), 18, true);
+    // Navy, as the operation screens' year: white was hardly seen on the light blue.
     lblAnnoInizio = MakeLabel(grpDataInizio, QStringLiteral("lblAnnoInizio"), QStringLiteral("ANNO"),
-                              QRect(234, 42, 80, 26), yearFont, Qt::white);
+                              QRect(234, 42, 80, 26), yearFont, Argb(Colors::Navy));
     lblAnnoFine = MakeLabel(grpDataFine, QStringLiteral("lblAnnoFine"), QStringLiteral("ANNO"), QRect(234, 42, 80, 26),
-                            yearFont, Qt::white);
+                            yearFont, Argb(Colors::Navy));
     lblDataInizio = MakeLabel(p, QStringLiteral("lblDataInizio"), QString(), QRect(0, 0, 100, 20));
     lblDataInizio->hide();
     lblDataFine = MakeLabel(p, QStringLiteral("lblDataFine"), QString(), QRect(0, 0, 100, 20));
@@ -124,6 +131,14 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     lblAttendere->hide();
     btnChiudi = new TPicture(p, QStringLiteral("btnChiudi"), QStringLiteral(":/pictures/barra_chiudi.svg"),
                              QRect(698, 620, 258, 45), true);
+
+    // Captions name their fields and the pictures their words, for a screen reader.
+    titAnno->setBuddy(txtAnno);
+    SetCaption(btnRiepilogo, QStringLiteral("Visualizza riepilogo"));
+    SetCaption(cmdWeb, lnkWeb->text());
+    SetCaption(btnGuida, QStringLiteral("Guida"));
+    SetCaption(btnChiudi, QStringLiteral("Chiudi"));
+    SetShortcut(btnGuida, QKeySequence(Qt::Key_F1));
 
     setTabOrder(txtAnno, txtGiornoInizio);
     setTabOrder(txtGiornoInizio, txtMeseInizio);

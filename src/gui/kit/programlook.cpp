@@ -1,5 +1,7 @@
 #include "gui/kit/programlook.h"
 
+#include "gui/kit/screenkit.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -14,9 +16,11 @@
 
 namespace {
 
-const QColor FocusRing(0x1E, 0x5A, 0xC8);
+const QColor FocusRing = Argb(Colors::FocusRing);
+const QColor ScrollGroove(0xE6, 0xEB, 0xF0);
+const QColor ScrollThumb(0x4A, 0x74, 0xA0);
 
-// Fusion, with a ring drawn round a push button that has the keyboard focus, whatever
+// Fusion, with a ring drawn round a push button or check box that has the keyboard focus, whatever
 // the way the focus came (Fusion alone marks it faintly, and only after keyboard moves).
 class TProgramStyle : public QProxyStyle
 {
@@ -27,7 +31,8 @@ public:
                      const QWidget *widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_Enabled)) {
+        const bool ringed = element == CE_PushButton || element == CE_CheckBox;
+        if (ringed && (option->state & State_HasFocus) && (option->state & State_Enabled)) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(QPen(FocusRing, 2));
@@ -35,6 +40,28 @@ public:
             painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
             painter->restore();
         }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        // Fusion draws a scroll bar's groove and its thumb from the same Button role, a shade apart:
+        // on the screens' pale gradients the thumb could hardly be told from its groove. Fusion
+        // draws the groove and arrows with a pale Button, then the thumb alone with a steel blue.
+        if (auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option); bar && control == CC_ScrollBar) {
+            QStyleOptionSlider shown(*bar);
+            shown.subControls = bar->subControls & ~SC_ScrollBarSlider;
+            shown.palette.setBrush(QPalette::Button, ScrollGroove);
+            shown.palette.setBrush(QPalette::Window, ScrollGroove);
+            QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+            if (bar->subControls & SC_ScrollBarSlider) {
+                shown.subControls = SC_ScrollBarSlider;
+                shown.palette.setBrush(QPalette::Button, ScrollThumb);
+                QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+            }
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QToolTip>
 #include <QValidator>
@@ -62,6 +63,7 @@ QString Selector(const QWidget *w)
 }
 
 const char *const FillProperty = "velmoraFill";
+const char *const HoverTextProperty = "velmoraHoverText";
 
 void PaintField(QWidget *field, QColor fill)
 {
@@ -75,6 +77,19 @@ void PaintField(QWidget *field, QColor fill)
     field->setStyleSheet(css);
 }
 
+// At a screen's first showing, when every control exists: pictures and links join the Tab
+// chain after the other controls.
+void OrderTabChainAtFirstShow(QWidget *window)
+{
+    Watch(window, [window, done = false](QObject *, QEvent *e) mutable {
+        if (e->type() == QEvent::Show && !done) {
+            done = true;
+            AppendKeyboardOnlyControls(window);
+        }
+        return false;
+    });
+}
+
 void CentrePanel(QWidget *window, QWidget *panel)
 {
     const int x = qMax(0, (window->width() - panel->width()) / 2);
@@ -82,25 +97,40 @@ void CentrePanel(QWidget *window, QWidget *panel)
     panel->move(x, y);
 }
 
-QWidget *MakePanel(QWidget *window, QSize panelSize)
+class TScrollContainer : public QScrollArea
 {
-    auto *panel = new QWidget(window);
-    panel->setObjectName(QStringLiteral("panContainer"));
-    panel->setFixedSize(panelSize);
-    CentrePanel(window, panel);
-    Watch(window, [window, panel](QObject *, QEvent *e) {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
-            CentrePanel(window, panel);
-        return false;
-    });
-    return panel;
+public:
+    using QScrollArea::QScrollArea;
+    // A hidden area is resized only when shown: its viewport is placed at once, so that the
+    // controls already stand where they will be seen.
+    void placeViewport() { setViewportMargins(0, 0, 0, 0); }
+};
+
+// Scrolls `area` so that `focused` and the caption tied to it (QLabel::setBuddy) are in view,
+// with room for the highlight frame around the field.
+void ScrollFocusIntoView(QScrollArea *area, QWidget *focused)
+{
+    QWidget *holder = area->widget();
+    QWidget *control = focused;
+    // An editable drop-down field has the focus in its edit part.
+    if (auto *combo = qobject_cast<QComboBox *>(focused->parentWidget()); combo && combo->lineEdit() == focused)
+        control = combo;
+    QRect wanted(control->mapTo(holder, QPoint(0, 0)), control->size());
+    for (QLabel *label : control->window()->findChildren<QLabel *>())
+        if (label->buddy() == control && label->isVisible())
+            wanted |= QRect(label->mapTo(holder, QPoint(0, 0)), label->size());
+    wanted.adjust(-8, -8, 8, 8);
+    area->ensureVisible(wanted.center().x(), wanted.center().y(), wanted.width() / 2, wanted.height() / 2);
+    // Where the two do not fit together, the control itself comes first.
+    area->ensureWidgetVisible(control, 8, 8);
 }
 
-// A working screen's panel sits centred in a scroll area that fills the window: on a display
-// smaller than the panel the panel scrolls instead of being cut off.
-QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
+// The panel sits centred in a scroll area that fills the window: on a display smaller than the
+// window's design (`content`: the panel, or a dialog's whole client area) it scrolls instead of
+// being cut off, and the control that takes the focus is scrolled into view.
+QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize, QSize content)
 {
-    auto *area = new QScrollArea(window);
+    auto *area = new TScrollContainer(window);
     area->setObjectName(QStringLiteral("scrContainer"));
     // A click on a picture must leave the focus where it is: no container may take it.
     area->setFocusPolicy(Qt::NoFocus);
@@ -115,19 +145,31 @@ QWidget *MakeScrollingPanel(QWidget *window, QSize panelSize)
     auto *panel = new QWidget(holder);
     panel->setObjectName(QStringLiteral("panContainer"));
     panel->setFixedSize(panelSize);
-    auto layout = [window, area, holder, panel] {
+    auto layout = [window, area, holder, panel, content] {
         area->setGeometry(window->rect());
-        // The holder is at least the panel and at least the visible area, so a large window
+        // Scroll bars only where the content (at least the panel) exceeds the window, decided here
+        // rather than by the area, which learns its sizes only once shown.
+        const QSize least = content.isValid() ? content : panel->size();
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        bool across = least.width() > area->width();
+        bool down = least.height() > area->height();
+        across = across || (down && least.width() > area->width() - bar);
+        down = down || (across && least.height() > area->height() - bar);
+        area->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // The holder is at least the content and at least the visible area, so a large window
         // shows no scroll bars and keeps the panel centred.
-        QSize visible = area->size();
-        if (panel->width() > visible.width())
-            visible.rheight() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        if (panel->height() > visible.height())
-            visible.rwidth() -= area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        holder->resize(visible.expandedTo(panel->size()));
+        const QSize visible = area->size() - QSize(down ? bar : 0, across ? bar : 0);
+        holder->resize(visible.expandedTo(least));
         CentrePanel(holder, panel);
+        area->placeViewport();
     };
     layout();
+    OrderTabChainAtFirstShow(window);
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, holder](QWidget *, QWidget *now) {
+        if (now && holder->isAncestorOf(now))
+            ScrollFocusIntoView(area, now);
+    });
     Watch(window, [layout](QObject *, QEvent *e) {
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             layout();
@@ -160,8 +202,64 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
     window->resize(size);
     window->setMinimumSize(400, 300);
     window->setWindowState(Qt::WindowMaximized);
-    return MakeScrollingPanel(window, panelSize);
+    return MakeScrollingPanel(window, panelSize, QSize());
 }
+
+namespace {
+
+// The window frame's sizes: a window's own once it has been framed; before that, those of the
+// window it opens over (under a window manager the frame is known only after showing).
+QMargins FrameMargins(const QWidget *window)
+{
+    const auto margins = [](const QWidget *w) {
+        const QRect frame = w->frameGeometry(), client = w->geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    if (window->frameGeometry() != window->geometry())
+        return margins(window);
+    const QWidget *opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (opener && opener->isVisible())
+        return margins(opener);
+    return {};
+}
+
+// A dialog larger than the screen's free area is made as large as that area, frame included;
+// its content scrolls. A scroll bar's room is given back where the screen allows.
+void FitDialogToScreen(QDialog *dialog, QSize design)
+{
+    QScreen *screen = dialog->screen();
+    if (!screen)
+        return;
+    const QMargins frame = FrameMargins(dialog);
+    const QSize room = screen->availableGeometry().size()
+                       - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    QSize fit = design.boundedTo(room);
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fit.height() < design.height())
+        fit.setWidth(qMin(design.width() + bar, room.width()));
+    if (fit.width() < design.width())
+        fit.setHeight(qMin(design.height() + bar, room.height()));
+    if (fit != dialog->size())
+        dialog->setFixedSize(fit);
+}
+
+// Moves `placed` (a client rectangle) so that its frame stays on the screen's free area.
+QRect KeepOnScreen(QRect placed, const QRect &screenArea, const QMargins &frame)
+{
+    const QRect room = screenArea.marginsRemoved(frame);
+    if (placed.right() > room.right())
+        placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom())
+        placed.moveBottom(room.bottom());
+    if (placed.left() < room.left())
+        placed.moveLeft(room.left());
+    if (placed.top() < room.top())
+        placed.moveTop(room.top());
+    return placed;
+}
+
+} // namespace
 
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent)
@@ -174,9 +272,10 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
     pal.setColor(QPalette::Window, background);
     dialog->setPalette(pal);
     dialog->setAutoFillBackground(true);
-    Watch(dialog, [dialog, centreOnParent](QObject *, QEvent *e) {
+    Watch(dialog, [dialog, centreOnParent, clientSize](QObject *, QEvent *e) {
         if (e->type() != QEvent::Show)
             return false;
+        FitDialogToScreen(dialog, clientSize);
         QRect area;
         if (centreOnParent && dialog->parentWidget())
             area = dialog->parentWidget()->window()->frameGeometry();
@@ -184,12 +283,42 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
             area = screen->availableGeometry();
         // The client area is placed, not the frame: under a window manager the frame is known only
         // once the window has been framed, so placing the frame put a dialog shown again lower.
-        if (area.isValid())
-            dialog->setGeometry(
-                QRect(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size()));
+        if (!area.isValid())
+            return false;
+        QRect placed(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2), dialog->size());
+        if (QScreen *screen = dialog->screen())
+            placed = KeepOnScreen(placed, screen->availableGeometry(), FrameMargins(dialog));
+        dialog->setGeometry(placed);
         return false;
     });
-    return MakePanel(dialog, panelSize);
+    return MakeScrollingPanel(dialog, panelSize, clientSize);
+}
+
+void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient)
+{
+    const QSize designPanel = panel->size();
+    QList<QPair<QPointer<QWidget>, QRect>> design;
+    for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        design.append({child, child->geometry()});
+    const auto apply = [window, panel, designPanel, designClient, design] {
+        const qreal scale = qMin<qreal>(
+            1.0, qMin(qreal(window->width()) / designClient.width(), qreal(window->height()) / designClient.height()));
+        const auto scaled = [scale](const QRect &r) {
+            return QRect(qRound(r.x() * scale), qRound(r.y() * scale), qRound(r.width() * scale),
+                         qRound(r.height() * scale));
+        };
+        panel->setFixedSize(scaled(QRect(QPoint(), designPanel)).size());
+        for (const auto &[child, rect] : design)
+            if (child)
+                child->setGeometry(scaled(rect));
+    };
+    apply();
+    // Runs before the scroll area's own layout (the later filter runs first), which then centres it.
+    Watch(window, [apply](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            apply();
+        return false;
+    });
 }
 
 void ApplyProgramFormats()
@@ -202,15 +331,17 @@ void ApplyProgramFormats()
 // ---- Simple controls --------------------------------------------------------------
 
 TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry, bool clickable)
-    : QAbstractButton(parent)
+    : QAbstractButton(parent), m_clickable(clickable)
 {
     setObjectName(name);
     setGeometry(geometry);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches a picture button; a click never moves the focus to it.
+    setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
     setResource(resource);
-    if (clickable)
+    if (clickable) {
         SetHandCursor(this);
-    else
+        setAttribute(Qt::WA_Hover); // repainted as the pointer comes and goes
+    } else
         setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -223,16 +354,33 @@ void TPicture::setResource(const QString &resource)
 namespace {
 
 // A picture rendered once per resource, size and device pixel ratio and shared by every
-// screen that shows it (a list opened again finds its pictures ready).
-QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
+// screen that shows it (a list opened again finds its pictures ready). With a tint, a copy
+// whose drawn pixels are covered by it (the hovered and pressed looks), cached the same way.
+QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio, QColor tint = QColor())
 {
     if (resource.isEmpty() || size.isEmpty())
         return {};
-    const QString key =
-        QStringLiteral("velmora-picture:%1:%2x%3@%4").arg(resource).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = QStringLiteral("velmora-picture:%1:%2x%3@%4:%5")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(tint.isValid() ? tint.name(QColor::HexArgb) : QString());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
+    if (tint.isValid()) {
+        pixmap = RenderedPicture(resource, size, ratio);
+        if (pixmap.isNull())
+            return pixmap;
+        QPainter p(&pixmap);
+        // Only where the picture is drawn: its transparent surround stays transparent.
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+        return pixmap;
+    }
     pixmap = QPixmap((QSizeF(size) * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
@@ -260,11 +408,30 @@ QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio)
 void TPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QPixmap pixmap = RenderedPicture(m_resource, size(), devicePixelRatioF());
+    // A darker copy while pressed and a lighter one under the pointer, so that a click is seen.
+    QColor tint;
+    if (m_clickable && isDown())
+        tint = QColor(0, 0, 0, 70);
+    else if (m_clickable && underMouse() && isEnabled())
+        tint = QColor(255, 255, 255, 80);
+    const QPixmap pixmap = RenderedPicture(m_resource, size(), devicePixelRatioF(), tint);
     if (!pixmap.isNull())
         p.drawPixmap(0, 0, pixmap);
-    if (isDown())
-        p.fillRect(rect(), QColor(0, 0, 0, 30));
+    if (m_clickable && hasFocus())
+        PaintFocusRing(p, rect());
+}
+
+void TPicture::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_clickable && enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    // Space presses it as it does any button.
+    QAbstractButton::keyPressEvent(event);
 }
 
 TRectangle::TRectangle(QWidget *parent, const QString &name, const QRect &geometry, QColor fill, QColor border,
@@ -384,11 +551,26 @@ void SetStatusText(QLabel *panInfo, const QString &text)
 
 static const char *const HoverProperty = "velmoraHover";
 
+// A hover text as a name: its words, without the closing full stop.
+static QString WordsOf(const QString &text)
+{
+    QString words = text.trimmed();
+    while (words.endsWith(QLatin1Char('.')))
+        words.chop(1);
+    return words;
+}
+
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
 {
     if (control->testAttribute(Qt::WA_TransparentForMouseEvents))
         control->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     control->setProperty(HoverProperty, true);
+    // What the status line says of a control also describes it for a screen reader, and names a
+    // picture, which has no text of its own.
+    control->setProperty(HoverTextProperty, text);
+    control->setAccessibleDescription(text);
+    if (control->accessibleName().isEmpty() && qobject_cast<TPicture *>(control))
+        control->setAccessibleName(WordsOf(text));
     for (QWidget *target : MouseTargets(control)) {
         target->setMouseTracking(true);
         Watch(target, [panInfo, text](QObject *, QEvent *e) {
@@ -500,6 +682,98 @@ void SetEnterNext(QWidget *field, QWidget *next)
     });
 }
 
+// ---- Keyboard-only controls, shortcuts and screen readers -----------------------
+
+void PaintFocusRing(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Argb(Colors::FocusRing), 2));
+    painter.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    // A white line inside, so that the ring stands out on a dark picture as on a light one.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRoundedRect(QRectF(rect).adjusted(2.5, 2.5, -2.5, -2.5), 2, 2);
+    painter.restore();
+}
+
+bool IsKeyboardOnlyControl(const QWidget *w)
+{
+    if (auto *picture = qobject_cast<const TPicture *>(w))
+        return picture->isClickable();
+    return qobject_cast<const TTextLink *>(w) != nullptr;
+}
+
+void AppendKeyboardOnlyControls(QWidget *window)
+{
+    QWidget *lastOther = nullptr;
+    QList<QWidget *> controls;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window)
+            continue;
+        if (IsKeyboardOnlyControl(w))
+            controls.append(w);
+        else if (w->focusPolicy() & Qt::TabFocus)
+            lastOther = w;
+    }
+    const auto place = [window](const QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    std::stable_sort(controls.begin(), controls.end(),
+                     [&](const QWidget *a, const QWidget *b) { return place(a).top() < place(b).top(); });
+    // Rows: a control whose middle lies within the height of a row's first control joins that row.
+    QList<QWidget *> ordered;
+    for (qsizetype first = 0; first < controls.size();) {
+        const QRect head = place(controls.at(first));
+        qsizetype end = first + 1;
+        while (end < controls.size() && place(controls.at(end)).center().y() <= head.bottom())
+            ++end;
+        QList<QWidget *> row = controls.mid(first, end - first);
+        std::stable_sort(row.begin(), row.end(),
+                         [&](const QWidget *a, const QWidget *b) { return place(a).left() < place(b).left(); });
+        ordered += row;
+        first = end;
+    }
+    QWidget *previous = lastOther;
+    for (QWidget *w : ordered) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void SetCaption(QWidget *control, const QString &caption)
+{
+    control->setAccessibleName(caption);
+}
+
+QString WithKeys(const QString &text, const QKeySequence &keys)
+{
+    const QString shown = keys.toString(QKeySequence::PortableText);
+    return text.isEmpty() ? shown : text + QStringLiteral(" (") + shown + QLatin1Char(')');
+}
+
+void SetShortcut(QAbstractButton *button, const QKeySequence &keys)
+{
+    // Tied to the button: Qt offers the keys only while the button is visible and enabled.
+    auto *shortcut = new QShortcut(keys, button);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    });
+    QString text = button->property(HoverTextProperty).toString();
+    if (text.isEmpty())
+        text = !button->toolTip().isEmpty() ? button->toolTip() : button->accessibleName();
+    button->setToolTip(WithKeys(text, keys));
+    button->setAccessibleDescription(WithKeys(text, keys));
+}
+
+void SetWindowShortcut(QWidget *window, const QKeySequence &keys, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));
+}
+
 // ---- Text links and waiting notices ---------------------------------------------
 
 TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos)
@@ -510,9 +784,32 @@ TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, 
     f.setUnderline(true);
     setFont(f);
     SetHandCursor(this);
+    setFocusPolicy(Qt::TabFocus);
     setColor(Argb(Colors::DarkBlue));
     move(pos);
     adjustSize();
+}
+
+void TTextLink::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            emit clicked();
+        e->accept();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void TTextLink::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (hasFocus()) {
+        QPainter p(this);
+        PaintFocusRing(p, rect());
+    }
 }
 
 void TTextLink::setColor(QColor c)

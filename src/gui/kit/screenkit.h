@@ -14,6 +14,7 @@
 #include <functional>
 
 class QDialog;
+class QKeySequence;
 class QLineEdit;
 class QPainter;
 
@@ -37,6 +38,8 @@ inline constexpr quint32 Navy = 0xFF000080;
 inline constexpr quint32 StatusBar = 0xFF3030DD;
 inline constexpr quint32 TileBorder = 0xFFD8E5EF;
 inline constexpr quint32 LightGrey = 0xFFEEEDED;
+// The ring round the control that has the keyboard focus, pictures and links included.
+inline constexpr quint32 FocusRing = 0xFF1E5AC8;
 } // namespace Colors
 
 // ---- Windows --------------------------------------------------------------
@@ -52,13 +55,20 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent = false);
 
+// A working screen made of pictures only (the launcher): where the window is smaller than
+// `designClient`, the panel and every control on it shrink together, so that the whole screen is
+// seen at once instead of scrolled. Called once its controls exist.
+void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient);
+
 // Sets the date format and decimal separator every screen relies on (dd/mm/yyyy, ",").
 void ApplyProgramFormats();
 
 // ---- Simple controls -------------------------------------------------------
 
 // A picture drawn from an SVG (or PNG) resource at the widget's size. Mouse-transparent
-// unless it is clickable; then it shows the hand cursor and emits clicked().
+// unless it is clickable; then it shows the hand cursor and emits clicked(), is lighter under
+// the pointer and darker while pressed, and is reached by Tab (never focused by a click) with
+// the focus ring; Enter and Space press it.
 // The resource is read and rendered at the first paint, once per size and device pixel
 // ratio for the whole program; later paints copy the rendered pixmap.
 class TPicture : public QAbstractButton
@@ -69,12 +79,15 @@ public:
                       bool clickable = false);
     void setResource(const QString &resource);
     QString resource() const { return m_resource; }
+    bool isClickable() const { return m_clickable; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_resource;
+    bool m_clickable = false;
 };
 
 // A rectangle: plain fill or vertical gradient, optional border, optional rounding.
@@ -141,6 +154,28 @@ void SetEnterNext(QWidget *field, QWidget *next);
 // Enter in `field` runs `action` instead (e.g. presses a button).
 void SetEnterAction(QWidget *field, std::function<void()> action);
 
+// ---- Keyboard-only controls, shortcuts and screen readers ------------------
+
+// Draws the focus ring inside `rect` (pictures and links, which have no frame of their own).
+void PaintFocusRing(QPainter &painter, const QRect &rect);
+// Pictures and links: Tab reaches them, a click never gives them the focus.
+bool IsKeyboardOnlyControl(const QWidget *w);
+// Puts the keyboard-only controls of `window` after its other Tab stops, in reading order (rows
+// from top to bottom, left to right in a row), leaving the order of the other stops as it is.
+// Every screen's window does this at its first showing.
+void AppendKeyboardOnlyControls(QWidget *window);
+
+// The name a screen reader gives `control`: a picture button's caption, or a field's when no
+// caption label is tied to it (QLabel::setBuddy). A hover text names a picture that has none.
+void SetCaption(QWidget *control, const QString &caption);
+// `keys` press `button` as a click does, while its screen is active and the button is visible;
+// its tooltip and description show its hover text (or caption) followed by the keys.
+void SetShortcut(QAbstractButton *button, const QKeySequence &keys);
+// `keys` run `action` while `window` is the active window.
+void SetWindowShortcut(QWidget *window, const QKeySequence &keys, std::function<void()> action);
+// The hover text or caption followed by the keys: "Salva la scheda corrente in archivio. (Ctrl+S)".
+QString WithKeys(const QString &text, const QKeySequence &keys);
+
 // ---- Text links and waiting notices -----------------------------------------
 
 // Dark blue underlined Tahoma 14 text with the hand cursor; orange while pressed.
@@ -158,6 +193,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // Reached by Tab like a picture, with the focus ring; Enter and Space follow it.
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     QColor m_color;

@@ -9,6 +9,7 @@
 #include "core/base/services.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QPainter>
 
 namespace {
@@ -87,6 +88,22 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent)
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgCopyright->setToolTip(QStringLiteral("Copyright"));
     imgEsci->setToolTip(QStringLiteral("Esci"));
+    // Each picture is named by the words it shows or by its tooltip.
+    SetCaption(imgInfo, QStringLiteral("Informazioni su Velmora"));
+    SetCaption(imgGuida, QStringLiteral("Guida"));
+    SetCaption(imgApp01, QStringLiteral("Schede dei materiali"));
+    SetCaption(btnApp01, QStringLiteral("Schedario materiali"));
+    SetCaption(imgApp02, QStringLiteral("Consegna e restituzione"));
+    SetCaption(btnApp02, QStringLiteral("Ritiri e riconsegne"));
+    SetCaption(imgApp03, QStringLiteral("Operazioni registrate"));
+    SetCaption(btnApp03, QStringLiteral("Storico operazioni"));
+    SetCaption(imgSito, QStringLiteral("Visita il nostro sito web"));
+    SetCaption(imgCopyright, QStringLiteral("Copyright"));
+    SetCaption(imgEsci, QStringLiteral("Esci"));
+    SetShortcut(imgGuida, QKeySequence(Qt::Key_F1));
+
+    // On a small display the whole launcher is seen at once.
+    ShrinkPanelToWindow(this, panContainer, QSize(1016, 713));
 
     connect(imgApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);

@@ -48,6 +48,7 @@ TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
     imgEmail = new TPicture(client, QStringLiteral("imgEmail"), QStringLiteral(":/pictures/icona_email.svg"),
                             QRect(15, 531, 23, 16), true);
     lnkWeb = new TTextLink(client, QStringLiteral("lnkWeb"), ContactEmailAddress(), QPoint(46, 528));
+    SetCaption(imgEmail, ContactEmailAddress());
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
     connect(lnkWeb, &TTextLink::clicked, this, &TfrmInfo::lnkWebClick);

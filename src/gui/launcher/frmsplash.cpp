@@ -23,6 +23,11 @@ TfrmSplash::TfrmSplash(QWidget *opener) : QDialog(opener)
     address.remove(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
     lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), address, QPoint(54, 409));
     btnChiudi = MakeCloseButton(p, QRect(473, 402, 160, 34));
+    // A pale band behind the link: dark blue on the dark end of the gradient could not be read.
+    shpWeb = new TRectangle(p, QStringLiteral("shpWeb"), QRect(4, 396, lnkWeb->x() + lnkWeb->width() + 10 - 4, 44),
+                            Argb(Colors::White), Argb(Colors::TileBorder), 6);
+    shpWeb->stackUnder(imgWeb);
+    SetCaption(imgWeb, address);
 
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
     connect(lnkWeb, &TTextLink::clicked, this, &TfrmSplash::lnkWebClick);

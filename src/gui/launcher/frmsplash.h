@@ -5,6 +5,7 @@
 
 class QPushButton;
 class TPicture;
+class TRectangle;
 class TTextLink;
 
 // The window caption: the product name, then the maker's credits.
@@ -19,6 +20,7 @@ public:
     QWidget *panContainer = nullptr;
     TPicture *imgLogo = nullptr;
     TPicture *imgWeb = nullptr;
+    TRectangle *shpWeb = nullptr;
     TTextLink *lnkWeb = nullptr;
     QPushButton *btnChiudi = nullptr;
 

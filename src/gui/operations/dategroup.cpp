@@ -105,27 +105,35 @@ TDateTimeGroup BuildDateTimeGroup(QWidget *panel, const QString &suffix, const Q
     g.dateBox = MakeGroupBox(panel, QStringLiteral("grpData") + suffix, dateCaption, QRect(datePos, QSize(470, 100)));
     g.timeBox = MakeGroupBox(panel, QStringLiteral("grpOra") + suffix, timeCaption, QRect(timePos, QSize(210, 100)));
 
-    Caption(g.dateBox, QStringLiteral("titGiorno") + suffix, QStringLiteral("Giorno:"), QRect(16, 26, 80, 18));
+    QLabel *dayCaption = Caption(g.dateBox, QStringLiteral("titGiorno") + suffix, QStringLiteral("Giorno:"),
+                                 QRect(16, 26, 80, 18));
     g.day = MakeDateCombo(g.dateBox, QStringLiteral("txtGiorno") + suffix, DayItems(), QString());
     g.day->setGeometry(16, 48, 70, 28);
-    Caption(g.dateBox, QStringLiteral("titMese") + suffix, QStringLiteral("Mese:"), QRect(104, 26, 80, 18));
+    dayCaption->setBuddy(g.day);
+    QLabel *monthCaption = Caption(g.dateBox, QStringLiteral("titMese") + suffix, QStringLiteral("Mese:"),
+                                   QRect(104, 26, 80, 18));
     g.month = MakeDateCombo(g.dateBox, QStringLiteral("txtMese") + suffix, MonthNames(), QString());
     g.month->setGeometry(104, 48, 150, 28);
+    monthCaption->setBuddy(g.month);
     g.year = MakeLabel(g.dateBox, QStringLiteral("lblAnno") + suffix, QStringLiteral("ANNO"), QRect(272, 40, 110, 44),
                        MakeFont(QStringLiteral("Verdana"), 28, true), Argb(Colors::Navy));
     g.year->setAlignment(Qt::AlignCenter);
     g.now = new TPicture(g.dateBox, nowName, QStringLiteral(":/pictures/oper_adesso.svg"), QRect(400, 34, 52, 52),
                          true);
 
-    Caption(g.timeBox, QStringLiteral("titOre") + suffix, QStringLiteral("Ore:"), QRect(16, 26, 80, 18));
+    QLabel *hourCaption = Caption(g.timeBox, QStringLiteral("titOre") + suffix, QStringLiteral("Ore:"),
+                                  QRect(16, 26, 80, 18));
     g.hour = MakeDateCombo(g.timeBox, QStringLiteral("txtOre") + suffix, HourItems(), QStringLiteral("00"));
     g.hour->setGeometry(16, 48, 70, 28);
+    hourCaption->setBuddy(g.hour);
     MakeLabel(g.timeBox, QStringLiteral("titDuePunti") + suffix, QStringLiteral(":"), QRect(94, 48, 16, 28),
               MakeFont(QStringLiteral("Verdana"), 18, true), Argb(0xFF2F4F4F))
         ->setAlignment(Qt::AlignCenter);
-    Caption(g.timeBox, QStringLiteral("titMinuti") + suffix, QStringLiteral("Minuti:"), QRect(118, 26, 80, 18));
+    QLabel *minuteCaption = Caption(g.timeBox, QStringLiteral("titMinuti") + suffix, QStringLiteral("Minuti:"),
+                                    QRect(118, 26, 80, 18));
     g.minute = MakeDateCombo(g.timeBox, QStringLiteral("txtMinuti") + suffix, MinuteItems(), QStringLiteral("00"));
     g.minute->setGeometry(118, 48, 70, 28);
+    minuteCaption->setBuddy(g.minute);
 
     for (QComboBox *c : g.fields())
         StyleField(c);

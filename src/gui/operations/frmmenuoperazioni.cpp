@@ -6,6 +6,7 @@
 #include "core/text/fieldtext.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 
@@ -49,6 +50,9 @@ TfrmMenuOperazioni::TfrmMenuOperazioni(QWidget *parent) : QWidget(parent)
                             QRect(20, 456, 130, 44), true);
     imgEsci = new TPicture(p, QStringLiteral("imgEsci"), QStringLiteral(":/pictures/pulsante_esci.svg"),
                            QRect(570, 456, 130, 44), true);
+    SetCaption(imgGuida, QStringLiteral("Guida"));
+    SetCaption(imgEsci, QStringLiteral("Esci"));
+    SetShortcut(imgGuida, QKeySequence(Qt::Key_F1));
     lblMemory = new QLabel(QStringLiteral("avvio"), p);
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();

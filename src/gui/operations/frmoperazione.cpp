@@ -1,5 +1,6 @@
 #include "gui/operations/frmoperazione.h"
 
+#include "gui/guide/frmguida.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -126,9 +128,11 @@ void TfrmOperazione::buildControls()
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     int y = 104;
     for (const Row &row : rows) {
-        backgrounds << MakeLabel(p, QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26),
-                                 captionFont, captionColour);
+        QLabel *caption = MakeLabel(p, QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26),
+                                    captionFont, captionColour);
+        backgrounds << caption;
         auto *edit = new QLineEdit(p);
+        caption->setBuddy(edit);
         edit->setObjectName(QString::fromLatin1(row.name));
         edit->setGeometry(298, y, row.width, 26);
         edit->setFont(fieldFont);
@@ -154,8 +158,10 @@ void TfrmOperazione::buildControls()
     person->setGeometry(298, 514, 420, 28);
     person->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
     ApplyPaintedFocus(person);
-    backgrounds << MakeLabel(p, QStringLiteral("titPersona") + m_kind.ownSuffix, m_kind.personCaption,
-                             QRect(48, 515, 236, 26), captionFont, captionColour);
+    QLabel *personCaption = MakeLabel(p, QStringLiteral("titPersona") + m_kind.ownSuffix, m_kind.personCaption,
+                                      QRect(48, 515, 236, 26), captionFont, captionColour);
+    personCaption->setBuddy(person);
+    backgrounds << personCaption;
     QLineEdit *otherPerson = MakeHiddenEdit(p, QStringLiteral("txtPersona") + m_kind.otherSuffix);
     const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
     const TDateTimeGroup &rit = withdrawal ? m_own : m_other;
@@ -221,6 +227,12 @@ void TfrmOperazione::buildControls()
     SetHoverText(btnApplica, panInfo, QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."));
     for (QWidget *w : backgrounds)
         SetClearsStatus(w, panInfo);
+    // The pictures' own captions name them.
+    SetCaption(btnSeleziona, QStringLiteral("Seleziona articolo"));
+    SetCaption(cmdSeleziona, QStringLiteral("Seleziona articolo"));
+    SetCaption(btnStampa, QStringLiteral("Stampa modulo"));
+    SetCaption(btnApplica, QStringLiteral("Applica e chiudi"));
+    SetWindowShortcut(this, QKeySequence(Qt::Key_F1), [this] { OpenGuide(this, GuideTopic::Operazioni); });
 
     setTabOrder(m_own.day, m_own.month);
     setTabOrder(m_own.month, m_own.hour);
@@ -323,9 +335,12 @@ void TfrmOperazione::btnSelezionaClick()
 
 bool TfrmOperazione::focusNextPrevChild(bool next)
 {
-    // Under the selection panel nothing but the person field takes the focus.
+    // Under the selection panel only the person field and the panel's own pictures take the focus.
     if (panAvvio->isVisible()) {
-        ownPerson()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        const QList<QWidget *> ring{ownPerson(), btnSeleziona, cmdSeleziona};
+        const qsizetype at = ring.indexOf(focusWidget());
+        const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ring.size() - 1)) % ring.size();
+        ring.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     return QWidget::focusNextPrevChild(next);

@@ -61,9 +61,10 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(op
     int y = 82;
     for (const Row &row : rows) {
         const QString name = QString::fromLatin1(row.name);
-        MakeLabel(p, QStringLiteral("tit") + name.mid(3), row.caption, QRect(26, y, 190, 26), captionFont,
-                  Argb(0xFF2F4F4F));
+        QLabel *caption = MakeLabel(p, QStringLiteral("tit") + name.mid(3), row.caption, QRect(26, y, 190, 26),
+                                    captionFont, Argb(0xFF2F4F4F));
         auto *edit = new QLineEdit(p);
+        caption->setBuddy(edit);
         edit->setObjectName(name);
         edit->setGeometry(222, y, 400, 26);
         edit->setFont(fieldFont);

@@ -7,6 +7,7 @@
 #include "core/base/services.h"
 
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -39,6 +40,8 @@ TGridView::TGridView(QWidget *parent, const QString &name, const std::vector<TGr
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Tab leaves the grid for the next control; the arrow keys move between its cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // Fixed sizes: no row or column measuring, so a large grid opens at once.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -85,6 +88,8 @@ TfrmGridExport::TfrmGridExport(QWidget *opener, TGridScreenKind kind) : QDialog(
     SetHoverText(cmdEsporta, panInfo, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
     SetHoverText(cmdGuida, panInfo, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     SetHoverText(cmdEsci, panInfo, QStringLiteral("Esci da questo ambiente di lavoro."));
+    SetShortcut(cmdGuida, QKeySequence(Qt::Key_F1));
+    SetCaption(grdRecords, m_kind.sheetName);
     const auto resting = [this] { return m_fillWarning; };
     for (QWidget *w : std::initializer_list<QWidget *>{this, panContainer, grdRecords, shpInfo, shpSfondo})
         SetClearsStatus(w, panInfo, resting);

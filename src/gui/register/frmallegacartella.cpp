@@ -79,6 +79,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         file->setReadOnly(true);
         file->setStyleSheet(QStringLiteral("QLineEdit { color: #808080; }"));
         *files[i] = file;
+        (*fileLabels[i])->setBuddy(file);
 
         *clears[i] = new TPicture(p, QStringLiteral("imgCancella") + nn, QStringLiteral(":/pictures/cancella.svg"),
                                   QRect(370, top + 28, 22, 22), true);
@@ -97,6 +98,8 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         desc->setFont(fieldFont);
         RestrictToStorableText(desc);
         *descs[i] = desc;
+        (*descLabels[i])->setBuddy(desc);
+        SetCaption(*clears[i], QStringLiteral("Cancella ") + (*fileLabels[i])->text().chopped(1).toLower());
     }
 
     btnAnnulla = MakeDialogButton(p, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(312, 456, 126, 32));

@@ -75,6 +75,8 @@ TListPanelControls BuildListPanel(QWidget *panel, int listHeight, const QString 
     c.btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
                                    QRect(675, 488, 150, 30));
     SetEnterNext(c.txtTrova, c.btnTrova);
+    SetCaption(c.txtTrova, QStringLiteral("Trova nell'elenco"));
+    SetCaption(c.lstRecords, QStringLiteral("Elenco materiali"));
     return c;
 }
 

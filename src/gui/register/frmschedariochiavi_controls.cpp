@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -227,6 +228,22 @@ void TfrmSchedario_Chiavi::buildControls()
     // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
     BuildControls(panContainer, table, &panInfo, {this, panContainer});
     txtStato->setReadOnly(true);
+
+    // Each caption names its field for a screen reader and comes into view with it.
+    const QList<QLineEdit *> captioned{txtCodice, txtTipo,         txtUtilizzo, txtStato,  txtDuplicati,
+                                       txtLuogo,  txtResponsabile, txtRecapiti, txtPersone};
+    for (qsizetype i = 0; i < captioned.size(); ++i)
+        m_cardCaptions.at(i)->setBuddy(captioned.at(i));
+    panContainer->findChild<QLabel *>(QStringLiteral("titNote"))->setBuddy(txtNote);
+    // The two wide pictures carry their caption; the others are named by their hover text.
+    SetCaption(cmdFile, QStringLiteral("Allega file"));
+    SetCaption(cmdStampa, QStringLiteral("Stampa"));
+    SetShortcut(cmdSalva, QKeySequence(Qt::CTRL | Qt::Key_S));
+    SetShortcut(cmdNuovo, QKeySequence(Qt::CTRL | Qt::Key_N));
+    SetShortcut(cmdTrova, QKeySequence(Qt::CTRL | Qt::Key_F));
+    SetShortcut(cmdIndietro, QKeySequence(Qt::ALT | Qt::Key_Left));
+    SetShortcut(cmdAvanti, QKeySequence(Qt::ALT | Qt::Key_Right));
+    SetShortcut(cmdGuida, QKeySequence(Qt::Key_F1));
 
     // Focus colours and the Enter ring (the read-only status field is skipped).
     const QList<QLineEdit *> ring{txtCodice,       txtTipo,     txtUtilizzo, txtDuplicati, txtLuogo,

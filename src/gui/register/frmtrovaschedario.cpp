@@ -54,7 +54,8 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
     ApplyDialogGradient(this);
 
     // ---- Filter panel, in front at first -----------------------------------------
-    panAvvio = new QWidget(this);
+    // Beside the results panel, scrolling with it on a small display.
+    panAvvio = new QWidget(panContainer->parentWidget());
     panAvvio->setObjectName(QStringLiteral("panAvvio"));
     panAvvio->setGeometry(
         QRect(QPoint((ClientSize.width() - PanelSize.width()) / 2, (ClientSize.height() - PanelSize.height()) / 2),
@@ -80,6 +81,7 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
         edit->setGeometry(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22);
         edit->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
         *edits[i] = edit;
+        lblCampo[i]->setBuddy(edit);
         effCampo[i] = ApplyHighlightFrame(edit, QStringLiteral("effCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
     const auto all = fields();

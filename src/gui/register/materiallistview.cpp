@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -107,6 +108,28 @@ void TMaterialListView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QListView::mousePressEvent(event);
+}
+
+void TMaterialListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Without a selected line Enter does nothing: a stray key must not close the list.
+        if (selectedRow() >= 0 && !event->isAutoRepeat())
+            emit listDoubleClicked();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+QModelIndex TMaterialListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With no line chosen yet, End and the page keys count from the first line (Qt would stop at it).
+    const bool jump = action == MoveEnd || action == MovePageDown || action == MovePageUp;
+    if (jump && !currentIndex().isValid() && count() > 0)
+        selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
+    return QListView::moveCursor(action, modifiers);
 }
 
 QString TMaterialListView::itemText(int row) const

@@ -29,11 +29,15 @@ public:
     int itemWidth() const { return m_itemWidth; }
 
 signals:
-    // A double-click anywhere in the list, also on an empty list.
+    // A double-click anywhere in the list, also on an empty list, or Enter on a selected line.
     void listDoubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Enter on the selected line opens it as a double-click does; the arrow and page keys move
+    // the selection.
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     QStringListModel *m_model = nullptr;
