@@ -306,7 +306,7 @@ void TestSearchScreen::doubleClickLoadsCard()
     const auto choice = screen->choice();
     delete screen;
     if (choice.chosen)
-        card.ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
+        card.showRecord(choice.chosen->record, choice.chosen->position);
 
     QCOMPARE(card.txtLuogo->text(), luogo);
     QCOMPARE(card.lblPosizione->text(), position);
