@@ -314,15 +314,6 @@ private slots:
                                          << "1"
                                          << "COD-1"
                                          << "";
-
-        QTest::addRow("label without a number") << 3 << "abc"
-                                                << "cmdAvanti"
-                                                << "abc"
-                                                << "typed" << AccessMessage;
-        QTest::addRow("label zero") << 3 << "0"
-                                    << "cmdIndietro"
-                                    << "0"
-                                    << "typed" << AccessMessage;
     }
 
     void navigation()

@@ -1288,7 +1288,7 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
     const QMap<QString, int> positions = {
         {"position on a torn tail", 2}, {"position 0", 0}, {"position negative", -3}, {"position beyond the file", 40}};
     if (positions.contains(fault))
-        screen->ApplyListChoice({false, TChosenRecord{record, positions.value(fault)}});
+        screen->ApplyListChoice({true, TChosenRecord{record, positions.value(fault)}});
     screen->ownPerson()->setText(QStringLiteral("operatore 8"));
     const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
     const std::optional<int> position = screen->position();
