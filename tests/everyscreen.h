@@ -78,7 +78,7 @@ std::function<TBuiltScreen()> OverWith(Args... args)
 
 inline void HideSelectionPanel(QWidget *w)
 {
-    static_cast<TfrmOperazione *>(w)->panAvvio->hide();
+    static_cast<TfrmOperazione *>(w)->panAvvio()->hide();
 }
 
 inline void ShowSearchResults(QWidget *w)

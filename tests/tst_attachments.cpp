@@ -557,7 +557,7 @@ void TestAttachments::registerScreenOpensDialog()
         d->txtDesc02->setText(QStringLiteral("Foto del trapano"));
         d->btnApplica->click();
     });
-    card.cmdFile->click();
+    card.cmdFile()->click();
     QCOMPARE(opened, 1);
     QCOMPARE(card.attachments().files[1], QStringLiteral("foto.jpg"));
     QCOMPARE(card.attachments().descs[1], QStringLiteral("Foto del trapano"));
@@ -585,7 +585,7 @@ void TestAttachments::registerScreenCancelAndClear()
             QCOMPARE(d->txtFile01->text(), QStringLiteral("nuovo.pdf"));
             d->btnAnnulla->click();
         });
-        card.cmdFile->click();
+        card.cmdFile()->click();
     }
     QCOMPARE(card.attachments().files[0], QStringLiteral("manuale.pdf"));
     QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/nuovo.pdf")), QByteArray("new"));
@@ -597,7 +597,7 @@ void TestAttachments::registerScreenCancelAndClear()
             d->imgCancella01->click();
             d->btnApplica->click();
         });
-        card.cmdFile->click();
+        card.cmdFile()->click();
     }
     QCOMPARE(card.attachments().files[0], QString());
     QCOMPARE(card.attachments().descs[0], QStringLiteral("Manuale"));
@@ -642,11 +642,11 @@ void TestAttachments::attachSaveReopenAndOpen()
 
     TfrmSchedario_Chiavi card;
     card.show();
-    card.txtCodice->setText(QStringLiteral("ATT-12"));
-    card.txtTipo->setText(QStringLiteral("Trapano"));
-    card.txtUtilizzo->setText(QStringLiteral("Manutenzione"));
-    card.txtLuogo->setText(QStringLiteral("Scaffale 3"));
-    card.txtPersone->setText(QStringLiteral("Tecnici"));
+    card.txtCodice()->setText(QStringLiteral("ATT-12"));
+    card.txtTipo()->setText(QStringLiteral("Trapano"));
+    card.txtUtilizzo()->setText(QStringLiteral("Manutenzione"));
+    card.txtLuogo()->setText(QStringLiteral("Scaffale 3"));
+    card.txtPersone()->setText(QStringLiteral("Tecnici"));
     {
         QString next = pdf;
         SetFileChooser([&](const QString &) { return next; });
@@ -659,14 +659,14 @@ void TestAttachments::attachSaveReopenAndOpen()
             d->txtDesc02->setText(QStringLiteral("Foto"));
             d->btnApplica->click();
         });
-        card.cmdFile->click();
+        card.cmdFile()->click();
         SetFileChooser({});
     }
-    card.cmdSalva->click();
+    card.cmdSalva()->click();
     QCOMPARE(recorder.lastText(), QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
-    card.cmdNuovo->click();
+    card.cmdNuovo()->click();
     QCOMPARE(card.attachments().files[0], QString());
-    card.cmdPrimo->click();
+    card.cmdPrimo()->click();
     QCOMPARE(card.attachments().files[0], QStringLiteral("Manuale trapano.pdf"));
     QCOMPARE(card.attachments().descs[1], QStringLiteral("Foto"));
     DialogHook hook([&](QDialog *dialog) {
@@ -676,7 +676,7 @@ void TestAttachments::attachSaveReopenAndOpen()
         QVERIFY(!d->btnApri03->isEnabled());
         d->btnAnnulla->click();
     });
-    card.cmdFile->click();
+    card.cmdFile()->click();
     QCOMPARE(shell.opened, (QStringList{folder.file(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")),
                                         folder.file(QStringLiteral("Documenti_Allegati/foto.jpg"))}));
     QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")), QByteArray("%PDF-1.4 manuale"));

@@ -172,7 +172,7 @@ void TestGuide::guideControls()
     } else if (screen == QLatin1String("register")) {
         auto *w = new TfrmSchedario_Chiavi;
         opener.reset(w);
-        press = [w] { w->cmdGuida->click(); };
+        press = [w] { w->cmdGuida()->click(); };
     } else if (screen == QLatin1String("operations")) {
         auto *w = new TfrmMenuOperazioni;
         opener.reset(w);

@@ -122,7 +122,7 @@ QWidget *TestKeyboardFocus::show(int screen, bool panel)
     if (!QTest::qWaitForWindowActive(w))
         return nullptr;
     if (auto *operation = qobject_cast<TfrmOperazione *>(w))
-        operation->panAvvio->setVisible(panel);
+        operation->panAvvio()->setVisible(panel);
     return w;
 }
 

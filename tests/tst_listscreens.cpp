@@ -82,7 +82,7 @@ struct OperationTarget
     void apply(const TfrmRiepBase::TResult &choice) { screen->ApplyListChoice(choice); }
     // Whether the now picture's date stands in the fields (a list that read the register fills it).
     int dateClicks() const { return screen->ownGroup().day->currentText().isEmpty() ? 0 : 1; }
-    QWidget *panAvvio() const { return screen->panAvvio; }
+    QWidget *panAvvio() const { return screen->panAvvio(); }
 };
 
 } // namespace
@@ -442,10 +442,10 @@ void TestListScreens::nonWithdrawableLoadsRegisterCardLastWins()
     });
     QMetaObject::invokeMethod(&card, "cmdSmarriteClick");
     QVERIFY(listed);
-    QCOMPARE(card.txtCodice->text(), QStringLiteral("M1"));
-    QCOMPARE(card.txtLuogo->text(), QStringLiteral("Secondo"));
-    QCOMPARE(card.lblPosizione->text(), QStringLiteral("3"));
-    QVERIFY(card.chkSmarrita->isChecked());
+    QCOMPARE(card.txtCodice()->text(), QStringLiteral("M1"));
+    QCOMPARE(card.txtLuogo()->text(), QStringLiteral("Secondo"));
+    QCOMPARE(card.lblPosizione()->text(), QStringLiteral("3"));
+    QVERIFY(card.chkSmarrita()->isChecked());
     QCOMPARE(m_messages->count(), 0);
 }
 

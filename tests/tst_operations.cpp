@@ -254,7 +254,7 @@ void TestOperations::select(TfrmOperazione *screen, const QString &codice)
         QVERIFY(list->lstRecords->selectedRow() >= 0);
         list->lstRecordsDblClick();
     });
-    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
+    QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);
     QVERIFY(listed);
 }
 
@@ -265,9 +265,9 @@ void TestOperations::apply(TfrmOperazione *screen, const std::function<void(Tfrm
         QVERIFY(summary);
         if (onSummary)
             onSummary(summary);
-        QTest::mouseClick(summary->btnOK, Qt::LeftButton);
+        QTest::mouseClick(summary->btnOK(), Qt::LeftButton);
     });
-    QTest::mouseClick(screen->btnApplica, Qt::LeftButton);
+    QTest::mouseClick(screen->btnApplica(), Qt::LeftButton);
 }
 
 // ---- Look at creation and showing -----------------------------------------------------------
@@ -302,12 +302,12 @@ void TestOperations::screensAtCreation()
     for (const char *ro :
          {"txtCodice", "txtTipo", "txtUtilizzo", "txtLuogo", "txtResponsabile", "txtRecapiti", "txtPersone"})
         QVERIFY(screen->findChild<QLineEdit *>(ro)->isReadOnly());
-    QCOMPARE(screen->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
-    QCOMPARE(screen->shpInfo->geometry(), QRect(16, 642, 962, 32)); // as on the register screen
+    QCOMPARE(screen->panInfo()->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    QCOMPARE(screen->shpInfo()->geometry(), QRect(16, 642, 962, 32)); // as on the register screen
 
     screen->show();
-    QVERIFY(screen->panAvvio->isVisible());
-    QVERIFY(screen->btnSeleziona->isVisible());
+    QVERIFY(screen->panAvvio()->isVisible());
+    QVERIFY(screen->btnSeleziona()->isVisible());
     QCOMPARE(screen->focusWidget(), screen->ownPerson());
     // Only this operation's group and person are shown.
     QVERIFY(Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
@@ -327,7 +327,7 @@ void TestOperations::screensAtCreation()
         }
     }
     // The two picture buttons end where the article fields end.
-    QCOMPARE(screen->btnApplica->geometry().right(), screen->txtLuogo->geometry().right());
+    QCOMPARE(screen->btnApplica()->geometry().right(), screen->txtLuogo()->geometry().right());
 
     // Hover texts.
     const QString now = kind == Ritiro ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
@@ -344,12 +344,12 @@ void TestOperations::screensAtCreation()
         QWidget *w = screen->findChild<QWidget *>(pair.section('=', 0, 0));
         QVERIFY2(w, qPrintable(pair));
         // The selection buttons lie on the panel; the others are seen once it is gone.
-        screen->panAvvio->setVisible(pair.contains(QLatin1String("Seleziona=")));
-        SetStatusText(screen->panInfo, QStringLiteral("x"));
+        screen->panAvvio()->setVisible(pair.contains(QLatin1String("Seleziona=")));
+        SetStatusText(screen->panInfo(), QStringLiteral("x"));
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(w, &move);
-        QCOMPARE(screen->panInfo->text(), pair.section('=', 1));
+        QCOMPARE(screen->panInfo()->text(), pair.section('=', 1));
     }
 }
 
@@ -545,7 +545,7 @@ void TestOperations::keyRule()
     auto screen = MakeScreen(kind);
     const QString s = Suffix(kind);
     showActive(screen.get());
-    screen->panAvvio->hide();
+    screen->panAvvio()->hide();
     QComboBox *day = Combo(screen.get(), "txtGiorno" + s);
     day->setFocus();
     day->setEditText(QStringLiteral("05"));
@@ -596,7 +596,7 @@ void TestOperations::noTextByAnyOtherRoad()
     QFETCH(QString, after);
     auto screen = MakeScreen(kind);
     showActive(screen.get());
-    screen->panAvvio->hide();
+    screen->panAvvio()->hide();
     QComboBox *combo = Combo(screen.get(), field + Suffix(kind));
     combo->setFocus();
     combo->setEditText(value);
@@ -647,7 +647,7 @@ void TestOperations::listOpensAtTheShownValue()
     QFETCH(int, row);
     auto screen = MakeScreen(kind);
     showActive(screen.get());
-    screen->panAvvio->hide();
+    screen->panAvvio()->hide();
     QComboBox *combo = Combo(screen.get(), field + Suffix(kind));
     combo->setFocus();
     combo->setEditText(value);
@@ -671,36 +671,36 @@ void TestOperations::focusAndExitRules()
 {
     TfrmRiconsegne screen;
     showActive(&screen);
-    screen.panAvvio->hide();
+    screen.panAvvio()->hide();
     // Focus: no current item, text untouched.
-    screen.txtMeseRic->setCurrentIndex(2);
-    screen.txtPersonaRic->setFocus();
-    screen.txtMeseRic->setFocus();
-    QCOMPARE(screen.txtMeseRic->currentIndex(), -1);
-    QCOMPARE(screen.txtMeseRic->currentText(), QStringLiteral("Marzo"));
+    screen.txtMeseRic()->setCurrentIndex(2);
+    screen.txtPersonaRic()->setFocus();
+    screen.txtMeseRic()->setFocus();
+    QCOMPARE(screen.txtMeseRic()->currentIndex(), -1);
+    QCOMPARE(screen.txtMeseRic()->currentText(), QStringLiteral("Marzo"));
     // Exit: an item (trimmed, exact case) stays; anything else is emptied, without a message.
     const QStringList cases = {"Marzo=Marzo", "MARZO=", "marzo=", "Marz=",
                                " Aprile ="
                                " Aprile "};
     for (const QString &c : cases) {
-        screen.txtMeseRic->setFocus();
-        screen.txtMeseRic->setEditText(c.section('=', 0, 0));
-        screen.txtOreRic->setFocus();
-        QCOMPARE(screen.txtMeseRic->currentText(), c.section('=', 1));
+        screen.txtMeseRic()->setFocus();
+        screen.txtMeseRic()->setEditText(c.section('=', 0, 0));
+        screen.txtOreRic()->setFocus();
+        QCOMPARE(screen.txtMeseRic()->currentText(), c.section('=', 1));
     }
     // Opening the drop-down list is not leaving the field: no exit rule, still yellow.
-    screen.txtMeseRic->setFocus();
-    screen.txtMeseRic->setEditText(QStringLiteral("MARZO"));
+    screen.txtMeseRic()->setFocus();
+    screen.txtMeseRic()->setEditText(QStringLiteral("MARZO"));
     QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(screen.txtMeseRic, &toPopup);
-    QCOMPARE(screen.txtMeseRic->currentText(), QStringLiteral("MARZO"));
-    QCOMPARE(PaintedFill(screen.txtMeseRic), Argb(Colors::Yellow));
-    screen.txtMinutiRic->setFocus();
-    QCOMPARE(PaintedFill(screen.txtMeseRic), Argb(Colors::White));
-    QCOMPARE(screen.txtMeseRic->currentText(), QString());
-    screen.txtMinutiRic->setEditText(QStringLiteral("60"));
-    screen.txtPersonaRic->setFocus();
-    QCOMPARE(screen.txtMinutiRic->currentText(), QString());
+    QApplication::sendEvent(screen.txtMeseRic(), &toPopup);
+    QCOMPARE(screen.txtMeseRic()->currentText(), QStringLiteral("MARZO"));
+    QCOMPARE(PaintedFill(screen.txtMeseRic()), Argb(Colors::Yellow));
+    screen.txtMinutiRic()->setFocus();
+    QCOMPARE(PaintedFill(screen.txtMeseRic()), Argb(Colors::White));
+    QCOMPARE(screen.txtMeseRic()->currentText(), QString());
+    screen.txtMinutiRic()->setEditText(QStringLiteral("60"));
+    screen.txtPersonaRic()->setFocus();
+    QCOMPARE(screen.txtMinutiRic()->currentText(), QString());
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -708,19 +708,19 @@ void TestOperations::enterRing()
 {
     TfrmRitiri screen;
     showActive(&screen);
-    screen.panAvvio->hide();
-    const QList<QWidget *> ring = {screen.txtGiornoRit, screen.txtMeseRit,    screen.txtOreRit,
-                                   screen.txtMinutiRit, screen.txtPersonaRit, screen.txtGiornoRit};
+    screen.panAvvio()->hide();
+    const QList<QWidget *> ring = {screen.txtGiornoRit(), screen.txtMeseRit(),    screen.txtOreRit(),
+                                   screen.txtMinutiRit(), screen.txtPersonaRit(), screen.txtGiornoRit()};
     ring.first()->setFocus();
-    screen.txtPersonaRit->setText(QStringLiteral("ab"));
+    screen.txtPersonaRit()->setText(QStringLiteral("ab"));
     for (int i = 1; i < ring.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), ring[i]);
     }
     // The person field takes ordinary typing.
-    screen.txtPersonaRit->setFocus();
-    QTest::keyClicks(screen.txtPersonaRit, QStringLiteral("c7"));
-    QCOMPARE(screen.txtPersonaRit->text(), QStringLiteral("abc7"));
+    screen.txtPersonaRit()->setFocus();
+    QTest::keyClicks(screen.txtPersonaRit(), QStringLiteral("c7"));
+    QCOMPARE(screen.txtPersonaRit()->text(), QStringLiteral("abc7"));
 }
 
 void TestOperations::selectionLeavesTypingToThePerson_data()
@@ -750,8 +750,8 @@ void TestOperations::selectionLeavesTypingToThePerson()
         QApplication::setActiveWindow(&elsewhere);
         list->lstRecordsDblClick();
     });
-    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
-    QVERIFY(screen->panAvvio->isHidden());
+    QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);
+    QVERIFY(screen->panAvvio()->isHidden());
     QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     QCOMPARE(QApplication::activeWindow(), screen.get());
     QCOMPARE(QApplication::focusWidget(), screen->ownPerson());
@@ -805,17 +805,17 @@ void TestOperations::withdrawalNetEffectOnAllFields()
     TfrmRitiri screen;
     screen.show();
     select(&screen, QStringLiteral("K2"));
-    QVERIFY(screen.panAvvio->isHidden());
+    QVERIFY(screen.panAvvio()->isHidden());
     QCOMPARE(screen.position(), 2);
-    QCOMPARE(screen.lblAnnoRit->text(), QStringLiteral("2025"));
-    QCOMPARE(screen.txtGiornoRit->currentText(), QStringLiteral("05"));
-    QCOMPARE(screen.txtMeseRit->currentText(), QStringLiteral("Marzo"));
-    QCOMPARE(screen.txtOreRit->currentText(), QStringLiteral("09"));
-    QCOMPARE(screen.txtMinutiRit->currentText(), QStringLiteral("30"));
-    QCOMPARE(screen.txtPersonaRit->text(), QString());
+    QCOMPARE(screen.lblAnnoRit()->text(), QStringLiteral("2025"));
+    QCOMPARE(screen.txtGiornoRit()->currentText(), QStringLiteral("05"));
+    QCOMPARE(screen.txtMeseRit()->currentText(), QStringLiteral("Marzo"));
+    QCOMPARE(screen.txtOreRit()->currentText(), QStringLiteral("09"));
+    QCOMPARE(screen.txtMinutiRit()->currentText(), QStringLiteral("30"));
+    QCOMPARE(screen.txtPersonaRit()->text(), QString());
     // The date written is the one filled at selection, not the moment of apply.
     m_clock->set(ReturnTime);
-    screen.txtPersonaRit->setText(QStringLiteral("  operatore 7 "));
+    screen.txtPersonaRit()->setText(QStringLiteral("  operatore 7 "));
     apply(&screen);
 
     QCOMPARE(m_messages->count(), 1);
@@ -858,19 +858,19 @@ void TestOperations::returnNetEffectAndSummary()
     TfrmRiconsegne screen;
     screen.show();
     select(&screen, QStringLiteral("K2"));
-    QCOMPARE(screen.lblAnnoRic->text(), QStringLiteral("2025"));
-    QCOMPARE(screen.txtGiornoRic->currentText(), QStringLiteral("06"));
+    QCOMPARE(screen.lblAnnoRic()->text(), QStringLiteral("2025"));
+    QCOMPARE(screen.txtGiornoRic()->currentText(), QStringLiteral("06"));
     QCOMPARE(LoadFieldText(screen.record().PersonaRit), QStringLiteral("operatore 7"));
     // A return person already in the record stands in the field.
-    QCOMPARE(screen.txtPersonaRic->text(), QStringLiteral("personaric \u00E8"));
-    screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
+    QCOMPARE(screen.txtPersonaRic()->text(), QStringLiteral("personaric \u00E8"));
+    screen.txtPersonaRic()->setText(QStringLiteral("operatore 9"));
 
     QStringList shown;
     bool focusOnOk = false;
     apply(&screen, [&](TfrmRiepilogo_Operazione *d) {
         for (QLineEdit *e : d->fields())
             shown << e->text();
-        focusOnOk = d->focusWidget() == d->btnOK;
+        focusOnOk = d->focusWidget() == d->btnOK();
     });
     const QStringList expectedSummary = {
         "K2",         "tipo \u00E8", "utilizzo \u00E8", "luogo \u00E8", "persone \u00E8", "operatore 7",
@@ -904,12 +904,12 @@ void TestOperations::summaryDialog()
     QVERIFY(!(d.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(d.fields().size(), 11);
     for (QLineEdit *e : d.fields()) {
-        QCOMPARE(e->isReadOnly(), e != d.txtDataRic);
+        QCOMPARE(e->isReadOnly(), e != d.txtDataRic());
         QCOMPARE(PaintedFill(e), Argb(Colors::AliceBlue));
     }
-    QCOMPARE(d.btnOK->text(), QStringLiteral("OK"));
+    QCOMPARE(d.btnOK()->text(), QStringLiteral("OK"));
     d.show();
-    QCOMPARE(d.focusWidget(), d.btnOK);
+    QCOMPARE(d.focusWidget(), d.btnOK());
     // Escape does not leave without the history record.
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(d.isVisible());
@@ -917,8 +917,8 @@ void TestOperations::summaryDialog()
     QVERIFY(!d.close());
     QVERIFY(d.isVisible());
     QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
-    d.txtDataRic->setFocus();
-    QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
+    d.txtDataRic()->setFocus();
+    QCOMPARE(PaintedFill(d.txtDataRic()), Argb(Colors::AliceBlue));
 }
 
 void TestOperations::summaryRoundTrip()
@@ -937,10 +937,10 @@ void TestOperations::summaryRoundTrip()
     StoreFieldText(given.DataRic, QStringLiteral("06/03/2025"));
     StoreFieldText(given.OraRic, QStringLiteral("17:04"));
     TfrmRiepilogo_Operazione d(nullptr, given);
-    QCOMPARE(d.txtLuogo->text(), LoadFieldText(given.Luogo));
-    QCOMPARE(d.txtLuogo->cursorPosition(), 0);
+    QCOMPARE(d.txtLuogo()->text(), LoadFieldText(given.Luogo));
+    QCOMPARE(d.txtLuogo()->cursorPosition(), 0);
     d.show();
-    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(Hex(m_folder->read(QString::fromLatin1(HistoryFileName))),
              Hex(QByteArray(reinterpret_cast<const char *>(&given), HistoryRecordSize)));
@@ -951,7 +951,7 @@ void TestOperations::summaryEnterKeys()
     // Enter presses a focused button on every screen of the program.
     InstallButtonKeys(*qApp);
     TfrmRiepilogo_Operazione d;
-    d.txtDataRic->setText(QStringLiteral("06/03/202"));
+    d.txtDataRic()->setText(QStringLiteral("06/03/202"));
     for (QPushButton *b : d.findChildren<QPushButton *>()) {
         QVERIFY(!b->autoDefault());
         QVERIFY(!b->isDefault());
@@ -960,16 +960,16 @@ void TestOperations::summaryEnterKeys()
     QApplication::setActiveWindow(&d);
     QVERIFY(QTest::qWaitForWindowActive(&d));
     // Enter while the date is being corrected writes nothing and leaves the clerk in the field.
-    d.txtDataRic->setFocus();
-    QTest::keyClicks(d.txtDataRic, QStringLiteral("7"));
+    d.txtDataRic()->setFocus();
+    QTest::keyClicks(d.txtDataRic(), QStringLiteral("7"));
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        QTest::keyClick(d.txtDataRic, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::keyClick(d.txtDataRic(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QVERIFY(d.isVisible());
-    QCOMPARE(QApplication::focusWidget(), d.txtDataRic);
+    QCOMPARE(QApplication::focusWidget(), d.txtDataRic());
     QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     // Enter on the focused OK presses it.
-    d.btnOK->setFocus();
-    QTest::keyClick(d.btnOK, Qt::Key_Return);
+    d.btnOK()->setFocus();
+    QTest::keyClick(d.btnOK(), Qt::Key_Return);
     QVERIFY(!d.isVisible());
     const QByteArray history = m_folder->read(QString::fromLatin1(HistoryFileName));
     QCOMPARE(history.size(), HistoryRecordSize);
@@ -1001,7 +1001,7 @@ void TestOperations::historyBytesAfterOk()
     for (int i = 0; i < 11; ++i)
         d.fields()[i]->setText(values[i]);
     d.show();
-    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    QTest::mouseClick(d.btnOK(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(m_messages->count(), 0);
@@ -1035,11 +1035,11 @@ void TestOperations::twoReturnsGiveTwoRecordsInOrder()
         WriteRegister(*m_folder, {FullRecord(QStringLiteral("K2"), WithdrawnStatus)});
         screen.show();
         select(&screen, QStringLiteral("K2"));
-        screen.txtPersonaRic->setText(person);
+        screen.txtPersonaRic()->setText(person);
         // The edited return date goes to the history only.
         apply(&screen, [&](TfrmRiepilogo_Operazione *d) {
-            d->txtDataRic->setText(person == QLatin1String("primo") ? QStringLiteral(" 01/01/2020 ")
-                                                                    : QStringLiteral("02/02/2020 and more"));
+            d->txtDataRic()->setText(person == QLatin1String("primo") ? QStringLiteral(" 01/01/2020 ")
+                                                                      : QStringLiteral("02/02/2020 and more"));
         });
         QCOMPARE(RecordFieldText(RegisterRecord(*m_folder, 0), QStringLiteral("DataRic")),
                  QStringLiteral("06/03/2025"));
@@ -1093,7 +1093,7 @@ void TestOperations::historyWriteFailureAsksToRetry()
     TfrmRiconsegne screen;
     screen.show();
     select(&screen, QStringLiteral("K2"));
-    screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
+    screen.txtPersonaRic()->setText(QStringLiteral("operatore 9"));
 
     std::optional<ReadOnlyFile> readOnly;
     std::optional<FileSizeLimit> limit;
@@ -1306,7 +1306,7 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 8"));
     QCOMPARE(screen->position(), position);
-    QCOMPARE(screen->txtCodice->text(), QStringLiteral("K2"));
+    QCOMPARE(screen->txtCodice()->text(), QStringLiteral("K2"));
 }
 
 void TestOperations::closingWithoutApplyWritesNothing()
@@ -1376,7 +1376,7 @@ void TestOperations::printsTheFormAsShown()
         QVERIFY(print);
         QTest::mouseClick(print->btnStampa, Qt::LeftButton);
     });
-    QTest::mouseClick(screen->btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen->btnStampa(), Qt::LeftButton);
     QCOMPARE(pdf.prints, 1);
     const QList<QStringList> pages = PdfPages(pdf.path());
     QCOMPARE(pages.size(), 1);
@@ -1395,7 +1395,7 @@ void TestOperations::printFailureKeepsTheScreen()
     screen.show();
     DialogHook hook(
         [](QDialog *dialog) { QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton); });
-    QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, PrintFailureMessage());
@@ -1421,9 +1421,9 @@ void TestOperations::endToEndThroughTheRealScreens()
     QCOMPARE(VisibleScreens(), QStringList{"frmMenuOperazioni"});
     QTest::mouseClick(menu->btnOrizzontali, Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmRitiri"});
-    QVERIFY(ritiri->panAvvio->isVisible());
+    QVERIFY(ritiri->panAvvio()->isVisible());
     select(ritiri, QStringLiteral("B2"));
-    TypeText(ritiri->txtPersonaRit, QStringLiteral("operatore 7"));
+    TypeText(ritiri->txtPersonaRit(), QStringLiteral("operatore 7"));
     apply(ritiri);
     QCOMPARE(m_messages->lastText(), Success[Ritiro]);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
@@ -1439,10 +1439,10 @@ void TestOperations::endToEndThroughTheRealScreens()
     QVERIFY(QMetaObject::invokeMethod(s.frmAvvio, "imgApp02Click"));
     QTest::mouseClick(menu->btnVerticali, Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmRiconsegne"});
-    QVERIFY(riconsegne->panAvvio->isVisible());
+    QVERIFY(riconsegne->panAvvio()->isVisible());
     select(riconsegne, QStringLiteral("B2"));
     QCOMPARE(LoadFieldText(riconsegne->record().DataRit), QStringLiteral("05/03/2025"));
-    TypeText(riconsegne->txtPersonaRic, QStringLiteral("operatore 7"));
+    TypeText(riconsegne->txtPersonaRic(), QStringLiteral("operatore 7"));
     apply(riconsegne);
     QCOMPARE(m_messages->lastText(), Success[Riconsegna]);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});

@@ -60,7 +60,7 @@ void Select(TfrmOperazione *screen, const QString &codice)
         QVERIFY(list->lstRecords->selectedRow() >= 0);
         list->lstRecordsDblClick();
     });
-    QTest::mouseClick(screen->cmdSeleziona, Qt::LeftButton);
+    QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);
     QVERIFY(listed);
 }
 
@@ -71,9 +71,9 @@ void Apply(TfrmOperazione *screen, const std::function<void(TfrmRiepilogo_Operaz
         QVERIFY(summary);
         if (onSummary)
             onSummary(summary);
-        QTest::mouseClick(summary->btnOK, Qt::LeftButton);
+        QTest::mouseClick(summary->btnOK(), Qt::LeftButton);
     });
-    QTest::mouseClick(screen->btnApplica, Qt::LeftButton);
+    QTest::mouseClick(screen->btnApplica(), Qt::LeftButton);
 }
 
 QString ReadOnlySituation(const QString &server)
@@ -226,11 +226,11 @@ private slots:
         TfrmRitiri screen;
         screen.show();
         Select(&screen, QStringLiteral("B2"));
-        TypeText(screen.txtPersonaRit, QStringLiteral("operatore 7"));
+        TypeText(screen.txtPersonaRit(), QStringLiteral("operatore 7"));
         QVERIFY(database.inCluster(
             QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
         QVERIFY(database.endSessions());
-        QTest::mouseClick(screen.btnApplica, Qt::LeftButton);
+        QTest::mouseClick(screen.btnApplica(), Qt::LeftButton);
         QCOMPARE(m_messages->count(), 1);
         QCOMPARE(m_messages->last().text,
                  QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r")
@@ -260,7 +260,7 @@ private slots:
         TfrmRiconsegne screen;
         screen.show();
         Select(&screen, QStringLiteral("B2"));
-        TypeText(screen.txtPersonaRic, QStringLiteral("operatore 8"));
+        TypeText(screen.txtPersonaRic(), QStringLiteral("operatore 8"));
         m_messages->answerNext(TMsgResult::No);
         Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
             QVERIFY(database.inCluster(
@@ -300,16 +300,16 @@ private slots:
         second.show();
         OnWorkstation(database);
         Select(&first, QStringLiteral("B2"));
-        TypeText(first.txtPersonaRit, QStringLiteral("operatore 7"));
+        TypeText(first.txtPersonaRit(), QStringLiteral("operatore 7"));
         OnWorkstation(database);
         Select(&second, QStringLiteral("B2"));
-        TypeText(second.txtPersonaRit, QStringLiteral("operatore 9"));
+        TypeText(second.txtPersonaRit(), QStringLiteral("operatore 9"));
 
         OnWorkstation(database);
-        QTest::mouseClick(first.btnApplica, Qt::LeftButton);
+        QTest::mouseClick(first.btnApplica(), Qt::LeftButton);
         QCOMPARE(m_messages->lastText(), WithdrawalDone);
         OnWorkstation(database);
-        QTest::mouseClick(second.btnApplica, Qt::LeftButton);
+        QTest::mouseClick(second.btnApplica(), Qt::LeftButton);
         QCOMPARE(m_messages->lastText(), ArticleChangedMessage());
         QCOMPARE(LoadFieldText(RegisterStore().read(1).Stato),
                  QStringLiteral("Ritirato da operatore 7 in data 05/03/2025 alle ore 09:30"));
@@ -319,7 +319,7 @@ private slots:
         TfrmRiconsegne back;
         back.show();
         Select(&back, QStringLiteral("B2"));
-        TypeText(back.txtPersonaRic, QStringLiteral("operatore 9"));
+        TypeText(back.txtPersonaRic(), QStringLiteral("operatore 9"));
         Apply(&back);
         QCOMPARE(m_messages->lastText(), ReturnDone);
 

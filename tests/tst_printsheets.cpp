@@ -33,9 +33,9 @@ TFormTexts ScreenFormTexts(TfrmOperazione &screen, const QStringList &texts)
     g.year->setText(texts.at(3));
     g.hour->setEditText(texts.at(4));
     g.minute->setEditText(texts.at(5));
-    screen.txtCodice->setText(texts.at(6));
-    screen.txtTipo->setText(texts.at(7));
-    screen.txtUtilizzo->setText(texts.at(8));
+    screen.txtCodice()->setText(texts.at(6));
+    screen.txtTipo()->setText(texts.at(7));
+    screen.txtUtilizzo()->setText(texts.at(8));
     return screen.formTexts();
 }
 
@@ -97,15 +97,15 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
     card.ClearCard();
     // A new card, not saved: the sheet prints what is on the screen.
     const QString note = QStringLiteral("Inizio nota ") + QString(238, QLatin1Char('x'));
-    const QList<QPair<QLineEdit *, QString>> typed = {{card.txtCodice, "  K-12 "},
-                                                      {card.txtTipo, "Chiave"},
-                                                      {card.txtUtilizzo, "Ufficio"},
-                                                      {card.txtDuplicati, "Due copie"},
-                                                      {card.txtLuogo, "Armadio 3"},
-                                                      {card.txtResponsabile, "Mario Rossi"},
-                                                      {card.txtRecapiti, "int. 204"},
-                                                      {card.txtPersone, "Tutto il personale"},
-                                                      {card.txtNote, note}};
+    const QList<QPair<QLineEdit *, QString>> typed = {{card.txtCodice(), "  K-12 "},
+                                                      {card.txtTipo(), "Chiave"},
+                                                      {card.txtUtilizzo(), "Ufficio"},
+                                                      {card.txtDuplicati(), "Due copie"},
+                                                      {card.txtLuogo(), "Armadio 3"},
+                                                      {card.txtResponsabile(), "Mario Rossi"},
+                                                      {card.txtRecapiti(), "int. 204"},
+                                                      {card.txtPersone(), "Tutto il personale"},
+                                                      {card.txtNote(), note}};
     for (const auto &[field, text] : typed)
         field->setText(text);
 
@@ -116,7 +116,7 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
         QTest::mouseClick(qobject_cast<TfrmStampaScheda_Chiave *>(dialog)->btnStampa, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     });
-    QTest::mouseClick(card.cmdStampa, Qt::LeftButton);
+    QTest::mouseClick(card.cmdStampa(), Qt::LeftButton);
     QVERIFY(opened);
     QCOMPARE(printer.prints, 1);
     QVERIFY(card.findChildren<TfrmStampaScheda *>().isEmpty());

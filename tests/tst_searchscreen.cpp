@@ -308,9 +308,9 @@ void TestSearchScreen::doubleClickLoadsCard()
     if (choice.chosen)
         card.showRecord(choice.chosen->record, choice.chosen->position);
 
-    QCOMPARE(card.txtLuogo->text(), luogo);
-    QCOMPARE(card.lblPosizione->text(), position);
-    QCOMPARE(card.txtCodice->text(), luogo.isEmpty() ? QString() : QStringLiteral("G-1"));
+    QCOMPARE(card.txtLuogo()->text(), luogo);
+    QCOMPARE(card.lblPosizione()->text(), position);
+    QCOMPARE(card.txtCodice()->text(), luogo.isEmpty() ? QString() : QStringLiteral("G-1"));
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -338,8 +338,8 @@ void TestSearchScreen::downAndEnterLoadsCard()
     // The card shows what the search hands back, as its search button does.
     QVERIFY(screen.choice().chosen);
     card.showRecord(screen.choice().chosen->record, screen.choice().chosen->position);
-    QCOMPARE(card.txtCodice->text(), QStringLiteral("G-1"));
-    QCOMPARE(card.lblPosizione->text(), QStringLiteral("2"));
+    QCOMPARE(card.txtCodice()->text(), QStringLiteral("G-1"));
+    QCOMPARE(card.lblPosizione()->text(), QStringLiteral("2"));
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -348,7 +348,7 @@ void TestSearchScreen::doubleClickOnEmptyResultsCloses()
     TfrmSchedario_Chiavi card;
     card.show();
     card.ClearCard();
-    card.txtCodice->setText(QStringLiteral("in corso"));
+    card.txtCodice()->setText(QStringLiteral("in corso"));
     TfrmTrovaSchedario_Chiavi screen(&card);
     screen.lblMemory->setText(QStringLiteral("schedario_chiavi"));
     screen.show();
@@ -357,7 +357,7 @@ void TestSearchScreen::doubleClickOnEmptyResultsCloses()
     screen.lstRecordsDblClick();
     QVERIFY(!screen.isVisible());
     QVERIFY(!screen.choice().chosen);
-    QCOMPARE(card.txtCodice->text(), QStringLiteral("in corso"));
+    QCOMPARE(card.txtCodice()->text(), QStringLiteral("in corso"));
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -376,11 +376,11 @@ void TestSearchScreen::openedFromRegisterScreen()
         search->lstRecords->selectRow(0);
         search->lstRecordsDblClick();
     });
-    QTest::mouseClick(card.cmdTrova, Qt::LeftButton);
+    QTest::mouseClick(card.cmdTrova(), Qt::LeftButton);
     QCOMPARE(seenMark, QStringLiteral("schedario_chiavi"));
-    QCOMPARE(card.txtCodice->text(), QStringLiteral("H-1"));
-    QCOMPARE(card.txtLuogo->text(), QStringLiteral("Armadio"));
-    QCOMPARE(card.lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(card.txtCodice()->text(), QStringLiteral("H-1"));
+    QCOMPARE(card.txtLuogo()->text(), QStringLiteral("Armadio"));
+    QCOMPARE(card.lblPosizione()->text(), QStringLiteral("1"));
     QVERIFY(card.findChildren<TfrmTrovaSchedario_Chiavi *>().isEmpty()); // destroyed on closing
 }
 

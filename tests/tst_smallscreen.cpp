@@ -152,16 +152,16 @@ void TestSmallScreen::enterRingBringsFieldIntoView()
     QWidget *w = show(QStringLiteral("register"));
     QVERIFY(w);
     auto *register_ = static_cast<TfrmSchedario_Chiavi *>(w);
-    QVERIFY(!InView(register_->txtNote));
-    register_->txtPersone->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(register_->txtPersone, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), register_->txtNote);
-    QVERIFY(InView(register_->txtNote));
-    QVERIFY(InView(CaptionOf(register_->txtNote)));
-    QTest::keyClick(register_->txtNote, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), register_->txtCodice);
-    QVERIFY(InView(register_->txtCodice));
-    QVERIFY(InView(CaptionOf(register_->txtCodice)));
+    QVERIFY(!InView(register_->txtNote()));
+    register_->txtPersone()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(register_->txtPersone(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), register_->txtNote());
+    QVERIFY(InView(register_->txtNote()));
+    QVERIFY(InView(CaptionOf(register_->txtNote())));
+    QTest::keyClick(register_->txtNote(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), register_->txtCodice());
+    QVERIFY(InView(register_->txtCodice()));
+    QVERIFY(InView(CaptionOf(register_->txtCodice())));
 }
 
 void TestSmallScreen::messageNamingFieldBringsItIntoView()
@@ -173,14 +173,14 @@ void TestSmallScreen::messageNamingFieldBringsItIntoView()
     w->setWindowState(Qt::WindowNoState);
     w->resize(1000, 400);
     auto *register_ = static_cast<TfrmSchedario_Chiavi *>(w);
-    register_->txtNote->setFocus(Qt::OtherFocusReason);
-    QVERIFY(InView(register_->txtNote));
-    QVERIFY(!InView(register_->txtCodice));
-    register_->cmdSalva->click();
+    register_->txtNote()->setFocus(Qt::OtherFocusReason);
+    QVERIFY(InView(register_->txtNote()));
+    QVERIFY(!InView(register_->txtCodice()));
+    register_->cmdSalva()->click();
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(QApplication::focusWidget(), register_->txtCodice);
-    QVERIFY(InView(register_->txtCodice));
-    QVERIFY(InView(CaptionOf(register_->txtCodice)));
+    QCOMPARE(QApplication::focusWidget(), register_->txtCodice());
+    QVERIFY(InView(register_->txtCodice()));
+    QVERIFY(InView(CaptionOf(register_->txtCodice())));
 }
 
 void TestSmallScreen::dialogsFitTheScreen_data()

@@ -135,7 +135,7 @@ void TestStoredText::refusedAndTold()
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     if (auto *operation = qobject_cast<TfrmOperazione *>(w.get()))
-        operation->panAvvio->hide();
+        operation->panAvvio()->hide();
     auto *edit = w->findChild<QLineEdit *>(field);
     QVERIFY(edit);
     auto *panInfo = w->findChild<QLabel *>(QStringLiteral("panInfo"));

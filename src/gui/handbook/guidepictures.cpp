@@ -230,7 +230,7 @@ QImage RegisterCard()
 {
     return Shot<TfrmSchedario_Chiavi>([](TfrmSchedario_Chiavi &s) {
         s.showRecord(SampleRegister().value(0), 1);
-        s.txtCodice->setFocus();
+        s.txtCodice()->setFocus();
     });
 }
 
@@ -266,13 +266,13 @@ QImage SearchFilters()
 
 // An operation screen as the list leaves it after a double-click, with the person typed.
 template <class T>
-QImage OperationScreen(int sample, void (T::*now)(), QLineEdit *T::*person, const char *name)
+QImage OperationScreen(int sample, void (T::*now)(), const char *name)
 {
     return Shot<T>([&](T &s) {
         s.ApplyListChoice({false, TChosenRecord{SampleRegister().value(sample), sample + 1}});
         (s.*now)();
-        (s.*person)->setText(QString::fromUtf8(name));
-        (s.*person)->setFocus();
+        s.ownPerson()->setText(QString::fromUtf8(name));
+        s.ownPerson()->setFocus();
     });
 }
 
@@ -295,7 +295,7 @@ void FillWithdrawal(TfrmRitiri &s)
 {
     s.ApplyListChoice({false, TChosenRecord{SampleRegister().value(0), 1}});
     s.impRitiroClick();
-    s.txtPersonaRit->setText(QStringLiteral("Anna Moretti"));
+    s.txtPersonaRit()->setText(QStringLiteral("Anna Moretti"));
 }
 
 // The withdrawal form of that screen, prepared by the report engine as the print step sends it to
@@ -344,7 +344,7 @@ QImage OperationSummary()
     StoreFieldText(r.PersonaRic, QStringLiteral("Luca Ferrari"));
     StoreFieldText(r.DataRic, QStringLiteral("07/03/2025"));
     StoreFieldText(r.OraRic, QStringLiteral("17:20"));
-    return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) { d.btnOK->setFocus(); },
+    return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) { d.btnOK()->setFocus(); },
                                           CompletedOperation(r));
 }
 
@@ -380,17 +380,11 @@ QList<TGuideShot> GuideShots()
          [] { return Shot<TfrmMenuOperazioni>(); }},
         {GuideTopic::Operazioni, "Il ritiro di un articolo: persona, data e ora, poi \"Applica e chiudi\"",
          "\"Seleziona articolo\"",
-         [] {
-             return OperationScreen<TfrmRitiri>(0, &TfrmRitiri::impRitiroClick, &TfrmRitiri::txtPersonaRit,
-                                                "Anna Moretti");
-         }},
+         [] { return OperationScreen<TfrmRitiri>(0, &TfrmRitiri::impRitiroClick, "Anna Moretti"); }},
         {GuideTopic::Operazioni, "Il modulo di ritiro stampato con \"Stampa modulo\", da far firmare",
          "\"Stampa modulo\"", PrintedWithdrawalForm},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
-         [] {
-             return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick,
-                                                    &TfrmRiconsegne::txtPersonaRic, "Luca Ferrari");
-         }},
+         [] { return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick, "Luca Ferrari"); }},
         {GuideTopic::Operazioni,
          "Il riepilogo ritiro e riconsegna materiali: con \"OK\" l'operazione entra nello storico", "\"Stampa modulo\"",
          OperationSummary},

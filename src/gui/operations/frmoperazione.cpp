@@ -42,7 +42,7 @@ TfrmOperazione::TfrmOperazione(QWidget *parent, const TOperationKind &kind) : QW
 
 QLineEdit *TfrmOperazione::ownPerson() const
 {
-    return m_kind.ownSuffix == QLatin1String("Rit") ? txtPersonaRit : txtPersonaRic;
+    return m_kind.ownSuffix == QLatin1String("Rit") ? m_txtPersonaRit : m_txtPersonaRic;
 }
 
 void TfrmOperazione::FormCreate()
@@ -53,16 +53,16 @@ void TfrmOperazione::FormCreate()
 
 void TfrmOperazione::buildControls()
 {
-    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Registrazione Operazioni"), QSize(995, 692));
-    QWidget *p = panContainer;
+    m_panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Registrazione Operazioni"), QSize(995, 692));
+    QWidget *p = m_panContainer;
     QList<QWidget *> backgrounds{this, p};
 
-    shpContainer = new TRectangle(p, QStringLiteral("shpContainer"), QRect(8, 8, 979, 676), Qt::white);
-    shpContainer->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), m_kind.titleResource, QRect(16, 16, 963, 62));
-    shpScheda = new TRectangle(p, QStringLiteral("shpScheda"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
-                               Argb(Colors::TileBorder));
-    backgrounds << shpContainer << icoTitolo << shpScheda;
+    m_shpContainer = new TRectangle(p, QStringLiteral("shpContainer"), QRect(8, 8, 979, 676), Qt::white);
+    m_shpContainer->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
+    m_icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), m_kind.titleResource, QRect(16, 16, 963, 62));
+    m_shpScheda = new TRectangle(p, QStringLiteral("shpScheda"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
+                                 Argb(Colors::TileBorder));
+    backgrounds << m_shpContainer << m_icoTitolo << m_shpScheda;
 
     // Article data: caption at the left, read-only field at the right.
     struct Row
@@ -74,13 +74,13 @@ void TfrmOperazione::buildControls()
         int width;
     };
     const Row rows[] = {
-        {&txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250},
-        {&txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 420},
-        {&txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 420},
-        {&txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 640},
-        {&txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 640},
-        {&txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 640},
-        {&txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 640},
+        {&m_txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250},
+        {&m_txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 420},
+        {&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 420},
+        {&m_txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 640},
+        {&m_txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 640},
+        {&m_txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 640},
+        {&m_txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 640},
     };
     const QColor captionColour = Argb(0xFF2F4F4F);
     // One caption size for all rows: the largest at which the longest caption fits.
@@ -129,21 +129,21 @@ void TfrmOperazione::buildControls()
     personCaption->setBuddy(person);
     backgrounds << personCaption;
     const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
-    (withdrawal ? txtPersonaRit : txtPersonaRic) = person;
-    (withdrawal ? txtGiornoRit : txtGiornoRic) = m_own.day;
-    (withdrawal ? txtMeseRit : txtMeseRic) = m_own.month;
-    (withdrawal ? txtOreRit : txtOreRic) = m_own.hour;
-    (withdrawal ? txtMinutiRit : txtMinutiRic) = m_own.minute;
-    (withdrawal ? lblAnnoRit : lblAnnoRic) = m_own.year;
+    (withdrawal ? m_txtPersonaRit : m_txtPersonaRic) = person;
+    (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
+    (withdrawal ? m_txtMeseRit : m_txtMeseRic) = m_own.month;
+    (withdrawal ? m_txtOreRit : m_txtOreRic) = m_own.hour;
+    (withdrawal ? m_txtMinutiRit : m_txtMinutiRic) = m_own.minute;
+    (withdrawal ? m_lblAnnoRit : m_lblAnnoRic) = m_own.year;
 
     // The article's fields and this operation's; the rest of the record stays as read.
-    m_binding.bind(&TSchedaMateriale::Codice, txtCodice);
-    m_binding.bind(&TSchedaMateriale::Tipo, txtTipo);
-    m_binding.bind(&TSchedaMateriale::Utilizzo, txtUtilizzo);
-    m_binding.bind(&TSchedaMateriale::Luogo, txtLuogo);
-    m_binding.bind(&TSchedaMateriale::Responsabile, txtResponsabile);
-    m_binding.bind(&TSchedaMateriale::Recapiti, txtRecapiti);
-    m_binding.bind(&TSchedaMateriale::Persone, txtPersone);
+    m_binding.bind(&TSchedaMateriale::Codice, m_txtCodice);
+    m_binding.bind(&TSchedaMateriale::Tipo, m_txtTipo);
+    m_binding.bind(&TSchedaMateriale::Utilizzo, m_txtUtilizzo);
+    m_binding.bind(&TSchedaMateriale::Luogo, m_txtLuogo);
+    m_binding.bind(&TSchedaMateriale::Responsabile, m_txtResponsabile);
+    m_binding.bind(&TSchedaMateriale::Recapiti, m_txtRecapiti);
+    m_binding.bind(&TSchedaMateriale::Persone, m_txtPersone);
     using R = TSchedaMateriale;
     m_binding.bind(withdrawal ? &R::PersonaRit : &R::PersonaRic, person);
     m_binding.bind(withdrawal ? &R::GiornoRit : &R::GiornoRic, m_own.day);
@@ -152,39 +152,39 @@ void TfrmOperazione::buildControls()
     m_binding.bind(withdrawal ? &R::OreRit : &R::OreRic, m_own.hour);
     m_binding.bind(withdrawal ? &R::MinutiRit : &R::MinutiRic, m_own.minute);
 
-    btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
-                             QRect(486, 566, 214, 48), true);
-    btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
-                              QRect(716, 566, 222, 48), true);
+    m_btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
+                               QRect(486, 566, 214, 48), true);
+    m_btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
+                                QRect(716, 566, 222, 48), true);
 
-    shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 962, 32), Argb(Colors::StatusBar));
-    backgrounds << shpInfo;
-    panInfo = MakeLabel(p, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
-                        MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-    SetStatusText(panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
-    RestrictToStorableText(person, panInfo);
+    m_shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 962, 32), Argb(Colors::StatusBar));
+    backgrounds << m_shpInfo;
+    m_panInfo = MakeLabel(p, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
+                          MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
+    SetStatusText(m_panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    RestrictToStorableText(person, m_panInfo);
 
     // The selection panel lies over the whole working area until an article is chosen.
-    panAvvio = new TRectangle(p, QStringLiteral("panAvvio"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
-                              Argb(Colors::TileBorder));
-    btnSeleziona = new TPicture(panAvvio, QStringLiteral("btnSeleziona"),
-                                QStringLiteral(":/pictures/oper_seleziona_foto.svg"), QRect(243, 28, 460, 360), true);
-    cmdSeleziona = new TPicture(panAvvio, QStringLiteral("cmdSeleziona"),
-                                QStringLiteral(":/pictures/oper_seleziona.svg"), QRect(313, 420, 320, 56), true);
-    backgrounds << panAvvio;
+    m_panAvvio = new TRectangle(p, QStringLiteral("panAvvio"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
+                                Argb(Colors::TileBorder));
+    m_btnSeleziona = new TPicture(m_panAvvio, QStringLiteral("btnSeleziona"),
+                                  QStringLiteral(":/pictures/oper_seleziona_foto.svg"), QRect(243, 28, 460, 360), true);
+    m_cmdSeleziona = new TPicture(m_panAvvio, QStringLiteral("cmdSeleziona"),
+                                  QStringLiteral(":/pictures/oper_seleziona.svg"), QRect(313, 420, 320, 56), true);
+    backgrounds << m_panAvvio;
 
-    for (TPicture *b : {btnSeleziona, cmdSeleziona})
-        SetHoverText(b, panInfo, m_kind.selectHover);
-    SetHoverText(m_own.now, panInfo, QStringLiteral("Inserisci la data e l'ora corrente."));
-    SetHoverText(btnStampa, panInfo, m_kind.printHover);
-    SetHoverText(btnApplica, panInfo, QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."));
+    for (TPicture *b : {m_btnSeleziona, m_cmdSeleziona})
+        SetHoverText(b, m_panInfo, m_kind.selectHover);
+    SetHoverText(m_own.now, m_panInfo, QStringLiteral("Inserisci la data e l'ora corrente."));
+    SetHoverText(m_btnStampa, m_panInfo, m_kind.printHover);
+    SetHoverText(m_btnApplica, m_panInfo, QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."));
     for (QWidget *w : backgrounds)
-        SetClearsStatus(w, panInfo);
+        SetClearsStatus(w, m_panInfo);
     // The pictures' own captions name them.
-    SetCaption(btnSeleziona, QStringLiteral("Seleziona articolo"));
-    SetCaption(cmdSeleziona, QStringLiteral("Seleziona articolo"));
-    SetCaption(btnStampa, QStringLiteral("Stampa modulo"));
-    SetCaption(btnApplica, QStringLiteral("Applica e chiudi"));
+    SetCaption(m_btnSeleziona, QStringLiteral("Seleziona articolo"));
+    SetCaption(m_cmdSeleziona, QStringLiteral("Seleziona articolo"));
+    SetCaption(m_btnStampa, QStringLiteral("Stampa modulo"));
+    SetCaption(m_btnApplica, QStringLiteral("Applica e chiudi"));
     SetWindowShortcut(this, QKeySequence(Qt::Key_F1), [this] { OpenGuide(this, GuideTopic::Operazioni); });
 
     setTabOrder(m_own.day, m_own.month);
@@ -192,10 +192,10 @@ void TfrmOperazione::buildControls()
     setTabOrder(m_own.hour, m_own.minute);
     setTabOrder(m_own.minute, person);
 
-    connect(btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
-    connect(cmdSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
-    connect(btnStampa, &TPicture::clicked, this, &TfrmOperazione::btnStampaClick);
-    connect(btnApplica, &TPicture::clicked, this, &TfrmOperazione::btnApplicaClick);
+    connect(m_btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
+    connect(m_cmdSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
+    connect(m_btnStampa, &TPicture::clicked, this, &TfrmOperazione::btnStampaClick);
+    connect(m_btnApplica, &TPicture::clicked, this, &TfrmOperazione::btnApplicaClick);
 }
 
 void TfrmOperazione::BindField(QComboBox *field, TDateFieldHandlers handlers)
@@ -238,7 +238,7 @@ void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice)
         m_record = m_kind.start(choice.chosen->record, Now().toString(QStringLiteral("yyyy")));
         m_position = choice.chosen->position;
         m_binding.show(m_record);
-        panAvvio->hide();
+        m_panAvvio->hide();
     }
     if (choice.registerRead)
         NowClick();
@@ -252,8 +252,8 @@ void TfrmOperazione::PersonEnter()
 
 void TfrmOperazione::FormShow()
 {
-    panAvvio->show();
-    panAvvio->raise();
+    m_panAvvio->show();
+    m_panAvvio->raise();
     ownPerson()->setFocus();
 }
 
@@ -280,7 +280,7 @@ void TfrmOperazione::closeEvent(QCloseEvent *event)
 void TfrmOperazione::btnSelezionaClick()
 {
     OpenSelectionList();
-    if (panAvvio->isVisible())
+    if (m_panAvvio->isVisible())
         return;
     // An article came with the list: typing goes to the person at once, also where the
     // window manager gave the activation elsewhere when the list closed.
@@ -291,8 +291,8 @@ void TfrmOperazione::btnSelezionaClick()
 bool TfrmOperazione::focusNextPrevChild(bool next)
 {
     // Under the selection panel only the person field and the panel's own pictures take the focus.
-    if (panAvvio->isVisible()) {
-        const QList<QWidget *> ring{ownPerson(), btnSeleziona, cmdSeleziona};
+    if (m_panAvvio->isVisible()) {
+        const QList<QWidget *> ring{ownPerson(), m_btnSeleziona, m_cmdSeleziona};
         const qsizetype at = ring.indexOf(focusWidget());
         const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ring.size() - 1)) % ring.size();
         ring.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -322,9 +322,9 @@ TFormTexts TfrmOperazione::formTexts() const
     t.year = m_own.year->text();
     t.hours = m_own.hour->currentText();
     t.minutes = m_own.minute->currentText();
-    t.codice = txtCodice->text();
-    t.tipo = txtTipo->text();
-    t.utilizzo = txtUtilizzo->text();
+    t.codice = m_txtCodice->text();
+    t.tipo = m_txtTipo->text();
+    t.utilizzo = m_txtUtilizzo->text();
     return t;
 }
 

@@ -46,44 +46,6 @@ public:
     const TDateTimeGroup &ownGroup() const { return m_own; }
     QLineEdit *ownPerson() const;
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpContainer = nullptr;
-    TPicture *icoTitolo = nullptr;
-    TRectangle *shpScheda = nullptr;
-
-    // ---- Article data, read-only ---------------------------------------------
-    QLineEdit *txtCodice = nullptr;
-    QLineEdit *txtTipo = nullptr;
-    QLineEdit *txtUtilizzo = nullptr;
-    QLineEdit *txtLuogo = nullptr;
-    QLineEdit *txtResponsabile = nullptr;
-    QLineEdit *txtRecapiti = nullptr;
-    QLineEdit *txtPersone = nullptr;
-
-    // ---- This operation's controls (the other operation's stay null) -----------
-    QLineEdit *txtPersonaRit = nullptr;
-    QComboBox *txtGiornoRit = nullptr;
-    QComboBox *txtMeseRit = nullptr;
-    QComboBox *txtOreRit = nullptr;
-    QComboBox *txtMinutiRit = nullptr;
-    QLabel *lblAnnoRit = nullptr;
-    QLineEdit *txtPersonaRic = nullptr;
-    QComboBox *txtGiornoRic = nullptr;
-    QComboBox *txtMeseRic = nullptr;
-    QComboBox *txtOreRic = nullptr;
-    QComboBox *txtMinutiRic = nullptr;
-    QLabel *lblAnnoRic = nullptr;
-
-    TPicture *btnStampa = nullptr;
-    TPicture *btnApplica = nullptr;
-
-    // ---- Status line and selection panel --------------------------------------
-    TRectangle *shpInfo = nullptr;
-    QLabel *panInfo = nullptr;
-    TRectangle *panAvvio = nullptr;
-    TPicture *btnSeleziona = nullptr;
-    TPicture *cmdSeleziona = nullptr;
-
     // The record the apply step writes: the chosen card with this operation's fields as typed
     // and its new status.
     TSchedaMateriale record() const;
@@ -94,6 +56,38 @@ public:
     // What the list of articles handed back: the chosen article fills the screen and the
     // selection panel goes; a list that read the register fills the date and time anew.
     void ApplyListChoice(const TfrmRiepBase::TResult &choice);
+
+    // The controls, for the screens that open this one and for tests.
+    QWidget *panContainer() const { return m_panContainer; }
+    TRectangle *shpContainer() const { return m_shpContainer; }
+    TPicture *icoTitolo() const { return m_icoTitolo; }
+    TRectangle *shpScheda() const { return m_shpScheda; }
+    QLineEdit *txtCodice() const { return m_txtCodice; }
+    QLineEdit *txtTipo() const { return m_txtTipo; }
+    QLineEdit *txtUtilizzo() const { return m_txtUtilizzo; }
+    QLineEdit *txtLuogo() const { return m_txtLuogo; }
+    QLineEdit *txtResponsabile() const { return m_txtResponsabile; }
+    QLineEdit *txtRecapiti() const { return m_txtRecapiti; }
+    QLineEdit *txtPersone() const { return m_txtPersone; }
+    QLineEdit *txtPersonaRit() const { return m_txtPersonaRit; }
+    QComboBox *txtGiornoRit() const { return m_txtGiornoRit; }
+    QComboBox *txtMeseRit() const { return m_txtMeseRit; }
+    QComboBox *txtOreRit() const { return m_txtOreRit; }
+    QComboBox *txtMinutiRit() const { return m_txtMinutiRit; }
+    QLabel *lblAnnoRit() const { return m_lblAnnoRit; }
+    QLineEdit *txtPersonaRic() const { return m_txtPersonaRic; }
+    QComboBox *txtGiornoRic() const { return m_txtGiornoRic; }
+    QComboBox *txtMeseRic() const { return m_txtMeseRic; }
+    QComboBox *txtOreRic() const { return m_txtOreRic; }
+    QComboBox *txtMinutiRic() const { return m_txtMinutiRic; }
+    QLabel *lblAnnoRic() const { return m_lblAnnoRic; }
+    TPicture *btnStampa() const { return m_btnStampa; }
+    TPicture *btnApplica() const { return m_btnApplica; }
+    TRectangle *shpInfo() const { return m_shpInfo; }
+    QLabel *panInfo() const { return m_panInfo; }
+    TRectangle *panAvvio() const { return m_panAvvio; }
+    TPicture *btnSeleziona() const { return m_btnSeleziona; }
+    TPicture *cmdSeleziona() const { return m_cmdSeleziona; }
 
 public slots:
     void FormCreate();
@@ -129,6 +123,37 @@ protected:
     bool FieldKeyDown(QComboBox *field, QKeyEvent *event);
 
 private:
+    // The controls.
+    QWidget *m_panContainer = nullptr;
+    TRectangle *m_shpContainer = nullptr;
+    TPicture *m_icoTitolo = nullptr;
+    TRectangle *m_shpScheda = nullptr;
+    QLineEdit *m_txtCodice = nullptr;
+    QLineEdit *m_txtTipo = nullptr;
+    QLineEdit *m_txtUtilizzo = nullptr;
+    QLineEdit *m_txtLuogo = nullptr;
+    QLineEdit *m_txtResponsabile = nullptr;
+    QLineEdit *m_txtRecapiti = nullptr;
+    QLineEdit *m_txtPersone = nullptr;
+    QLineEdit *m_txtPersonaRit = nullptr;
+    QComboBox *m_txtGiornoRit = nullptr;
+    QComboBox *m_txtMeseRit = nullptr;
+    QComboBox *m_txtOreRit = nullptr;
+    QComboBox *m_txtMinutiRit = nullptr;
+    QLabel *m_lblAnnoRit = nullptr;
+    QLineEdit *m_txtPersonaRic = nullptr;
+    QComboBox *m_txtGiornoRic = nullptr;
+    QComboBox *m_txtMeseRic = nullptr;
+    QComboBox *m_txtOreRic = nullptr;
+    QComboBox *m_txtMinutiRic = nullptr;
+    QLabel *m_lblAnnoRic = nullptr;
+    TPicture *m_btnStampa = nullptr;
+    TPicture *m_btnApplica = nullptr;
+    TRectangle *m_shpInfo = nullptr;
+    QLabel *m_panInfo = nullptr;
+    TRectangle *m_panAvvio = nullptr;
+    TPicture *m_btnSeleziona = nullptr;
+    TPicture *m_cmdSeleziona = nullptr;
     void buildControls();
     bool checkEntries();
 

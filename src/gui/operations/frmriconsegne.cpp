@@ -34,17 +34,17 @@ TfrmOperazione::TOperationKind ReturnKind()
 
 TfrmRiconsegne::TfrmRiconsegne(QWidget *parent) : TfrmOperazione(parent, ReturnKind())
 {
-    impRiconsegna = ownGroup().now;
-    connect(impRiconsegna, &TPicture::clicked, this, &TfrmRiconsegne::impRiconsegnaClick);
-    BindField(txtGiornoRic, {[this](QKeyEvent *e) { return txtGiornoRicKeyDown(e); },
-                             [this] { txtGiornoRicCanFocus(); }, [this] { txtGiornoRicExit(); }});
-    BindField(txtMeseRic, {[this](QKeyEvent *e) { return txtMeseRicKeyDown(e); }, [this] { txtMeseRicCanFocus(); },
-                           [this] { txtMeseRicExit(); }});
-    BindField(txtOreRic, {[this](QKeyEvent *e) { return txtOreRicKeyDown(e); }, [this] { txtOreRicCanFocus(); },
-                          [this] { txtOreRicExit(); }});
-    BindField(txtMinutiRic, {[this](QKeyEvent *e) { return txtMinutiRicKeyDown(e); },
-                             [this] { txtMinutiRicCanFocus(); }, [this] { txtMinutiRicExit(); }});
-    SetEnterAction(txtPersonaRic, [this] { txtPersonaRicKeyDown(); });
+    m_impRiconsegna = ownGroup().now;
+    connect(m_impRiconsegna, &TPicture::clicked, this, &TfrmRiconsegne::impRiconsegnaClick);
+    BindField(txtGiornoRic(), {[this](QKeyEvent *e) { return txtGiornoRicKeyDown(e); },
+                               [this] { txtGiornoRicCanFocus(); }, [this] { txtGiornoRicExit(); }});
+    BindField(txtMeseRic(), {[this](QKeyEvent *e) { return txtMeseRicKeyDown(e); }, [this] { txtMeseRicCanFocus(); },
+                             [this] { txtMeseRicExit(); }});
+    BindField(txtOreRic(), {[this](QKeyEvent *e) { return txtOreRicKeyDown(e); }, [this] { txtOreRicCanFocus(); },
+                            [this] { txtOreRicExit(); }});
+    BindField(txtMinutiRic(), {[this](QKeyEvent *e) { return txtMinutiRicKeyDown(e); },
+                               [this] { txtMinutiRicCanFocus(); }, [this] { txtMinutiRicExit(); }});
+    SetEnterAction(txtPersonaRic(), [this] { txtPersonaRicKeyDown(); });
 }
 
 void TfrmRiconsegne::impRiconsegnaClick()
@@ -53,51 +53,51 @@ void TfrmRiconsegne::impRiconsegnaClick()
 }
 bool TfrmRiconsegne::txtGiornoRicKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtGiornoRic, event);
+    return FieldKeyDown(txtGiornoRic(), event);
 }
 bool TfrmRiconsegne::txtMeseRicKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtMeseRic, event);
+    return FieldKeyDown(txtMeseRic(), event);
 }
 bool TfrmRiconsegne::txtOreRicKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtOreRic, event);
+    return FieldKeyDown(txtOreRic(), event);
 }
 bool TfrmRiconsegne::txtMinutiRicKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtMinutiRic, event);
+    return FieldKeyDown(txtMinutiRic(), event);
 }
 void TfrmRiconsegne::txtGiornoRicCanFocus()
 {
-    DateFieldCanFocus(txtGiornoRic);
+    DateFieldCanFocus(txtGiornoRic());
 }
 void TfrmRiconsegne::txtMeseRicCanFocus()
 {
-    DateFieldCanFocus(txtMeseRic);
+    DateFieldCanFocus(txtMeseRic());
 }
 void TfrmRiconsegne::txtOreRicCanFocus()
 {
-    DateFieldCanFocus(txtOreRic);
+    DateFieldCanFocus(txtOreRic());
 }
 void TfrmRiconsegne::txtMinutiRicCanFocus()
 {
-    DateFieldCanFocus(txtMinutiRic);
+    DateFieldCanFocus(txtMinutiRic());
 }
 void TfrmRiconsegne::txtGiornoRicExit()
 {
-    DateFieldExit(txtGiornoRic);
+    DateFieldExit(txtGiornoRic());
 }
 void TfrmRiconsegne::txtMeseRicExit()
 {
-    DateFieldExit(txtMeseRic);
+    DateFieldExit(txtMeseRic());
 }
 void TfrmRiconsegne::txtOreRicExit()
 {
-    DateFieldExit(txtOreRic);
+    DateFieldExit(txtOreRic());
 }
 void TfrmRiconsegne::txtMinutiRicExit()
 {
-    DateFieldExit(txtMinutiRic);
+    DateFieldExit(txtMinutiRic());
 }
 void TfrmRiconsegne::txtPersonaRicKeyDown()
 {

@@ -11,7 +11,8 @@ class TfrmRiconsegne : public TfrmOperazione
 public:
     explicit TfrmRiconsegne(QWidget *parent = nullptr);
 
-    TPicture *impRiconsegna = nullptr;
+    // The controls, for the screens that open this one and for tests.
+    TPicture *impRiconsegna() const { return m_impRiconsegna; }
 
 public slots:
     void impRiconsegnaClick();
@@ -36,4 +37,8 @@ protected:
     QString StoredStatus(const TSchedaMateriale &record) const override;
     // The summary dialog, whose OK writes the history record.
     bool AfterStored(const TSchedaMateriale &stored) override;
+
+private:
+    // The controls.
+    TPicture *m_impRiconsegna = nullptr;
 };

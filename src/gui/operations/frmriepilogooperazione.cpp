@@ -33,10 +33,10 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
     QWidget *p = SetupDialogScreen(this, QStringLiteral(" Riepilogo ritiro e riconsegna materiali"), QSize(647, 514),
                                    QSize(647, 514), Argb(Colors::SteelBlue));
     ApplyDialogGradient(this);
-    icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), QStringLiteral(":/pictures/riepilogo_titolo.svg"),
-                             QRect(12, 12, 623, 52));
-    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(12, 72, 623, 384), Argb(Colors::White),
-                               Argb(Colors::TileBorder), 6);
+    m_icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), QStringLiteral(":/pictures/riepilogo_titolo.svg"),
+                               QRect(12, 12, 623, 52));
+    m_shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(12, 72, 623, 384), Argb(Colors::White),
+                                 Argb(Colors::TileBorder), 6);
 
     // Each row binds a field of the history record to its control.
     using R = TOperazioneStorico;
@@ -49,17 +49,17 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
     };
     auto binder = [this](auto field) { return [this, field](QWidget *w) { m_binding.bind(field, w); }; };
     const Row rows[] = {
-        {&txtCodice, "txtCodice", QStringLiteral("Codice identificativo:"), binder(&R::Codice)},
-        {&txtTipo, "txtTipo", QStringLiteral("Tipo articolo:"), binder(&R::Tipo)},
-        {&txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:"), binder(&R::Utilizzo)},
-        {&txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:"), binder(&R::Luogo)},
-        {&txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:"), binder(&R::Persone)},
-        {&txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:"), binder(&R::PersonaRit)},
-        {&txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:"), binder(&R::DataRit)},
-        {&txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:"), binder(&R::OraRit)},
-        {&txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:"), binder(&R::PersonaRic)},
-        {&txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:"), binder(&R::DataRic)},
-        {&txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:"), binder(&R::OraRic)},
+        {&m_txtCodice, "txtCodice", QStringLiteral("Codice identificativo:"), binder(&R::Codice)},
+        {&m_txtTipo, "txtTipo", QStringLiteral("Tipo articolo:"), binder(&R::Tipo)},
+        {&m_txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:"), binder(&R::Utilizzo)},
+        {&m_txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:"), binder(&R::Luogo)},
+        {&m_txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:"), binder(&R::Persone)},
+        {&m_txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:"), binder(&R::PersonaRit)},
+        {&m_txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:"), binder(&R::DataRit)},
+        {&m_txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:"), binder(&R::OraRit)},
+        {&m_txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:"), binder(&R::PersonaRic)},
+        {&m_txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:"), binder(&R::DataRic)},
+        {&m_txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:"), binder(&R::OraRic)},
     };
     const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
@@ -83,20 +83,20 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
     }
     m_binding.show(operation);
     // Only the return date may be corrected here; it goes to the history alone.
-    txtDataRic->setReadOnly(false);
-    txtDataRic->setFocusPolicy(Qt::StrongFocus);
-    RestrictToStorableText(txtDataRic);
+    m_txtDataRic->setReadOnly(false);
+    m_txtDataRic->setFocusPolicy(Qt::StrongFocus);
+    RestrictToStorableText(m_txtDataRic);
 
     // No default button: Enter in the return date must not write the history record before
     // the clerk has finished; Enter on the focused OK still presses it.
-    btnOK = MakeDialogButton(p, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
-    connect(btnOK, &QPushButton::clicked, this, &TfrmRiepilogo_Operazione::btnOKClick);
+    m_btnOK = MakeDialogButton(p, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmRiepilogo_Operazione::btnOKClick);
 }
 
 QList<QLineEdit *> TfrmRiepilogo_Operazione::fields() const
 {
-    return {txtCodice,  txtTipo,   txtUtilizzo,   txtLuogo,   txtPersone, txtPersonaRit,
-            txtDataRit, txtOraRit, txtPersonaRic, txtDataRic, txtOraRic};
+    return {m_txtCodice,  m_txtTipo,   m_txtUtilizzo,   m_txtLuogo,   m_txtPersone, m_txtPersonaRit,
+            m_txtDataRit, m_txtOraRit, m_txtPersonaRic, m_txtDataRic, m_txtOraRic};
 }
 
 void TfrmRiepilogo_Operazione::FormCreate()
@@ -106,7 +106,7 @@ void TfrmRiepilogo_Operazione::FormCreate()
 
 void TfrmRiepilogo_Operazione::FormShow()
 {
-    btnOK->setFocus();
+    m_btnOK->setFocus();
 }
 
 void TfrmRiepilogo_Operazione::showEvent(QShowEvent *event)

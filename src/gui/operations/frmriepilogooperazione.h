@@ -22,25 +22,26 @@ public:
     // The dialog's result when the clerk gave up writing the history after a failure.
     static constexpr int HistoryNotRecorded = 2;
 
-    TPicture *icoTitolo = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    QLineEdit *txtCodice = nullptr;
-    QLineEdit *txtTipo = nullptr;
-    QLineEdit *txtUtilizzo = nullptr;
-    QLineEdit *txtLuogo = nullptr;
-    QLineEdit *txtPersone = nullptr;
-    QLineEdit *txtPersonaRit = nullptr;
-    QLineEdit *txtDataRit = nullptr;
-    QLineEdit *txtOraRit = nullptr;
-    QLineEdit *txtPersonaRic = nullptr;
-    QLineEdit *txtDataRic = nullptr;
-    QLineEdit *txtOraRic = nullptr;
-    QPushButton *btnOK = nullptr;
-
     // The eleven fields in the order of the history record.
     QList<QLineEdit *> fields() const;
     // The history record as the fields stand (each text trimmed and cut to its field).
     TOperazioneStorico record() const;
+
+    // The controls, for the screens that open this one and for tests.
+    TPicture *icoTitolo() const { return m_icoTitolo; }
+    TRectangle *shpSfondo() const { return m_shpSfondo; }
+    QLineEdit *txtCodice() const { return m_txtCodice; }
+    QLineEdit *txtTipo() const { return m_txtTipo; }
+    QLineEdit *txtUtilizzo() const { return m_txtUtilizzo; }
+    QLineEdit *txtLuogo() const { return m_txtLuogo; }
+    QLineEdit *txtPersone() const { return m_txtPersone; }
+    QLineEdit *txtPersonaRit() const { return m_txtPersonaRit; }
+    QLineEdit *txtDataRit() const { return m_txtDataRit; }
+    QLineEdit *txtOraRit() const { return m_txtOraRit; }
+    QLineEdit *txtPersonaRic() const { return m_txtPersonaRic; }
+    QLineEdit *txtDataRic() const { return m_txtDataRic; }
+    QLineEdit *txtOraRic() const { return m_txtOraRic; }
+    QPushButton *btnOK() const { return m_btnOK; }
 
 public slots:
     void FormCreate();
@@ -53,6 +54,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The controls.
+    TPicture *m_icoTitolo = nullptr;
+    TRectangle *m_shpSfondo = nullptr;
+    QLineEdit *m_txtCodice = nullptr;
+    QLineEdit *m_txtTipo = nullptr;
+    QLineEdit *m_txtUtilizzo = nullptr;
+    QLineEdit *m_txtLuogo = nullptr;
+    QLineEdit *m_txtPersone = nullptr;
+    QLineEdit *m_txtPersonaRit = nullptr;
+    QLineEdit *m_txtDataRit = nullptr;
+    QLineEdit *m_txtOraRit = nullptr;
+    QLineEdit *m_txtPersonaRic = nullptr;
+    QLineEdit *m_txtDataRic = nullptr;
+    QLineEdit *m_txtOraRic = nullptr;
+    QPushButton *m_btnOK = nullptr;
     TRecordBinding<TOperazioneStorico> m_binding;
 };
 

@@ -33,17 +33,17 @@ TfrmOperazione::TOperationKind WithdrawalKind()
 
 TfrmRitiri::TfrmRitiri(QWidget *parent) : TfrmOperazione(parent, WithdrawalKind())
 {
-    impRitiro = ownGroup().now;
-    connect(impRitiro, &TPicture::clicked, this, &TfrmRitiri::impRitiroClick);
-    BindField(txtGiornoRit, {[this](QKeyEvent *e) { return txtGiornoRitKeyDown(e); },
-                             [this] { txtGiornoRitCanFocus(); }, [this] { txtGiornoRitExit(); }});
-    BindField(txtMeseRit, {[this](QKeyEvent *e) { return txtMeseRitKeyDown(e); }, [this] { txtMeseRitCanFocus(); },
-                           [this] { txtMeseRitExit(); }});
-    BindField(txtOreRit, {[this](QKeyEvent *e) { return txtOreRitKeyDown(e); }, [this] { txtOreRitCanFocus(); },
-                          [this] { txtOreRitExit(); }});
-    BindField(txtMinutiRit, {[this](QKeyEvent *e) { return txtMinutiRitKeyDown(e); },
-                             [this] { txtMinutiRitCanFocus(); }, [this] { txtMinutiRitExit(); }});
-    SetEnterAction(txtPersonaRit, [this] { txtPersonaRitKeyDown(); });
+    m_impRitiro = ownGroup().now;
+    connect(m_impRitiro, &TPicture::clicked, this, &TfrmRitiri::impRitiroClick);
+    BindField(txtGiornoRit(), {[this](QKeyEvent *e) { return txtGiornoRitKeyDown(e); },
+                               [this] { txtGiornoRitCanFocus(); }, [this] { txtGiornoRitExit(); }});
+    BindField(txtMeseRit(), {[this](QKeyEvent *e) { return txtMeseRitKeyDown(e); }, [this] { txtMeseRitCanFocus(); },
+                             [this] { txtMeseRitExit(); }});
+    BindField(txtOreRit(), {[this](QKeyEvent *e) { return txtOreRitKeyDown(e); }, [this] { txtOreRitCanFocus(); },
+                            [this] { txtOreRitExit(); }});
+    BindField(txtMinutiRit(), {[this](QKeyEvent *e) { return txtMinutiRitKeyDown(e); },
+                               [this] { txtMinutiRitCanFocus(); }, [this] { txtMinutiRitExit(); }});
+    SetEnterAction(txtPersonaRit(), [this] { txtPersonaRitKeyDown(); });
 }
 
 void TfrmRitiri::impRitiroClick()
@@ -52,51 +52,51 @@ void TfrmRitiri::impRitiroClick()
 }
 bool TfrmRitiri::txtGiornoRitKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtGiornoRit, event);
+    return FieldKeyDown(txtGiornoRit(), event);
 }
 bool TfrmRitiri::txtMeseRitKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtMeseRit, event);
+    return FieldKeyDown(txtMeseRit(), event);
 }
 bool TfrmRitiri::txtOreRitKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtOreRit, event);
+    return FieldKeyDown(txtOreRit(), event);
 }
 bool TfrmRitiri::txtMinutiRitKeyDown(QKeyEvent *event)
 {
-    return FieldKeyDown(txtMinutiRit, event);
+    return FieldKeyDown(txtMinutiRit(), event);
 }
 void TfrmRitiri::txtGiornoRitCanFocus()
 {
-    DateFieldCanFocus(txtGiornoRit);
+    DateFieldCanFocus(txtGiornoRit());
 }
 void TfrmRitiri::txtMeseRitCanFocus()
 {
-    DateFieldCanFocus(txtMeseRit);
+    DateFieldCanFocus(txtMeseRit());
 }
 void TfrmRitiri::txtOreRitCanFocus()
 {
-    DateFieldCanFocus(txtOreRit);
+    DateFieldCanFocus(txtOreRit());
 }
 void TfrmRitiri::txtMinutiRitCanFocus()
 {
-    DateFieldCanFocus(txtMinutiRit);
+    DateFieldCanFocus(txtMinutiRit());
 }
 void TfrmRitiri::txtGiornoRitExit()
 {
-    DateFieldExit(txtGiornoRit);
+    DateFieldExit(txtGiornoRit());
 }
 void TfrmRitiri::txtMeseRitExit()
 {
-    DateFieldExit(txtMeseRit);
+    DateFieldExit(txtMeseRit());
 }
 void TfrmRitiri::txtOreRitExit()
 {
-    DateFieldExit(txtOreRit);
+    DateFieldExit(txtOreRit());
 }
 void TfrmRitiri::txtMinutiRitExit()
 {
-    DateFieldExit(txtMinutiRit);
+    DateFieldExit(txtMinutiRit());
 }
 void TfrmRitiri::txtPersonaRitKeyDown()
 {

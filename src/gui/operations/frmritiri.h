@@ -11,7 +11,8 @@ class TfrmRitiri : public TfrmOperazione
 public:
     explicit TfrmRitiri(QWidget *parent = nullptr);
 
-    TPicture *impRitiro = nullptr;
+    // The controls, for the screens that open this one and for tests.
+    TPicture *impRitiro() const { return m_impRitiro; }
 
 public slots:
     void impRitiroClick();
@@ -34,4 +35,8 @@ protected:
     void OpenSelectionList() override;
     void OpenPrintForm() override;
     QString StoredStatus(const TSchedaMateriale &record) const override;
+
+private:
+    // The controls.
+    TPicture *m_impRitiro = nullptr;
 };

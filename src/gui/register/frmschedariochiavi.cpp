@@ -76,7 +76,7 @@ void TfrmSchedario_Chiavi::showRecord(const TSchedaMateriale &record, int positi
 void TfrmSchedario_Chiavi::setPosition(std::optional<int> position)
 {
     m_position = position;
-    lblPosizione->setText(position ? QString::number(*position) : QString());
+    m_lblPosizione->setText(position ? QString::number(*position) : QString());
 }
 
 TSchedaMateriale TfrmSchedario_Chiavi::record() const
@@ -86,8 +86,9 @@ TSchedaMateriale TfrmSchedario_Chiavi::record() const
 
 TCardValues TfrmSchedario_Chiavi::cardValues() const
 {
-    return {txtCodice->text(), txtTipo->text(),         txtUtilizzo->text(), txtStato->text(),   txtDuplicati->text(),
-            txtLuogo->text(),  txtResponsabile->text(), txtRecapiti->text(), txtPersone->text(), txtNote->text()};
+    return {m_txtCodice->text(),    m_txtTipo->text(),  m_txtUtilizzo->text(),     m_txtStato->text(),
+            m_txtDuplicati->text(), m_txtLuogo->text(), m_txtResponsabile->text(), m_txtRecapiti->text(),
+            m_txtPersone->text(),   m_txtNote->text()};
 }
 
 void TfrmSchedario_Chiavi::clearCardData()
@@ -95,18 +96,18 @@ void TfrmSchedario_Chiavi::clearCardData()
     // Only the descriptive fields stay: no number, status, withdrawal, return or attachments.
     m_record = EmptyScheda();
     m_stored = EmptyScheda();
-    chkSmarrita->setChecked(false);
-    ShowInControl(txtStato, QString::fromLatin1(StatoDisponibile));
+    m_chkSmarrita->setChecked(false);
+    ShowInControl(m_txtStato, QString::fromLatin1(StatoDisponibile));
     setPosition(std::nullopt);
 }
 
 void TfrmSchedario_Chiavi::ClearCard()
 {
-    for (QLineEdit *e :
-         {txtCodice, txtTipo, txtUtilizzo, txtDuplicati, txtLuogo, txtResponsabile, txtRecapiti, txtPersone, txtNote})
+    for (QLineEdit *e : {m_txtCodice, m_txtTipo, m_txtUtilizzo, m_txtDuplicati, m_txtLuogo, m_txtResponsabile,
+                         m_txtRecapiti, m_txtPersone, m_txtNote})
         e->clear();
     clearCardData();
-    txtCodice->setFocus();
+    m_txtCodice->setFocus();
 }
 
 void TfrmSchedario_Chiavi::FormShow()
@@ -183,7 +184,7 @@ void TfrmSchedario_Chiavi::cmdDuplicaClick()
         ShowAccessError();
         return;
     }
-    txtCodice->setFocus();
+    m_txtCodice->setFocus();
     ShowMessageBox(QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\rAl "
                                   "termine premere Salva per inserire la scheda in archivio."),
                    TMsgType::Information, TMsgButtons::OkCancel);
@@ -192,15 +193,16 @@ void TfrmSchedario_Chiavi::cmdDuplicaClick()
 void TfrmSchedario_Chiavi::cmdSalvaClick()
 {
     const std::pair<QLineEdit *, QString> required[] = {
-        {txtCodice, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il codice "
-                                   "identificativo dell'articolo.")},
-        {txtTipo, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il tipo di articolo.")},
-        {txtUtilizzo,
+        {m_txtCodice, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il codice "
+                                     "identificativo dell'articolo.")},
+        {m_txtTipo,
+         QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il tipo di articolo.")},
+        {m_txtUtilizzo,
          QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare l'utilizzo dell'articolo.")},
-        {txtLuogo, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il luogo di "
-                                  "conservazione dell'articolo.")},
-        {txtPersone, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare chi \u00E8 "
-                                    "autorizzato al ritiro dell'articolo.")},
+        {m_txtLuogo, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare il luogo di "
+                                    "conservazione dell'articolo.")},
+        {m_txtPersone, QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare chi \u00E8 "
+                                      "autorizzato al ritiro dell'articolo.")},
     };
     for (const auto &[field, message] : required) {
         if (Trimmed(field).isEmpty()) {

@@ -39,43 +39,37 @@ public:
     TfrmAllegaCartella::TSlots attachments() const;
     void applyAttachments(const TfrmAllegaCartella::TSlots &given);
 
-    // ---- Layout -----------------------------------------------------------
-    QWidget *panContainer = nullptr;
-    TRectangle *shpContainer = nullptr;
-
-    // ---- Toolbar ------------------------------------------------------------
-    TPicture *cmdNuovo = nullptr;
-    TPicture *cmdDuplica = nullptr;
-    TPicture *cmdSalva = nullptr;
-    TPicture *cmdTrova = nullptr;
-    TPicture *cmdFile = nullptr;
-    TPicture *cmdStampa = nullptr;
-    TPicture *cmdPrimo = nullptr;
-    TPicture *cmdIndietro = nullptr;
-    QLabel *lblPosizione = nullptr;
-    TPicture *cmdAvanti = nullptr;
-    TPicture *cmdUltimo = nullptr;
-    TPicture *cmdEsporta = nullptr;
-    TPicture *cmdSmarrite = nullptr;
-    TPicture *cmdGuida = nullptr;
-    TPicture *cmdEsci = nullptr;
-
-    // ---- Visible card fields -----------------------------------------------
-    QLineEdit *txtCodice = nullptr;
-    QLineEdit *txtTipo = nullptr;
-    QLineEdit *txtUtilizzo = nullptr;
-    QLineEdit *txtStato = nullptr;
-    QLineEdit *txtDuplicati = nullptr;
-    QLineEdit *txtLuogo = nullptr;
-    QLineEdit *txtResponsabile = nullptr;
-    QLineEdit *txtRecapiti = nullptr;
-    QLineEdit *txtPersone = nullptr;
-    QLineEdit *txtNote = nullptr;
-    QCheckBox *chkSmarrita = nullptr;
-
-    // ---- Status bar ------------------------------------------------------------
-    TRectangle *shpInfo = nullptr;
-    QLabel *panInfo = nullptr;
+    // The controls, for the screens that open this one and for tests.
+    QWidget *panContainer() const { return m_panContainer; }
+    TRectangle *shpContainer() const { return m_shpContainer; }
+    TPicture *cmdNuovo() const { return m_cmdNuovo; }
+    TPicture *cmdDuplica() const { return m_cmdDuplica; }
+    TPicture *cmdSalva() const { return m_cmdSalva; }
+    TPicture *cmdTrova() const { return m_cmdTrova; }
+    TPicture *cmdFile() const { return m_cmdFile; }
+    TPicture *cmdStampa() const { return m_cmdStampa; }
+    TPicture *cmdPrimo() const { return m_cmdPrimo; }
+    TPicture *cmdIndietro() const { return m_cmdIndietro; }
+    QLabel *lblPosizione() const { return m_lblPosizione; }
+    TPicture *cmdAvanti() const { return m_cmdAvanti; }
+    TPicture *cmdUltimo() const { return m_cmdUltimo; }
+    TPicture *cmdEsporta() const { return m_cmdEsporta; }
+    TPicture *cmdSmarrite() const { return m_cmdSmarrite; }
+    TPicture *cmdGuida() const { return m_cmdGuida; }
+    TPicture *cmdEsci() const { return m_cmdEsci; }
+    QLineEdit *txtCodice() const { return m_txtCodice; }
+    QLineEdit *txtTipo() const { return m_txtTipo; }
+    QLineEdit *txtUtilizzo() const { return m_txtUtilizzo; }
+    QLineEdit *txtStato() const { return m_txtStato; }
+    QLineEdit *txtDuplicati() const { return m_txtDuplicati; }
+    QLineEdit *txtLuogo() const { return m_txtLuogo; }
+    QLineEdit *txtResponsabile() const { return m_txtResponsabile; }
+    QLineEdit *txtRecapiti() const { return m_txtRecapiti; }
+    QLineEdit *txtPersone() const { return m_txtPersone; }
+    QLineEdit *txtNote() const { return m_txtNote; }
+    QCheckBox *chkSmarrita() const { return m_chkSmarrita; }
+    TRectangle *shpInfo() const { return m_shpInfo; }
+    QLabel *panInfo() const { return m_panInfo; }
 
 public slots:
     void FormCreate();
@@ -101,6 +95,37 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The controls.
+    QWidget *m_panContainer = nullptr;
+    TRectangle *m_shpContainer = nullptr;
+    TPicture *m_cmdNuovo = nullptr;
+    TPicture *m_cmdDuplica = nullptr;
+    TPicture *m_cmdSalva = nullptr;
+    TPicture *m_cmdTrova = nullptr;
+    TPicture *m_cmdFile = nullptr;
+    TPicture *m_cmdStampa = nullptr;
+    TPicture *m_cmdPrimo = nullptr;
+    TPicture *m_cmdIndietro = nullptr;
+    QLabel *m_lblPosizione = nullptr;
+    TPicture *m_cmdAvanti = nullptr;
+    TPicture *m_cmdUltimo = nullptr;
+    TPicture *m_cmdEsporta = nullptr;
+    TPicture *m_cmdSmarrite = nullptr;
+    TPicture *m_cmdGuida = nullptr;
+    TPicture *m_cmdEsci = nullptr;
+    QLineEdit *m_txtCodice = nullptr;
+    QLineEdit *m_txtTipo = nullptr;
+    QLineEdit *m_txtUtilizzo = nullptr;
+    QLineEdit *m_txtStato = nullptr;
+    QLineEdit *m_txtDuplicati = nullptr;
+    QLineEdit *m_txtLuogo = nullptr;
+    QLineEdit *m_txtResponsabile = nullptr;
+    QLineEdit *m_txtRecapiti = nullptr;
+    QLineEdit *m_txtPersone = nullptr;
+    QLineEdit *m_txtNote = nullptr;
+    QCheckBox *m_chkSmarrita = nullptr;
+    TRectangle *m_shpInfo = nullptr;
+    QLabel *m_panInfo = nullptr;
     // In frmschedariochiavi_controls.cpp.
     void buildControls();
     // Counts the records, asks the navigation rule, shows the record it names.
