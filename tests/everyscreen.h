@@ -64,6 +64,16 @@ TBuiltScreen Over()
     return s;
 }
 
+// A dialog that takes its inputs in its constructor, handed over by its opener as the opener does.
+template <class Dialog, class Opener, class Inputs>
+TBuiltScreen OverWith(Inputs inputs)
+{
+    TBuiltScreen s;
+    s.opener = std::make_unique<Opener>();
+    s.window = new Dialog(s.opener.get(), inputs(s.opener.get()));
+    return s;
+}
+
 inline void HideSelectionPanel(QWidget *w)
 {
     static_cast<TfrmOperazione *>(w)->panAvvio->hide();
@@ -94,9 +104,21 @@ inline QList<TScreenCase> EveryScreen()
         {"list for return", false, Over<TfrmRiepChiaviRiconsegna, TfrmRiconsegne>},
         {"list not withdrawable", false, Over<TfrmRiepSmarrite, TfrmSchedario_Chiavi>},
         {"list not returned", false, Over<TfrmRiepDaRiconsegnare, TfrmMenuRiepilogo>},
-        {"card print", false, Over<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>},
-        {"withdrawal print", false, Over<TfrmStampaScheda_Ritiro, TfrmRitiri>},
-        {"return print", false, Over<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>},
+        {"card print", false,
+         [] {
+             return OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(
+                 [](QWidget *card) { return ReadCardValues(card); });
+         }},
+        {"withdrawal print", false,
+         [] {
+             return OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(
+                 [](QWidget *screen) { return ReadFormTexts(screen, TFormKind::Withdrawal); });
+         }},
+        {"return print", false,
+         [] {
+             return OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(
+                 [](QWidget *screen) { return ReadFormTexts(screen, TFormKind::Return); });
+         }},
         {"register export", false, Over<TfrmExpChiavi, TfrmSchedario_Chiavi>},
         {"attachments", false, Over<TfrmAllegaCartella, TfrmSchedario_Chiavi>},
         {"operation summary", false, Over<TfrmRiepilogo_Operazione, TfrmRiconsegne>},
