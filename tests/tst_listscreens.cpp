@@ -578,6 +578,9 @@ void TestListScreens::keysChooseAndOpenLine()
     for (int key : keys)
         QTest::keyClick(screen->lstRecords, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(screen->isVisible(), !closes);
+    // The opener takes what the list hands back once it has closed.
+    if (closes)
+        target.apply(screen->choice());
     QCOMPARE(target.text("txtCodice"), codice);
     QCOMPARE(m_messages->count(), 0);
 }
