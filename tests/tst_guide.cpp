@@ -176,7 +176,7 @@ void TestGuide::guideControls()
     } else if (screen == QLatin1String("operations")) {
         auto *w = new TfrmMenuOperazioni;
         opener.reset(w);
-        press = [w] { w->imgGuida->click(); };
+        press = [w] { w->imgGuida()->click(); };
     } else if (screen == QLatin1String("export")) {
         auto *w = new TfrmExpChiavi;
         opener.reset(w);
