@@ -63,10 +63,10 @@ private:
 struct TControlRow
 {
     TControlKind kind;
-    QString name;
-    QRect geometry;
-    QString picture; // file under :/pictures/ (Picture, Button)
-    QString hover;   // status-line text (Button; any other kind but the backgrounds when given)
+    QString name = {};
+    QRect geometry = {};
+    QString picture = {}; // file under :/pictures/ (Picture, Button)
+    QString hover = {};   // status-line text (Button; any other kind but the backgrounds when given)
     TControlMember member = {};
     QColor fill = Qt::white; // Box
     QColor border = Qt::transparent;
