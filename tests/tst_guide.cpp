@@ -180,15 +180,15 @@ void TestGuide::guideControls()
     } else if (screen == QLatin1String("export")) {
         auto *w = new TfrmExpChiavi;
         opener.reset(w);
-        press = [w] { w->cmdGuida->click(); };
+        press = [w] { w->cmdGuida()->click(); };
     } else if (screen == QLatin1String("query")) {
         auto *w = new TfrmMenuRiepilogo;
         opener.reset(w);
-        press = [w] { w->btnGuida->click(); };
+        press = [w] { w->btnGuida()->click(); };
     } else {
         auto *w = new TfrmRiepilogo;
         opener.reset(w);
-        press = [w] { w->cmdGuida->click(); };
+        press = [w] { w->cmdGuida()->click(); };
     }
     const SeenDialog seen = OpenAndClose(press);
     const TGuideText t = GuideText(topic);

@@ -229,9 +229,9 @@ void TestSmallScreen::historyResultsScroll()
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     // The status line at the bottom and the pictures at the top come into view in turn.
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    QVERIFY(InView(results->shpInfo));
-    results->cmdEsci->setFocus(Qt::TabFocusReason);
-    QVERIFY(InView(results->cmdEsci));
+    QVERIFY(InView(results->shpInfo()));
+    results->cmdEsci()->setFocus(Qt::TabFocusReason);
+    QVERIFY(InView(results->cmdEsci()));
 }
 
 void TestSmallScreen::launcherSeenWhole()
