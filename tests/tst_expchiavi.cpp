@@ -152,20 +152,20 @@ void TestExpChiavi::layoutAndColumns()
     auto s = open();
     QCOMPARE(s->windowTitle(), QStringLiteral(" Esporta schedario materiali in Microsoft Excel"));
     QCOMPARE(s->size(), QSize(862, 560));
-    QCOMPARE(s->panContainer->size(), QSize(837, 533));
-    QCOMPARE(s->imgLogo->geometry(), QRect(13, 13, 505, 55));
-    QCOMPARE(s->icoHand->geometry(), QRect(528, 32, 31, 25));
-    QCOMPARE(s->cmdEsporta->geometry(), QRect(566, 15, 49, 50));
-    QCOMPARE(s->cmdGuida->geometry(), QRect(670, 13, 50, 55));
-    QCOMPARE(s->cmdEsci->geometry(), QRect(766, 15, 40, 50));
-    QCOMPARE(s->grdRecords->geometry(), QRect(8, 80, 821, 409));
-    QCOMPARE(s->shpInfo->geometry(), QRect(8, 493, 821, 32));
-    QCOMPARE(s->shpInfo->fill(), Argb(Colors::RoyalBlue));
-    QCOMPARE(s->panInfo->pos(), QPoint(14, 499));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->panContainer()->size(), QSize(837, 533));
+    QCOMPARE(s->imgLogo()->geometry(), QRect(13, 13, 505, 55));
+    QCOMPARE(s->icoHand()->geometry(), QRect(528, 32, 31, 25));
+    QCOMPARE(s->cmdEsporta()->geometry(), QRect(566, 15, 49, 50));
+    QCOMPARE(s->cmdGuida()->geometry(), QRect(670, 13, 50, 55));
+    QCOMPARE(s->cmdEsci()->geometry(), QRect(766, 15, 40, 50));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 821, 409));
+    QCOMPARE(s->shpInfo()->geometry(), QRect(8, 493, 821, 32));
+    QCOMPARE(s->shpInfo()->fill(), Argb(Colors::RoyalBlue));
+    QCOMPARE(s->panInfo()->pos(), QPoint(14, 499));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
     QCOMPARE(s->guideTopic(), GuideTopic::Esportazione);
-    QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
-    QVERIFY(s->grdRecords->alternatingRowColors());
+    QCOMPARE(s->grdRecords()->verticalHeader()->defaultSectionSize(), 21);
+    QVERIFY(s->grdRecords()->alternatingRowColors());
     const QStringList controls{"colNum",   "colCodice",       "colTipo",     "colUtilizzo", "colStato", "colDuplicati",
                                "colLuogo", "colResponsabile", "colRecapiti", "colPersone",  "colNote"};
     const QStringList headers{"N.",
@@ -184,7 +184,7 @@ void TestExpChiavi::layoutAndColumns()
     for (int c = 0; c < 11; ++c) {
         QCOMPARE(s->grid()->columns()[std::size_t(c)].control, controls[c]);
         QCOMPARE(s->grid()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-        QCOMPARE(s->grdRecords->columnWidth(c), widths[c]);
+        QCOMPARE(s->grdRecords()->columnWidth(c), widths[c]);
         QCOMPARE(bool(s->grid()->flags(s->grid()->index(0, c)) & Qt::ItemIsEditable), c == 6 || c == 10);
     }
 }
@@ -210,15 +210,15 @@ void TestExpChiavi::exportBytesWithEditedCell()
     QVERIFY(QTest::qWaitForWindowActive(s.get()));
     // Typed in place into "Luogo conservazione" of the second row.
     const QModelIndex cell = s->grid()->index(1, 6);
-    s->grdRecords->setCurrentIndex(cell);
-    QTest::keyClick(s->grdRecords, 'M'); // the first key opens the cell's editor
+    s->grdRecords()->setCurrentIndex(cell);
+    QTest::keyClick(s->grdRecords(), 'M'); // the first key opens the cell's editor
     QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     QTest::keyClicks(QApplication::focusWidget(), "agazzino <nord>");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(s->grid()->cell(1, 6), QStringLiteral("Magazzino <nord>")); // committed from the event loop
     // A column that is not editable takes no typing.
-    s->grdRecords->setCurrentIndex(s->grid()->index(1, 1));
-    QTest::keyClicks(s->grdRecords, "zz");
+    s->grdRecords()->setCurrentIndex(s->grid()->index(1, 1));
+    QTest::keyClicks(s->grdRecords(), "zz");
     QCOMPARE(s->grid()->cell(1, 1), QStringLiteral("M-002"));
 
     s->cmdEsportaClick();
@@ -280,8 +280,8 @@ void TestExpChiavi::unreadableRegisterIsToldOnStatusLine()
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Schedario_Materiali.pro")));
     auto s = open();
     QCOMPARE(s->grid()->rowCount(), 0);
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
-                                                "l'elenco non \u00E8 completo."));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
+                                                  "l'elenco non \u00E8 completo."));
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -336,15 +336,15 @@ void TestExpChiavi::hoverTexts()
 {
     auto s = open();
     QVERIFY(QTest::qWaitForWindowExposed(s.get()));
-    QTest::mouseMove(s->cmdEsporta, QPoint(5, 5));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
-    QTest::mouseMove(s->cmdGuida, QPoint(5, 5));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
-    QTest::mouseMove(s->cmdEsci, QPoint(5, 5));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
-    QTest::mouseMove(s->shpSfondo, QPoint(100, 50));
-    QCOMPARE(s->panInfo->text(), QString());
-    QTest::mouseClick(s->cmdEsci, Qt::LeftButton);
+    QTest::mouseMove(s->cmdEsporta(), QPoint(5, 5));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    QTest::mouseMove(s->cmdGuida(), QPoint(5, 5));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    QTest::mouseMove(s->cmdEsci(), QPoint(5, 5));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
+    QTest::mouseMove(s->shpSfondo(), QPoint(100, 50));
+    QCOMPARE(s->panInfo()->text(), QString());
+    QTest::mouseClick(s->cmdEsci(), Qt::LeftButton);
     QVERIFY(!s->isVisible());
 }
 

@@ -49,8 +49,8 @@ SeenDialog OpenAndClose(const std::function<void()> &open)
         seen.parent = dialog->parentWidget();
         seen.modal = dialog->isModal();
         if (auto *guide = qobject_cast<TfrmGuida *>(dialog)) {
-            seen.title = guide->lblTitolo->text();
-            seen.text = guide->txtGuida->toPlainText();
+            seen.title = guide->lblTitolo()->text();
+            seen.text = guide->txtGuida()->toPlainText();
         }
         dialog->findChild<QPushButton *>(QStringLiteral("btnChiudi"))->click();
         if (dialog->isVisible())
@@ -168,7 +168,7 @@ void TestGuide::guideControls()
     if (screen == QLatin1String("launcher")) {
         auto *w = new TfrmAvvio;
         opener.reset(w);
-        press = [w] { w->imgGuida->click(); };
+        press = [w] { w->imgGuida()->click(); };
     } else if (screen == QLatin1String("register")) {
         auto *w = new TfrmSchedario_Chiavi;
         opener.reset(w);
@@ -176,19 +176,19 @@ void TestGuide::guideControls()
     } else if (screen == QLatin1String("operations")) {
         auto *w = new TfrmMenuOperazioni;
         opener.reset(w);
-        press = [w] { w->imgGuida->click(); };
+        press = [w] { w->imgGuida()->click(); };
     } else if (screen == QLatin1String("export")) {
         auto *w = new TfrmExpChiavi;
         opener.reset(w);
-        press = [w] { w->cmdGuida->click(); };
+        press = [w] { w->cmdGuida()->click(); };
     } else if (screen == QLatin1String("query")) {
         auto *w = new TfrmMenuRiepilogo;
         opener.reset(w);
-        press = [w] { w->btnGuida->click(); };
+        press = [w] { w->btnGuida()->click(); };
     } else {
         auto *w = new TfrmRiepilogo;
         opener.reset(w);
-        press = [w] { w->cmdGuida->click(); };
+        press = [w] { w->cmdGuida()->click(); };
     }
     const SeenDialog seen = OpenAndClose(press);
     const TGuideText t = GuideText(topic);
@@ -220,19 +220,19 @@ void TestGuide::guideLayout()
     QFETCH(QRect, geometry);
     TfrmGuida g;
     QCOMPARE(g.size(), QSize(670, 572));
-    QCOMPARE(g.panContainer->size(), QSize(642, 540));
-    QCOMPARE(g.lblTitolo->text(), QStringLiteral("Argomento della guida."));
-    QCOMPARE(g.lnkWeb->text(), QStringLiteral("Visualizza guida in formato PDF"));
-    QCOMPARE(g.btnChiudi->text(), QStringLiteral("Chiudi"));
+    QCOMPARE(g.panContainer()->size(), QSize(642, 540));
+    QCOMPARE(g.lblTitolo()->text(), QStringLiteral("Argomento della guida."));
+    QCOMPARE(g.lnkWeb()->text(), QStringLiteral("Visualizza guida in formato PDF"));
+    QCOMPARE(g.btnChiudi()->text(), QStringLiteral("Chiudi"));
     QVERIFY(!(g.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)));
-    auto *w = g.panContainer->findChild<QWidget *>(name);
+    auto *w = g.panContainer()->findChild<QWidget *>(name);
     QVERIFY(w);
     if (geometry.width() < 0)
         QCOMPARE(w->pos(), geometry.topLeft());
     else
         QCOMPARE(w->geometry(), geometry);
-    for (QWidget *hand :
-         {static_cast<QWidget *>(g.imgPDF), static_cast<QWidget *>(g.lnkWeb), static_cast<QWidget *>(g.btnChiudi)})
+    for (QWidget *hand : {static_cast<QWidget *>(g.imgPDF()), static_cast<QWidget *>(g.lnkWeb()),
+                          static_cast<QWidget *>(g.btnChiudi())})
         QCOMPARE(hand->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -243,18 +243,18 @@ void TestGuide::bodyScrollsAndIsReadOnly()
     g.ShowTopic(t.title, t.body);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    QScrollBar *bar = g.txtGuida->verticalScrollBar();
+    QScrollBar *bar = g.txtGuida()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     QCOMPARE(bar->value(), bar->maximum());
-    QVERIFY(g.txtGuida->isReadOnly());
-    g.txtGuida->setFocus();
-    QTest::keyClicks(g.txtGuida, QStringLiteral("xyz"));
-    QTest::keyClick(g.txtGuida, Qt::Key_Delete);
-    QTest::keyClick(g.txtGuida, Qt::Key_Backspace);
-    QCOMPARE(g.txtGuida->toPlainText(), Shown(t.body));
-    QCOMPARE(g.lblTitolo->text(), t.title);
-    QVERIFY(g.lblTitolo->width() >= g.lblTitolo->sizeHint().width());
+    QVERIFY(g.txtGuida()->isReadOnly());
+    g.txtGuida()->setFocus();
+    QTest::keyClicks(g.txtGuida(), QStringLiteral("xyz"));
+    QTest::keyClick(g.txtGuida(), Qt::Key_Delete);
+    QTest::keyClick(g.txtGuida(), Qt::Key_Backspace);
+    QCOMPARE(g.txtGuida()->toPlainText(), Shown(t.body));
+    QCOMPARE(g.lblTitolo()->text(), t.title);
+    QVERIFY(g.lblTitolo()->width() >= g.lblTitolo()->sizeHint().width());
 }
 
 void TestGuide::pdfLink_data()
@@ -273,12 +273,12 @@ void TestGuide::pdfLink()
     QCOMPARE(GuidePdfCommand(), QStringLiteral("\"/opt/programmi aziendali/Velmora/Guida.pdf\""));
     TfrmGuida g;
     g.show();
-    QWidget *w = g.panContainer->findChild<QWidget *>(control);
+    QWidget *w = g.panContainer()->findChild<QWidget *>(control);
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(g.lnkWeb->currentColor(), Argb(Colors::Orange));
+    QCOMPARE(g.lnkWeb()->currentColor(), Argb(Colors::Orange));
     QVERIFY(shell.opened.isEmpty());
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(g.lnkWeb->currentColor(), Argb(Colors::DarkBlue));
+    QCOMPARE(g.lnkWeb()->currentColor(), Argb(Colors::DarkBlue));
     // The recorder receives the path without the quotes that kept it whole.
     QCOMPARE(shell.opened, QStringList{QStringLiteral("/opt/programmi aziendali/Velmora/Guida.pdf")});
     QVERIFY(g.isVisible()); // nothing reported, the window stays
@@ -291,20 +291,20 @@ void TestGuide::infoWindow()
     TfrmInfo info;
     QCOMPARE(info.windowTitle(), QStringLiteral(" Informazioni su Velmora"));
     QCOMPARE(info.size(), QSize(473, 579));
-    QCOMPARE(info.panContainer->geometry(), QRect(15, 15, 442, 490));
-    QCOMPARE(info.shpSfondo->geometry(), QRect(8, 8, 425, 72));
-    QCOMPARE(info.imgLogo->geometry(), QRect(24, 16, 392, 54));
-    QCOMPARE(QRect(info.btnChiudi->mapTo(&info, QPoint(0, 0)) - info.panContainer->mapTo(&info, QPoint(0, 0)),
-                   info.btnChiudi->size()),
+    QCOMPARE(info.panContainer()->geometry(), QRect(15, 15, 442, 490));
+    QCOMPARE(info.shpSfondo()->geometry(), QRect(8, 8, 425, 72));
+    QCOMPARE(info.imgLogo()->geometry(), QRect(24, 16, 392, 54));
+    QCOMPARE(QRect(info.btnChiudi()->mapTo(&info, QPoint(0, 0)) - info.panContainer()->mapTo(&info, QPoint(0, 0)),
+                   info.btnChiudi()->size()),
              QRect(280, 504, 161, 41));
-    QCOMPARE(info.imgEmail->mapTo(&info, QPoint(0, 0)), QPoint(15, 531));
-    QCOMPARE(info.imgEmail->size(), QSize(23, 16));
-    QCOMPARE(info.lnkWeb->mapTo(&info, QPoint(0, 0)), QPoint(46, 528));
-    QCOMPARE(info.lnkWeb->text(), ContactEmailAddress());
-    QCOMPARE(info.btnChiudi->text(), QStringLiteral("Chiudi"));
+    QCOMPARE(info.imgEmail()->mapTo(&info, QPoint(0, 0)), QPoint(15, 531));
+    QCOMPARE(info.imgEmail()->size(), QSize(23, 16));
+    QCOMPARE(info.lnkWeb()->mapTo(&info, QPoint(0, 0)), QPoint(46, 528));
+    QCOMPARE(info.lnkWeb()->text(), ContactEmailAddress());
+    QCOMPARE(info.btnChiudi()->text(), QStringLiteral("Chiudi"));
 
     TfrmAvvio launcher;
-    const SeenDialog seen = OpenAndClose([&] { launcher.imgInfo->click(); });
+    const SeenDialog seen = OpenAndClose([&] { launcher.imgInfo()->click(); });
     QCOMPARE(seen.className, QStringLiteral("TfrmInfo"));
     QCOMPARE(seen.parent, &launcher);
     QVERIFY(seen.modal);
@@ -315,18 +315,18 @@ void TestGuide::splashWindow()
     TfrmSplash splash;
     QCOMPARE(splash.windowTitle(), QStringLiteral(" Velmora - Ideazione e sviluppo: Velmora Software"));
     QCOMPARE(splash.size(), QSize(661, 467));
-    QCOMPARE(splash.panContainer->size(), QSize(642, 448));
-    QCOMPARE(splash.imgLogo->geometry(), QRect(8, 8, 625, 380));
-    QCOMPARE(splash.imgWeb->geometry(), QRect(8, 400, 39, 36));
-    QCOMPARE(splash.lnkWeb->pos(), QPoint(54, 409));
-    QCOMPARE(splash.btnChiudi->geometry(), QRect(473, 402, 160, 34));
+    QCOMPARE(splash.panContainer()->size(), QSize(642, 448));
+    QCOMPARE(splash.imgLogo()->geometry(), QRect(8, 8, 625, 380));
+    QCOMPARE(splash.imgWeb()->geometry(), QRect(8, 400, 39, 36));
+    QCOMPARE(splash.lnkWeb()->pos(), QPoint(54, 409));
+    QCOMPARE(splash.btnChiudi()->geometry(), QRect(473, 402, 160, 34));
     QString bare = WebSiteAddress();
     bare.remove(QStringLiteral("https://")).remove(QStringLiteral("http://"));
-    QCOMPARE(splash.lnkWeb->text(), bare);
-    QVERIFY(!splash.lnkWeb->text().contains(QStringLiteral("://")));
+    QCOMPARE(splash.lnkWeb()->text(), bare);
+    QVERIFY(!splash.lnkWeb()->text().contains(QStringLiteral("://")));
 
     TfrmAvvio launcher;
-    const SeenDialog seen = OpenAndClose([&] { launcher.imgCopyright->click(); });
+    const SeenDialog seen = OpenAndClose([&] { launcher.imgCopyright()->click(); });
     QCOMPARE(seen.className, QStringLiteral("TfrmSplash"));
     QCOMPARE(seen.parent, &launcher);
 }

@@ -79,27 +79,27 @@ void TestHistoryQuery::showingFillsToday()
 {
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    QCOMPARE(s.txtGiornoInizio->currentText(), QStringLiteral("05"));
-    QCOMPARE(s.txtGiornoFine->currentText(), QStringLiteral("05"));
-    QCOMPARE(s.txtMeseInizio->currentText(), QStringLiteral("Marzo"));
-    QCOMPARE(s.txtMeseFine->currentText(), QStringLiteral("Marzo"));
-    for (QComboBox *f : {s.txtGiornoInizio, s.txtGiornoFine, s.txtMeseInizio, s.txtMeseFine})
+    QCOMPARE(s.txtGiornoInizio()->currentText(), QStringLiteral("05"));
+    QCOMPARE(s.txtGiornoFine()->currentText(), QStringLiteral("05"));
+    QCOMPARE(s.txtMeseInizio()->currentText(), QStringLiteral("Marzo"));
+    QCOMPARE(s.txtMeseFine()->currentText(), QStringLiteral("Marzo"));
+    for (QComboBox *f : {s.txtGiornoInizio(), s.txtGiornoFine(), s.txtMeseInizio(), s.txtMeseFine()})
         QCOMPARE(f->currentIndex(), -1);
-    QCOMPARE(s.txtAnno->text(), QStringLiteral("2024"));
-    QCOMPARE(s.lblAnnoInizio->text(), QStringLiteral("2024"));
-    QCOMPARE(s.lblAnnoFine->text(), QStringLiteral("2024"));
-    QCOMPARE(QApplication::focusWidget(), s.txtAnno);
-    QVERIFY(s.effAnno->isVisible());
-    QVERIFY(!s.lblAttendere->isVisible());
-    QCOMPARE(s.txtAnno->maxLength(), 4);
-    QCOMPARE(s.txtGiornoInizio->lineEdit()->maxLength(), 2);
-    QCOMPARE(s.txtMeseFine->lineEdit()->maxLength(), 9);
-    QCOMPARE(s.txtMeseInizio->count(), 12);
-    QCOMPARE(s.txtGiornoFine->itemText(30), QStringLiteral("31"));
+    QCOMPARE(s.txtAnno()->text(), QStringLiteral("2024"));
+    QCOMPARE(s.lblAnnoInizio()->text(), QStringLiteral("2024"));
+    QCOMPARE(s.lblAnnoFine()->text(), QStringLiteral("2024"));
+    QCOMPARE(QApplication::focusWidget(), s.txtAnno());
+    QVERIFY(s.effAnno()->isVisible());
+    QVERIFY(!s.lblAttendere()->isVisible());
+    QCOMPARE(s.txtAnno()->maxLength(), 4);
+    QCOMPARE(s.txtGiornoInizio()->lineEdit()->maxLength(), 2);
+    QCOMPARE(s.txtMeseFine()->lineEdit()->maxLength(), 9);
+    QCOMPARE(s.txtMeseInizio()->count(), 12);
+    QCOMPARE(s.txtGiornoFine()->itemText(30), QStringLiteral("31"));
     QCOMPARE(s.windowTitle(), QStringLiteral(" Velmora - Storico Operazioni"));
-    QCOMPARE(s.panContainer->size(), QSize(995, 692));
-    QCOMPARE(s.btnRiepilogo->geometry(), QRect(370, 444, 258, 45));
-    QCOMPARE(s.lnkWeb->text(),
+    QCOMPARE(s.panContainer()->size(), QSize(995, 692));
+    QCOMPARE(s.btnRiepilogo()->geometry(), QRect(370, 444, 258, 45));
+    QCOMPARE(s.lnkWeb()->text(),
              QStringLiteral("Fare clic qui per visualizzare l'elenco dei materiali non ancora riconsegnati"));
 }
 
@@ -246,27 +246,27 @@ void TestHistoryQuery::request()
 
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    s.txtAnno->setText(anno);
+    s.txtAnno()->setText(anno);
     s.txtAnnoKeyUp();
-    s.txtGiornoInizio->setEditText(gi);
-    s.txtMeseInizio->setEditText(mi);
-    s.txtGiornoFine->setEditText(gf);
-    s.txtMeseFine->setEditText(mf);
-    s.lblAttendere->show();
+    s.txtGiornoInizio()->setEditText(gi);
+    s.txtMeseInizio()->setEditText(mi);
+    s.txtGiornoFine()->setEditText(gf);
+    s.txtMeseFine()->setEditText(mf);
+    s.lblAttendere()->show();
 
     QString openedTitle;
     bool waitingWhileOpen = false;
     DialogHook hook([&](QDialog *d) {
         if (auto *r = qobject_cast<TfrmRiepilogo *>(d)) {
-            openedTitle = r->lblIntervallo->text();
-            waitingWhileOpen = s.lblAttendere->isVisible();
+            openedTitle = r->lblIntervallo()->text();
+            waitingWhileOpen = s.lblAttendere()->isVisible();
         }
     });
     s.btnRiepilogoClick();
 
-    QCOMPARE(s.lblDataInizio->text(), dataInizio);
-    QCOMPARE(s.lblDataFine->text(), dataFine);
-    QVERIFY(!s.lblAttendere->isVisible());
+    QCOMPARE(s.lblDataInizio()->text(), dataInizio);
+    QCOMPARE(s.lblDataFine()->text(), dataFine);
+    QVERIFY(!s.lblAttendere()->isVisible());
     if (message.isEmpty()) {
         QCOMPARE(m_messages->count(), 0);
         QCOMPARE(openedTitle, "Storico operazioni dal " + dataInizio + " al " + dataFine);
@@ -280,47 +280,48 @@ void TestHistoryQuery::request()
     QCOMPARE(m_messages->last().buttons, plain ? TMsgButtons::Ok : TMsgButtons::OkCancel);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     // Fields are left as they were.
-    QCOMPARE(s.txtAnno->text(), anno);
-    QCOMPARE(s.txtMeseInizio->currentText(), mi);
+    QCOMPARE(s.txtAnno()->text(), anno);
+    QCOMPARE(s.txtMeseInizio()->currentText(), mi);
 }
 
 void TestHistoryQuery::yearKeys()
 {
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    s.txtAnno->clear();
-    QTest::keyClicks(s.txtAnno, "2a0-2 5");
-    QCOMPARE(s.txtAnno->text(), QStringLiteral("2025"));
-    QCOMPARE(s.lblAnnoInizio->text(), QStringLiteral("2025"));
-    QCOMPARE(s.lblAnnoFine->text(), QStringLiteral("2025"));
-    QTest::keyClick(s.txtAnno, Qt::Key_Left);
-    QTest::keyClick(s.txtAnno, Qt::Key_Backspace);
-    QCOMPARE(s.txtAnno->text(), QStringLiteral("205"));
-    QCOMPARE(s.lblAnnoFine->text(), QStringLiteral("205"));
-    QTest::keyClick(s.txtAnno, Qt::Key_Home);
-    QTest::keyClick(s.txtAnno, Qt::Key_Delete);
-    QCOMPARE(s.txtAnno->text(), QStringLiteral("20")); // Home is discarded; Delete removes the "5" after the cursor
-    QTest::keyClick(s.txtAnno, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), s.txtGiornoInizio);
-    QVERIFY(!s.effAnno->isVisible());
+    s.txtAnno()->clear();
+    QTest::keyClicks(s.txtAnno(), "2a0-2 5");
+    QCOMPARE(s.txtAnno()->text(), QStringLiteral("2025"));
+    QCOMPARE(s.lblAnnoInizio()->text(), QStringLiteral("2025"));
+    QCOMPARE(s.lblAnnoFine()->text(), QStringLiteral("2025"));
+    QTest::keyClick(s.txtAnno(), Qt::Key_Left);
+    QTest::keyClick(s.txtAnno(), Qt::Key_Backspace);
+    QCOMPARE(s.txtAnno()->text(), QStringLiteral("205"));
+    QCOMPARE(s.lblAnnoFine()->text(), QStringLiteral("205"));
+    QTest::keyClick(s.txtAnno(), Qt::Key_Home);
+    QTest::keyClick(s.txtAnno(), Qt::Key_Delete);
+    QCOMPARE(s.txtAnno()->text(), QStringLiteral("20")); // Home is discarded; Delete removes the "5" after the cursor
+    QTest::keyClick(s.txtAnno(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s.txtGiornoInizio());
+    QVERIFY(!s.effAnno()->isVisible());
 }
 
 void TestHistoryQuery::dateFieldsTakeOnlyEnter()
 {
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    s.txtGiornoInizio->setFocus();
+    s.txtGiornoInizio()->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "7x");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(s.txtGiornoInizio->currentText(), QStringLiteral("05"));
-    QVERIFY(s.effGiornoInizio->isVisible());
-    const QList<QWidget *> cycle{s.txtMeseInizio, s.txtGiornoFine, s.txtMeseFine, s.txtAnno, s.txtGiornoInizio};
+    QCOMPARE(s.txtGiornoInizio()->currentText(), QStringLiteral("05"));
+    QVERIFY(s.effGiornoInizio()->isVisible());
+    const QList<QWidget *> cycle{s.txtMeseInizio(), s.txtGiornoFine(), s.txtMeseFine(), s.txtAnno(),
+                                 s.txtGiornoInizio()};
     for (QWidget *expected : cycle) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), expected);
     }
-    QCOMPARE(s.txtMeseInizio->currentText(), QStringLiteral("Marzo"));
+    QCOMPARE(s.txtMeseInizio()->currentText(), QStringLiteral("Marzo"));
 }
 
 void TestHistoryQuery::exitChecks_data()
@@ -361,7 +362,7 @@ void TestHistoryQuery::exitChecks()
     QVERIFY(f);
     f->setFocus();
     f->setEditText(text);
-    m_screen->txtAnno->setFocus();
+    m_screen->txtAnno()->setFocus();
     QCOMPARE(f->currentText(), after);
     QCOMPARE(m_messages->count(), 0);
 }
@@ -468,15 +469,15 @@ void TestHistoryQuery::refusedIntervalLeavesTheFocusWhereItWas()
 {
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    s.txtGiornoFine->setEditText(QStringLiteral("04"));
-    s.txtMeseFine->setFocus();
-    QVERIFY(s.effMeseFine->isVisible());
-    QTest::mouseClick(s.btnRiepilogo, Qt::LeftButton);
+    s.txtGiornoFine()->setEditText(QStringLiteral("04"));
+    s.txtMeseFine()->setFocus();
+    QVERIFY(s.effMeseFine()->isVisible());
+    QTest::mouseClick(s.btnRiepilogo(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QVERIFY(m_messages->lastText().startsWith(QStringLiteral("Attenzione: la data di fine intervallo (04/03/2024)")));
     // The end before the start: the focus stays where it was before the click, frame and all.
-    QCOMPARE(QApplication::focusWidget(), s.txtMeseFine);
-    QVERIFY(s.effMeseFine->isVisible());
+    QCOMPARE(QApplication::focusWidget(), s.txtMeseFine());
+    QVERIFY(s.effMeseFine()->isVisible());
 }
 
 void TestHistoryQuery::waitingLabelFollowsTheRequest()
@@ -484,24 +485,24 @@ void TestHistoryQuery::waitingLabelFollowsTheRequest()
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
     bool shownOnPress = false;
-    DialogHook hook([&](QDialog *) { shownOnPress = s.lblAttendere->isVisible(); });
-    QCOMPARE(s.lblAttendere->text(), QStringLiteral("Caricamento riepilogo in corso. Attendere..."));
-    QTest::mouseClick(s.btnRiepilogo, Qt::LeftButton);
+    DialogHook hook([&](QDialog *) { shownOnPress = s.lblAttendere()->isVisible(); });
+    QCOMPARE(s.lblAttendere()->text(), QStringLiteral("Caricamento riepilogo in corso. Attendere..."));
+    QTest::mouseClick(s.btnRiepilogo(), Qt::LeftButton);
     QVERIFY(shownOnPress);
-    QVERIFY(!s.lblAttendere->isVisible()); // the results hide it when they close
+    QVERIFY(!s.lblAttendere()->isVisible()); // the results hide it when they close
 }
 
 void TestHistoryQuery::listLinkOpensNotReturnedList()
 {
     showScreen();
     TfrmMenuRiepilogo &s = *m_screen;
-    QTest::mousePress(s.cmdWeb, Qt::LeftButton);
-    QCOMPARE(s.lnkWeb->currentColor(), Argb(Colors::Orange));
+    QTest::mousePress(s.cmdWeb(), Qt::LeftButton);
+    QCOMPARE(s.lnkWeb()->currentColor(), Argb(Colors::Orange));
     QStringList opened;
     DialogHook hook([&](QDialog *d) { opened << QString::fromLatin1(d->metaObject()->className()); });
-    QTest::mouseRelease(s.cmdWeb, Qt::LeftButton);
-    QCOMPARE(s.lnkWeb->currentColor(), Argb(Colors::DarkBlue));
-    QTest::mouseClick(s.lnkWeb, Qt::LeftButton);
+    QTest::mouseRelease(s.cmdWeb(), Qt::LeftButton);
+    QCOMPARE(s.lnkWeb()->currentColor(), Argb(Colors::DarkBlue));
+    QTest::mouseClick(s.lnkWeb(), Qt::LeftButton);
     QCOMPARE(opened, QStringList({"TfrmRiepDaRiconsegnare", "TfrmRiepDaRiconsegnare"}));
 }
 

@@ -142,14 +142,14 @@ void TestHistoryResults::layoutAndTitle()
     auto s = open(query);
     QCOMPARE(s->windowTitle(), QStringLiteral(" Velmora - Storico Operazioni"));
     QCOMPARE(s->size(), QSize(953, 620));
-    QCOMPARE(s->panContainer->size(), QSize(924, 588));
-    QCOMPARE(s->lblIntervallo->text(), QStringLiteral("Storico operazioni dal 01/03/2024 al 31/03/2024"));
-    QCOMPARE(s->grdRecords->geometry(), QRect(8, 80, 908, 457));
-    QCOMPARE(s->cmdEsporta->geometry(), QRect(670, 15, 49, 50));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->panContainer()->size(), QSize(924, 588));
+    QCOMPARE(s->lblIntervallo()->text(), QStringLiteral("Storico operazioni dal 01/03/2024 al 31/03/2024"));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 908, 457));
+    QCOMPARE(s->cmdEsporta()->geometry(), QRect(670, 15, 49, 50));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
     QCOMPARE(s->guideTopic(), GuideTopic::Storico);
-    QCOMPARE(s->grdRecords->verticalHeader()->defaultSectionSize(), 21);
-    QVERIFY(s->grdRecords->alternatingRowColors());
+    QCOMPARE(s->grdRecords()->verticalHeader()->defaultSectionSize(), 21);
+    QVERIFY(s->grdRecords()->alternatingRowColors());
     const QStringList headers{"N.",
                               "Codice identificativo",
                               "Tipo articolo",
@@ -168,7 +168,7 @@ void TestHistoryResults::layoutAndTitle()
     s->FormShow();
     for (int c = 0; c < 12; ++c) {
         QCOMPARE(s->grid()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-        QCOMPARE(s->grdRecords->columnWidth(c), widths[c]);
+        QCOMPARE(s->grdRecords()->columnWidth(c), widths[c]);
         QCOMPARE(bool(s->grid()->flags(s->grid()->index(0, c)) & Qt::ItemIsEditable), editable[c]);
     }
 }
@@ -206,7 +206,7 @@ void TestHistoryResults::intervalFilter()
     QCOMPARE(Column(s->grid(), 1), codes);
     QCOMPARE(Column(s->grid(), 0), numbers);
     QCOMPARE(m_messages->count(), 0);
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
 }
 
 void TestHistoryResults::sortExamplesOnScreen()
@@ -247,17 +247,17 @@ void TestHistoryResults::damagedRecordsAreLeftOutAndTold()
     const QString warning = QStringLiteral(
         "Attenzione: voci dello storico non leggibili: 2 (la prima \u00E8 la voce 3). "
         "L'elenco mostra tutte le altre.");
-    QCOMPARE(s->panInfo->text(), warning);
+    QCOMPARE(s->panInfo()->text(), warning);
     QCOMPARE(m_messages->count(), 0);
     // Hover texts come and go; over the background the warning comes back.
     QVERIFY(QTest::qWaitForWindowExposed(s.get()));
-    QTest::mouseMove(s->cmdEsci, QPoint(5, 5));
-    QCOMPARE(s->panInfo->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
-    QTest::mouseMove(s->grdRecords->viewport(), QPoint(5, 300));
-    QCOMPARE(s->panInfo->text(), warning);
-    QTest::mouseMove(s->cmdGuida, QPoint(5, 5));
-    QTest::mouseMove(s->shpSfondo, QPoint(5, 5));
-    QCOMPARE(s->panInfo->text(), warning);
+    QTest::mouseMove(s->cmdEsci(), QPoint(5, 5));
+    QCOMPARE(s->panInfo()->text(), QStringLiteral("Esci da questo ambiente di lavoro."));
+    QTest::mouseMove(s->grdRecords()->viewport(), QPoint(5, 300));
+    QCOMPARE(s->panInfo()->text(), warning);
+    QTest::mouseMove(s->cmdGuida(), QPoint(5, 5));
+    QTest::mouseMove(s->shpSfondo(), QPoint(5, 5));
+    QCOMPARE(s->panInfo()->text(), warning);
     // The damaged file is only read.
     QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
 }
@@ -272,8 +272,8 @@ void TestHistoryResults::exportBytesWithEditedCell()
     QVERIFY(QTest::qWaitForWindowActive(s.get()));
     // Type into the "Data riconsegna" cell of the first row, as a user would; the export commits it.
     const QModelIndex cell = s->grid()->index(0, 10);
-    s->grdRecords->setCurrentIndex(cell);
-    s->grdRecords->edit(cell);
+    s->grdRecords()->setCurrentIndex(cell);
+    s->grdRecords()->edit(cell);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
     editor->selectAll();
@@ -351,24 +351,24 @@ void TestHistoryResults::closingHidesWaitingLabel()
 {
     TfrmMenuRiepilogo query;
     query.show();
-    query.txtAnno->setText(QStringLiteral("2024"));
+    query.txtAnno()->setText(QStringLiteral("2024"));
     query.txtAnnoKeyUp();
-    query.txtGiornoInizio->setEditText(QStringLiteral("01"));
-    query.txtMeseInizio->setEditText(QStringLiteral("Marzo"));
-    query.txtGiornoFine->setEditText(QStringLiteral("31"));
-    query.txtMeseFine->setEditText(QStringLiteral("Marzo"));
-    query.lblAttendere->show(); // as the button's press shows it
+    query.txtGiornoInizio()->setEditText(QStringLiteral("01"));
+    query.txtMeseInizio()->setEditText(QStringLiteral("Marzo"));
+    query.txtGiornoFine()->setEditText(QStringLiteral("31"));
+    query.txtMeseFine()->setEditText(QStringLiteral("Marzo"));
+    query.lblAttendere()->show(); // as the button's press shows it
     bool waitingWhileOpen = false;
     DialogHook hook([&](QDialog *d) {
         auto *results = qobject_cast<TfrmRiepilogo *>(d);
         QVERIFY(results);
-        waitingWhileOpen = query.lblAttendere->isVisible();
-        QTest::mouseClick(results->cmdEsci, Qt::LeftButton);
+        waitingWhileOpen = query.lblAttendere()->isVisible();
+        QTest::mouseClick(results->cmdEsci(), Qt::LeftButton);
         QVERIFY(!results->isVisible());
     });
     query.btnRiepilogoClick();
     QVERIFY(waitingWhileOpen);
-    QVERIFY(!query.lblAttendere->isVisible());
+    QVERIFY(!query.lblAttendere()->isVisible());
 }
 
 void TestHistoryResults::officeReadsTheExport()

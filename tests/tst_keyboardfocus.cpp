@@ -97,7 +97,7 @@ void TestKeyboardFocus::init()
     m_dialogs = std::make_unique<DialogHook>([this](QDialog *dialog) {
         m_opened.append(QString::fromLatin1(dialog->metaObject()->className()));
         if (auto *guide = qobject_cast<TfrmGuida *>(dialog))
-            m_titles.append(guide->lblTitolo->text());
+            m_titles.append(guide->lblTitolo()->text());
     });
 }
 

@@ -99,7 +99,7 @@ void TestLogin::init()
     StorePassword(QStringLiteral("girasolemarino"));
     m_messages->clear();
     m_terminate->count = 0;
-    loginScreen()->txtPassword->clear();
+    loginScreen()->txtPassword()->clear();
     ShowOnly(loginScreen());
 }
 
@@ -143,60 +143,60 @@ void TestLogin::loginCases()
     QFETCH(bool, accepted);
 
     StorePassword(stored);
-    TypeText(loginScreen()->txtPassword, typed);
-    QVERIFY(loginScreen()->cmdOK->isEnabled());
+    TypeText(loginScreen()->txtPassword(), typed);
+    QVERIFY(loginScreen()->cmdOK()->isEnabled());
     if (byEnter)
-        QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+        QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     else
-        QTest::mouseClick(loginScreen()->cmdOK, Qt::LeftButton);
+        QTest::mouseClick(loginScreen()->cmdOK(), Qt::LeftButton);
 
     if (accepted) {
         QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
         QCOMPARE(m_messages->count(), 0);
         // The typed text stays in the hidden field.
-        QCOMPARE(loginScreen()->txtPassword->text(), typed);
+        QCOMPARE(loginScreen()->txtPassword()->text(), typed);
     } else {
         QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
         QCOMPARE(m_messages->count(), 1);
         QCOMPARE(m_messages->last().text, Wrong);
         QCOMPARE(m_messages->last().type, TMsgType::Plain);
         QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
-        QCOMPARE(loginScreen()->txtPassword->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword);
-        QVERIFY(!loginScreen()->cmdOK->isEnabled());
+        QCOMPARE(loginScreen()->txtPassword()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword());
+        QVERIFY(!loginScreen()->cmdOK()->isEnabled());
     }
 }
 
 void TestLogin::blanksOnlyLeaveOKDisabledAndEnterDoesNothing()
 {
-    TypeText(loginScreen()->txtPassword, "   ");
-    QVERIFY(!loginScreen()->cmdOK->isEnabled());
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Enter);
+    TypeText(loginScreen()->txtPassword(), "   ");
+    QVERIFY(!loginScreen()->cmdOK()->isEnabled());
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Enter);
     QCOMPARE(m_messages->count(), 0);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
-    QCOMPARE(loginScreen()->txtPassword->text(), QStringLiteral("   "));
+    QCOMPARE(loginScreen()->txtPassword()->text(), QStringLiteral("   "));
 }
 
 void TestLogin::okFollowsTheTypedText()
 {
-    QVERIFY(!loginScreen()->cmdOK->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword);
-    QVERIFY(loginScreen()->effPassword->isVisible());
-    QCOMPARE(loginScreen()->effPassword->geometry(), QRect(32, 218, 238, 30));
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_A);
-    QVERIFY(loginScreen()->cmdOK->isEnabled());
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Backspace);
-    QVERIFY(!loginScreen()->cmdOK->isEnabled());
-    QCOMPARE(loginScreen()->txtPassword->echoMode(), QLineEdit::Password);
+    QVERIFY(!loginScreen()->cmdOK()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword());
+    QVERIFY(loginScreen()->effPassword()->isVisible());
+    QCOMPARE(loginScreen()->effPassword()->geometry(), QRect(32, 218, 238, 30));
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_A);
+    QVERIFY(loginScreen()->cmdOK()->isEnabled());
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Backspace);
+    QVERIFY(!loginScreen()->cmdOK()->isEnabled());
+    QCOMPARE(loginScreen()->txtPassword()->echoMode(), QLineEdit::Password);
 }
 
 void TestLogin::missingStoreRefusesEveryAttempt()
 {
     QFile::remove(m_folder->file(PasswordStoreFileName));
     for (const char *typed : {"girasolemarino", "x"}) {
-        TypeText(loginScreen()->txtPassword, typed);
-        QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+        TypeText(loginScreen()->txtPassword(), typed);
+        QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
         QCOMPARE(m_messages->lastText(), Wrong);
         QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
     }
@@ -206,37 +206,37 @@ void TestLogin::missingStoreRefusesEveryAttempt()
 void TestLogin::nonHexStoreReportsReadError()
 {
     m_folder->write(PasswordStoreFileName, "[Accesso]\r\nValore=G1A2B3\r\n");
-    TypeText(loginScreen()->txtPassword, "girasolemarino");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ReadError);
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
-    QCOMPARE(loginScreen()->txtPassword->text(), QStringLiteral("girasolemarino"));
+    QCOMPARE(loginScreen()->txtPassword()->text(), QStringLiteral("girasolemarino"));
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
 }
 
 void TestLogin::storeIsReadAtEveryAttempt()
 {
-    TypeText(loginScreen()->txtPassword, "altra");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "altra");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(m_messages->lastText(), Wrong);
     // Another workstation changes the password meanwhile.
     StorePassword(QStringLiteral("altra"));
-    TypeText(loginScreen()->txtPassword, "altra");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "altra");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
 void TestLogin::esciEndsWithoutQuestion()
 {
-    QTest::mouseClick(loginScreen()->cmdEsci, Qt::LeftButton);
+    QTest::mouseClick(loginScreen()->cmdEsci(), Qt::LeftButton);
     QCOMPARE(m_terminate->count, 1);
     QCOMPARE(m_messages->count(), 0);
 }
 
 void TestLogin::openChange()
 {
-    QTest::mouseClick(loginScreen()->btnCambiaPassword, Qt::LeftButton);
+    QTest::mouseClick(loginScreen()->btnCambiaPassword(), Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
     QApplication::setActiveWindow(change());
     QVERIFY(QTest::qWaitForWindowActive(change()));
@@ -244,9 +244,9 @@ void TestLogin::openChange()
 
 void TestLogin::fillChange(const QString &oldText, const QString &newText, const QString &confirm)
 {
-    TypeText(change()->txtPasswordOld, oldText);
-    TypeText(change()->txtPasswordNew, newText);
-    TypeText(change()->txtConferma, confirm);
+    TypeText(change()->txtPasswordOld(), oldText);
+    TypeText(change()->txtPasswordNew(), newText);
+    TypeText(change()->txtConferma(), confirm);
 }
 
 void TestLogin::changeOkRule_data()
@@ -285,9 +285,9 @@ void TestLogin::changeOkRule()
     QFETCH(QString, confirm);
     QFETCH(bool, enabled);
     openChange();
-    QVERIFY(!change()->cmdOK->isEnabled());
+    QVERIFY(!change()->cmdOK()->isEnabled());
     fillChange(oldText, newText, confirm);
-    QCOMPARE(change()->cmdOK->isEnabled(), enabled);
+    QCOMPARE(change()->cmdOK()->isEnabled(), enabled);
 }
 
 void TestLogin::enterChainIsARing_data()
@@ -321,21 +321,21 @@ void TestLogin::changeSucceedsAndStoresUpperCase()
 {
     openChange();
     fillChange("GiraSoleMarino", "  nuova123 ", "nuova123");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, Success);
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
     QCOMPARE(ReadStoredPassword(), QStringLiteral("NUOVA123"));
     QVERIFY(m_folder->read(PasswordStoreFileName).contains(EncryptText("NUOVA123").toLatin1()));
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
-    QCOMPARE(loginScreen()->txtPassword->text(), QString());
+    QCOMPARE(loginScreen()->txtPassword()->text(), QString());
 
     // Any mix of letter case now logs in; the old password no longer does.
-    TypeText(loginScreen()->txtPassword, "girasolemarino");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(m_messages->lastText(), Wrong);
-    TypeText(loginScreen()->txtPassword, "NuOvA123");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "NuOvA123");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
@@ -344,12 +344,12 @@ void TestLogin::wrongOldPassword()
     const QByteArray before = m_folder->read(PasswordStoreFileName);
     openChange();
     fillChange("girasole", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->lastText(), WrongOld);
-    QCOMPARE(change()->txtPasswordOld->text(), QString());
-    QCOMPARE(change()->txtPasswordNew->text(), QStringLiteral("nuova"));
-    QCOMPARE(change()->txtConferma->text(), QStringLiteral("nuova"));
-    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordOld);
+    QCOMPARE(change()->txtPasswordOld()->text(), QString());
+    QCOMPARE(change()->txtPasswordNew()->text(), QStringLiteral("nuova"));
+    QCOMPARE(change()->txtConferma()->text(), QStringLiteral("nuova"));
+    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordOld());
     QCOMPARE(m_folder->read(PasswordStoreFileName), before);
     QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
 }
@@ -359,13 +359,13 @@ void TestLogin::caseDifferingConfirmationRefused()
     const QByteArray before = m_folder->read(PasswordStoreFileName);
     openChange();
     fillChange("girasolemarino", "nuova", "Nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, NotConfirmed);
-    QCOMPARE(change()->txtPasswordOld->text(), QStringLiteral("girasolemarino"));
-    QCOMPARE(change()->txtPasswordNew->text(), QString());
-    QCOMPARE(change()->txtConferma->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew);
+    QCOMPARE(change()->txtPasswordOld()->text(), QStringLiteral("girasolemarino"));
+    QCOMPARE(change()->txtPasswordNew()->text(), QString());
+    QCOMPARE(change()->txtConferma()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew());
     QCOMPARE(m_folder->read(PasswordStoreFileName), before);
 }
 
@@ -375,18 +375,18 @@ void TestLogin::characterAbove255Refused()
     openChange();
     // The euro sign is U+20AC: its low byte would be stored and never match again.
     fillChange("girasolemarino", QStringLiteral("prezzo€"), QStringLiteral("prezzo€"));
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, Unstorable);
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
-    QCOMPARE(change()->txtPasswordNew->text(), QString());
-    QCOMPARE(change()->txtConferma->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew);
+    QCOMPARE(change()->txtPasswordNew()->text(), QString());
+    QCOMPARE(change()->txtConferma()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew());
     QCOMPARE(m_folder->read(PasswordStoreFileName), before);
 
     // Latin-1 letters up to code 255 are fine.
     fillChange("", QStringLiteral("perché"), QStringLiteral("perché"));
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->lastText(), Success);
     QCOMPARE(ReadStoredPassword(), QStringLiteral("PERCHé"));
 }
@@ -407,11 +407,11 @@ void TestLogin::passwordLengthLimit()
     const QString typed = QString(length, QLatin1Char('x'));
     const QByteArray before = m_folder->read(PasswordStoreFileName);
     openChange();
-    change()->txtPasswordOld->insert(QStringLiteral("girasolemarino"));
-    change()->txtPasswordNew->insert(typed);
-    change()->txtConferma->insert(typed);
-    QCOMPARE(change()->txtPasswordNew->text().size(), length);
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    change()->txtPasswordOld()->insert(QStringLiteral("girasolemarino"));
+    change()->txtPasswordNew()->insert(typed);
+    change()->txtConferma()->insert(typed);
+    QCOMPARE(change()->txtPasswordNew()->text().size(), length);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     if (length > 255) {
         QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: la password pu\u00F2 contenere al massimo 255 "
@@ -419,18 +419,18 @@ void TestLogin::passwordLengthLimit()
         QCOMPARE(m_messages->last().type, TMsgType::Warning);
         QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
         QCOMPARE(m_folder->read(PasswordStoreFileName), before);
-        QCOMPARE(change()->txtPasswordNew->text(), QString());
-        QCOMPARE(change()->txtConferma->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew);
+        QCOMPARE(change()->txtPasswordNew()->text(), QString());
+        QCOMPARE(change()->txtConferma()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), change()->txtPasswordNew());
         QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
         return;
     }
     QCOMPARE(m_messages->last().text, Success);
     QCOMPARE(ReadStoredPassword(), typed.toUpper());
     // The same paste logs in; a longer one is cut at the login field's 255.
-    loginScreen()->txtPassword->insert(typed + QStringLiteral("yyy"));
-    QCOMPARE(loginScreen()->txtPassword->text(), typed);
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    loginScreen()->txtPassword()->insert(typed + QStringLiteral("yyy"));
+    QCOMPARE(loginScreen()->txtPassword()->text(), typed);
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
@@ -440,20 +440,20 @@ void TestLogin::readOnlyStoreKeepsOldPassword()
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
     m_folder->setReadOnly(true);
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     m_folder->setReadOnly(false);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ChangeError);
-    QCOMPARE(change()->txtPasswordOld->text(), QStringLiteral("girasolemarino"));
-    QCOMPARE(change()->txtPasswordNew->text(), QStringLiteral("nuova"));
-    QCOMPARE(change()->txtConferma->text(), QStringLiteral("nuova"));
+    QCOMPARE(change()->txtPasswordOld()->text(), QStringLiteral("girasolemarino"));
+    QCOMPARE(change()->txtPasswordNew()->text(), QStringLiteral("nuova"));
+    QCOMPARE(change()->txtConferma()->text(), QStringLiteral("nuova"));
     QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
     QCOMPARE(m_folder->read(PasswordStoreFileName), before);
 
     // The old password still logs in.
-    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
-    TypeText(loginScreen()->txtPassword, "girasolemarino");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    QTest::mouseClick(change()->cmdEsci(), Qt::LeftButton);
+    TypeText(loginScreen()->txtPassword(), "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
@@ -462,10 +462,10 @@ void TestLogin::nonHexStoreReportsChangeError()
     m_folder->write(PasswordStoreFileName, "[Accesso]\r\nValore=ZZ\r\n");
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ChangeError);
-    QCOMPARE(change()->txtPasswordOld->text(), QStringLiteral("girasolemarino"));
+    QCOMPARE(change()->txtPasswordOld()->text(), QStringLiteral("girasolemarino"));
     QCOMPARE(m_folder->read(PasswordStoreFileName), QByteArray("[Accesso]\r\nValore=ZZ\r\n"));
 }
 
@@ -474,7 +474,7 @@ void TestLogin::missingStoreRefusesChange()
     QFile::remove(m_folder->file(PasswordStoreFileName));
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->lastText(), WrongOld);
     QVERIFY(!QFile::exists(m_folder->file(PasswordStoreFileName)));
 }
@@ -484,18 +484,18 @@ void TestLogin::unreadableStoreReportsErrors()
     // A store that exists but cannot be read is not "no password".
     QFile::remove(m_folder->file(PasswordStoreFileName));
     QVERIFY(QDir(m_folder->path()).mkdir(PasswordStoreFileName));
-    TypeText(loginScreen()->txtPassword, "girasolemarino");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ReadError);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
 
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 2);
     QCOMPARE(m_messages->last().text, ChangeError);
-    QCOMPARE(change()->txtPasswordOld->text(), QStringLiteral("girasolemarino"));
+    QCOMPARE(change()->txtPasswordOld()->text(), QStringLiteral("girasolemarino"));
     QVERIFY(QFileInfo(m_folder->file(PasswordStoreFileName)).isDir());
 }
 
@@ -515,7 +515,7 @@ void TestLogin::changeOnFullDiskKeepsOldPassword()
 
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
-    QTest::mouseClick(change()->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdOK(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ChangeError);
     QCOMPARE(VisibleScreens(), QStringList{"frmCambiaPassword"});
@@ -524,12 +524,12 @@ void TestLogin::changeOnFullDiskKeepsOldPassword()
     store.close();
 
     // The old password still logs in, the new one does not.
-    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
-    TypeText(loginScreen()->txtPassword, "nuova");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    QTest::mouseClick(change()->cmdEsci(), Qt::LeftButton);
+    TypeText(loginScreen()->txtPassword(), "nuova");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     QCOMPARE(m_messages->lastText(), Wrong);
-    TypeText(loginScreen()->txtPassword, "girasolemarino");
-    QTest::keyClick(loginScreen()->txtPassword, Qt::Key_Return);
+    TypeText(loginScreen()->txtPassword(), "girasolemarino");
+    QTest::keyClick(loginScreen()->txtPassword(), Qt::Key_Return);
     SetProgramFolder(m_folder->path());
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
@@ -545,19 +545,19 @@ void TestLogin::chiudiReturnsToEmptyLoginField_data()
 void TestLogin::chiudiReturnsToEmptyLoginField()
 {
     QFETCH(bool, byEscape);
-    TypeText(loginScreen()->txtPassword, "qualcosa");
+    TypeText(loginScreen()->txtPassword(), "qualcosa");
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");
     if (byEscape)
-        QTest::keyClick(change()->txtConferma, Qt::Key_Escape);
+        QTest::keyClick(change()->txtConferma(), Qt::Key_Escape);
     else
-        QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
+        QTest::mouseClick(change()->cmdEsci(), Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
-    QCOMPARE(loginScreen()->txtPassword->text(), QString());
-    QVERIFY(!loginScreen()->cmdOK->isEnabled());
+    QCOMPARE(loginScreen()->txtPassword()->text(), QString());
+    QVERIFY(!loginScreen()->cmdOK()->isEnabled());
     QApplication::setActiveWindow(loginScreen());
     QVERIFY(QTest::qWaitForWindowActive(loginScreen()));
-    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword);
+    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword());
     QCOMPARE(m_messages->count(), 0);
     QCOMPARE(ReadStoredPassword(), QStringLiteral("GIRASOLEMARINO"));
 }
@@ -566,13 +566,13 @@ void TestLogin::everyShowingStartsEmpty()
 {
     openChange();
     fillChange("a", "b", "c");
-    QTest::mouseClick(change()->cmdEsci, Qt::LeftButton);
+    QTest::mouseClick(change()->cmdEsci(), Qt::LeftButton);
     openChange();
-    QCOMPARE(change()->txtPasswordOld->text(), QString());
-    QCOMPARE(change()->txtPasswordNew->text(), QString());
-    QCOMPARE(change()->txtConferma->text(), QString());
-    QVERIFY(!change()->cmdOK->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordOld);
+    QCOMPARE(change()->txtPasswordOld()->text(), QString());
+    QCOMPARE(change()->txtPasswordNew()->text(), QString());
+    QCOMPARE(change()->txtConferma()->text(), QString());
+    QVERIFY(!change()->cmdOK()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), change()->txtPasswordOld());
 }
 
 QTEST_MAIN(TestLogin)

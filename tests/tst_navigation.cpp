@@ -228,7 +228,8 @@ void TestNavigation::menuChoiceDoesNotSurviveIntoNextShowing()
     perform("close frmRitiri");
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
     perform("click frmAvvio.imgApp02");
-    QCOMPARE(Control<QLabel>("frmMenuOperazioni", "lblMemory")->text(), QStringLiteral("avvio"));
+    QCOMPARE(static_cast<TfrmMenuOperazioni *>(Screens().frmMenuOperazioni)->destination(),
+             TfrmMenuOperazioni::TDestination::Launcher);
     perform("close frmMenuOperazioni");
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }

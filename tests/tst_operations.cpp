@@ -1419,7 +1419,7 @@ void TestOperations::endToEndThroughTheRealScreens()
     // Launcher -> menu -> withdrawal.
     QVERIFY(QMetaObject::invokeMethod(s.frmAvvio, "imgApp02Click"));
     QCOMPARE(VisibleScreens(), QStringList{"frmMenuOperazioni"});
-    QTest::mouseClick(menu->btnOrizzontali, Qt::LeftButton);
+    QTest::mouseClick(menu->btnOrizzontali(), Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmRitiri"});
     QVERIFY(ritiri->panAvvio()->isVisible());
     select(ritiri, QStringLiteral("B2"));
@@ -1437,7 +1437,7 @@ void TestOperations::endToEndThroughTheRealScreens()
     // The next day: menu -> return -> summary OK.
     m_clock->set(ReturnTime);
     QVERIFY(QMetaObject::invokeMethod(s.frmAvvio, "imgApp02Click"));
-    QTest::mouseClick(menu->btnVerticali, Qt::LeftButton);
+    QTest::mouseClick(menu->btnVerticali(), Qt::LeftButton);
     QCOMPARE(VisibleScreens(), QStringList{"frmRiconsegne"});
     QVERIFY(riconsegne->panAvvio()->isVisible());
     select(riconsegne, QStringLiteral("B2"));

@@ -174,9 +174,9 @@ private slots:
             QStringLiteral("host=%1 dbname=velmora user=velmora").arg(nowhere.path()));
         SetStorage(MakeServerStorage(choice));
         TfrmPassword login;
-        login.txtPassword->setText(QStringLiteral("girasolemarino"));
+        login.txtPassword()->setText(QStringLiteral("girasolemarino"));
         for (int attempt = 0; attempt < 2; ++attempt) {
-            QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+            QTest::mouseClick(login.cmdOK(), Qt::LeftButton);
             QCOMPARE(m_messages->count(), attempt + 1);
             QCOMPARE(m_messages->last().text,
                      QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della "
@@ -201,10 +201,10 @@ private slots:
             QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
         QVERIFY(database.endSessions());
         TfrmCambiaPassword change;
-        change.txtPasswordOld->setText(QStringLiteral("girasolemarino"));
-        change.txtPasswordNew->setText(QStringLiteral("nuova"));
-        change.txtConferma->setText(QStringLiteral("nuova"));
-        QTest::mouseClick(change.cmdOK, Qt::LeftButton);
+        change.txtPasswordOld()->setText(QStringLiteral("girasolemarino"));
+        change.txtPasswordNew()->setText(QStringLiteral("nuova"));
+        change.txtConferma()->setText(QStringLiteral("nuova"));
+        QTest::mouseClick(change.cmdOK(), Qt::LeftButton);
         QCOMPARE(m_messages->count(), 1);
         QCOMPARE(m_messages->last().text,
                  QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della "

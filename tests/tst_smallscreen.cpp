@@ -229,9 +229,9 @@ void TestSmallScreen::historyResultsScroll()
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     // The status line at the bottom and the pictures at the top come into view in turn.
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    QVERIFY(InView(results->shpInfo));
-    results->cmdEsci->setFocus(Qt::TabFocusReason);
-    QVERIFY(InView(results->cmdEsci));
+    QVERIFY(InView(results->shpInfo()));
+    results->cmdEsci()->setFocus(Qt::TabFocusReason);
+    QVERIFY(InView(results->cmdEsci()));
 }
 
 void TestSmallScreen::launcherSeenWhole()
@@ -242,17 +242,17 @@ void TestSmallScreen::launcherSeenWhole()
     QCOMPARE(area->verticalScrollBar()->maximum(), 0);
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     auto *launcher = static_cast<TfrmAvvio *>(w);
-    for (QWidget *c : launcher->panContainer->findChildren<QWidget *>())
+    for (QWidget *c : launcher->panContainer()->findChildren<QWidget *>())
         QVERIFY2(InView(c), qPrintable(Describe(c)));
     // Smaller, in proportion: the tiles keep their shape.
-    const QSize tile = launcher->imgApp01->size();
+    const QSize tile = launcher->imgApp01()->size();
     QVERIFY(tile.height() < 388);
     QVERIFY(qAbs(tile.width() * 388 - tile.height() * 298) <= 388 * 2);
     // A larger window gives it back its design size.
     w->setWindowState(Qt::WindowNoState);
     w->resize(1016, 713);
-    QCOMPARE(launcher->imgApp01->geometry(), QRect(19, 150, 298, 388));
-    QCOMPARE(launcher->panContainer->size(), QSize(995, 692));
+    QCOMPARE(launcher->imgApp01()->geometry(), QRect(19, 150, 298, 388));
+    QCOMPARE(launcher->panContainer()->size(), QSize(995, 692));
 }
 
 QTEST_MAIN(TestSmallScreen)

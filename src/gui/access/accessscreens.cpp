@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 
 void PaintScreenGradient(QWidget *window, QPainter &painter)
 {
@@ -17,27 +16,20 @@ void PaintScreenGradient(QWidget *window, QPainter &painter)
     painter.fillRect(window->rect(), gradient);
 }
 
-QLineEdit *MakePasswordField(QWidget *panel, const QString &name, int x, int y, int w, int h)
+TControlRow PasswordFieldRow(const QString &name, const QRect &geometry, TControlMember member)
 {
-    auto *field = new QLineEdit(panel);
-    field->setObjectName(name);
-    field->setGeometry(x, y, w, h);
-    field->setEchoMode(QLineEdit::Password);
-    field->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
-    field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #A0A0A0; padding: 0 2px; }"));
-    return field;
+    return {.kind = TControlKind::Edit,
+            .name = name,
+            .geometry = geometry,
+            .member = std::move(member),
+            .font = MakeFont(QStringLiteral("Verdana"), 14, true),
+            .style = QStringLiteral("QLineEdit { background: white; border: 1px solid #A0A0A0; padding: 0 2px; }")};
 }
 
-QPushButton *MakeButton(QWidget *panel, const QString &name, const QString &caption, int x, int y, int w, int h)
+void MaskPasswordField(QLineEdit *field)
 {
-    auto *button = new QPushButton(caption, panel);
-    button->setObjectName(name);
-    button->setGeometry(x, y, w, h);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    SetHandCursor(button);
-    return button;
+    field->setEchoMode(QLineEdit::Password);
+    field->setFrame(false);
 }
 
 QFont AccessLabelFont()

@@ -1,20 +1,21 @@
 // Pieces shared by the login and change-password screens.
 #pragma once
 
+#include "gui/kit/controltable.h"
+
 #include <QString>
 
 class QFont;
 class QLineEdit;
 class QPainter;
-class QPushButton;
 class QWidget;
 
 // Fills the whole client area with the steel-blue to white vertical gradient.
 void PaintScreenGradient(QWidget *window, QPainter &painter);
-// A masked password field in Verdana bold at the given place.
-QLineEdit *MakePasswordField(QWidget *panel, const QString &name, int x, int y, int w, int h);
-// A push button with the hand cursor that never reacts to Enter on its own.
-QPushButton *MakeButton(QWidget *panel, const QString &name, const QString &caption, int x, int y, int w, int h);
+// A password field in Verdana bold at the given place, as a row of a control table.
+TControlRow PasswordFieldRow(const QString &name, const QRect &geometry, TControlMember member);
+// Hides the typed characters; the field's style sheet draws its border instead of a frame.
+void MaskPasswordField(QLineEdit *field);
 // The font of the screens' labels.
 QFont AccessLabelFont();
 // The cipher counts characters in eight bits: no stored password is longer.

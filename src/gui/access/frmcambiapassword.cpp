@@ -5,6 +5,7 @@
 #include "core/access/cipher.h"
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
@@ -35,73 +36,98 @@ const QString TooLongMessage = QStringLiteral("Attenzione: la password pu\u00F2 
 TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCambiaPassword"));
-    panContainer = SetupDialogScreen(this, QStringLiteral(" Cambia password"), QSize(411, 418), QSize(385, 390),
-                                     Argb(Colors::SteelBlue));
+    QWidget *panel = SetupDialogScreen(this, QStringLiteral(" Cambia password"), QSize(411, 418), QSize(385, 390),
+                                       Argb(Colors::SteelBlue));
     // A persistent screen shown in turn with the others, never a modal box.
     setModal(false);
-    QWidget *p = panContainer;
 
-    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(8, 8, 369, 334), Argb(Colors::White),
-                               Argb(Colors::White));
-    shpSfondo->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/cambiapassword_logo.svg"),
-                           QRect(16, 16, 353, 148));
-
+    using K = TControlKind;
+    const QColor white = Argb(Colors::White);
     const QFont labelFont = AccessLabelFont();
-    lblRigo05 = MakeLabel(p, QStringLiteral("lblRigo05"), QStringLiteral("Vecchia password:"), QRect(16, 172, 353, 17),
-                          labelFont);
-    txtPasswordOld = MakePasswordField(p, QStringLiteral("txtPasswordOld"), 16, 193, 353, 22);
-    effPasswordOld = ApplyHighlightFrame(txtPasswordOld, QStringLiteral("effPasswordOld"));
+    BuildControls(panel,
+                  {
+                      {.kind = K::Box,
+                       .name = "shpSfondo",
+                       .geometry = QRect(8, 8, 369, 334),
+                       .fill = white,
+                       .border = white,
+                       .gradientTop = Argb(Colors::SteelBlue)},
+                      {.kind = K::Picture,
+                       .name = "imgLogo",
+                       .geometry = QRect(16, 16, 353, 148),
+                       .picture = "cambiapassword_logo.svg"},
+                      {.kind = K::Label,
+                       .name = "lblRigo05",
+                       .geometry = QRect(16, 172, 353, 17),
+                       .text = QStringLiteral("Vecchia password:"),
+                       .font = labelFont,
+                       .buddy = "txtPasswordOld"},
+                      PasswordFieldRow("txtPasswordOld", QRect(16, 193, 353, 22), &m_txtPasswordOld),
+                      {.kind = K::HighlightFrame, .name = "effPasswordOld", .buddy = "txtPasswordOld"},
+                      {.kind = K::Label,
+                       .name = "lblRigo06",
+                       .geometry = QRect(16, 228, 353, 17),
+                       .text = QStringLiteral("Nuova password:"),
+                       .font = labelFont,
+                       .buddy = "txtPasswordNew"},
+                      PasswordFieldRow("txtPasswordNew", QRect(16, 249, 353, 22), &m_txtPasswordNew),
+                      {.kind = K::HighlightFrame, .name = "effPasswordNew", .buddy = "txtPasswordNew"},
+                      {.kind = K::Label,
+                       .name = "lblRigo07",
+                       .geometry = QRect(16, 284, 353, 17),
+                       .text = QStringLiteral("Conferma nuova password:"),
+                       .font = labelFont,
+                       .buddy = "txtConferma"},
+                      PasswordFieldRow("txtConferma", QRect(16, 305, 353, 22), &m_txtConferma),
+                      {.kind = K::HighlightFrame, .name = "effConferma", .buddy = "txtConferma"},
+                      {.kind = K::PushButton,
+                       .name = "cmdEsci",
+                       .geometry = QRect(8, 350, 146, 32),
+                       .member = &m_cmdEsci,
+                       .text = QStringLiteral("Chiudi")},
+                      {.kind = K::PushButton,
+                       .name = "cmdOK",
+                       .geometry = QRect(232, 350, 146, 32),
+                       .member = &m_cmdOK,
+                       .text = "OK"},
+                  },
+                  nullptr, {});
+    for (QLineEdit *field : {m_txtPasswordOld, m_txtPasswordNew, m_txtConferma})
+        MaskPasswordField(field);
+    m_cmdOK->setEnabled(false);
 
-    lblRigo06 = MakeLabel(p, QStringLiteral("lblRigo06"), QStringLiteral("Nuova password:"), QRect(16, 228, 353, 17),
-                          labelFont);
-    txtPasswordNew = MakePasswordField(p, QStringLiteral("txtPasswordNew"), 16, 249, 353, 22);
-    effPasswordNew = ApplyHighlightFrame(txtPasswordNew, QStringLiteral("effPasswordNew"));
+    setTabOrder(m_txtPasswordOld, m_txtPasswordNew);
+    setTabOrder(m_txtPasswordNew, m_txtConferma);
+    setTabOrder(m_txtConferma, m_cmdOK);
+    setTabOrder(m_cmdOK, m_cmdEsci);
 
-    lblRigo07 = MakeLabel(p, QStringLiteral("lblRigo07"), QStringLiteral("Conferma nuova password:"),
-                          QRect(16, 284, 353, 17), labelFont);
-    txtConferma = MakePasswordField(p, QStringLiteral("txtConferma"), 16, 305, 353, 22);
-    effConferma = ApplyHighlightFrame(txtConferma, QStringLiteral("effConferma"));
+    SetEnterNext(m_txtPasswordOld, m_txtPasswordNew);
+    SetEnterNext(m_txtPasswordNew, m_txtConferma);
+    SetEnterNext(m_txtConferma, m_txtPasswordOld);
 
-    cmdEsci = MakeButton(p, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), 8, 350, 146, 32);
-    cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 232, 350, 146, 32);
-    cmdOK->setEnabled(false);
-
-    lblRigo05->setBuddy(txtPasswordOld);
-    lblRigo06->setBuddy(txtPasswordNew);
-    lblRigo07->setBuddy(txtConferma);
-
-    setTabOrder(txtPasswordOld, txtPasswordNew);
-    setTabOrder(txtPasswordNew, txtConferma);
-    setTabOrder(txtConferma, cmdOK);
-    setTabOrder(cmdOK, cmdEsci);
-
-    SetEnterNext(txtPasswordOld, txtPasswordNew);
-    SetEnterNext(txtPasswordNew, txtConferma);
-    SetEnterNext(txtConferma, txtPasswordOld);
-
-    connect(txtPasswordOld, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordOldChange);
-    connect(txtPasswordNew, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordNewChange);
-    connect(txtConferma, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtConfermaChange);
-    for (QLineEdit *field : {txtPasswordOld, txtPasswordNew, txtConferma})
+    connect(m_txtPasswordOld, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordOldChange);
+    connect(m_txtPasswordNew, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtPasswordNewChange);
+    connect(m_txtConferma, &QLineEdit::textChanged, this, &TfrmCambiaPassword::txtConfermaChange);
+    for (QLineEdit *field : {m_txtPasswordOld, m_txtPasswordNew, m_txtConferma})
         field->installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
-    connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    connect(m_cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
+    connect(m_cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
 }
 
 void TfrmCambiaPassword::FormShow()
 {
-    txtPasswordOld->clear();
-    txtPasswordNew->clear();
-    txtConferma->clear();
+    m_txtPasswordOld->clear();
+    m_txtPasswordNew->clear();
+    m_txtConferma->clear();
     UpdateOK();
-    txtPasswordOld->setFocus();
+    m_txtPasswordOld->setFocus();
 }
 
 void TfrmCambiaPassword::UpdateOK()
 {
-    cmdOK->setEnabled(!TrimControls(txtPasswordOld->text()).isEmpty() && !TrimControls(txtPasswordNew->text()).isEmpty()
-                      && !TrimControls(txtConferma->text()).isEmpty());
+    m_cmdOK->setEnabled(!TrimControls(m_txtPasswordOld->text()).isEmpty()
+                        && !TrimControls(m_txtPasswordNew->text()).isEmpty()
+                        && !TrimControls(m_txtConferma->text()).isEmpty());
 }
 
 void TfrmCambiaPassword::txtPasswordOldChange()
@@ -124,35 +150,35 @@ void TfrmCambiaPassword::cmdOKClick()
     try {
         const QString current = AccessStore().read();
         // An empty store matches nothing: nobody may set a password without knowing one.
-        if (current.isEmpty() || NormalisedPassword(txtPasswordOld->text()) != current) {
+        if (current.isEmpty() || NormalisedPassword(m_txtPasswordOld->text()) != current) {
             ShowPlainMessage(WrongOldMessage);
-            txtPasswordOld->clear();
-            txtPasswordOld->setFocus();
+            m_txtPasswordOld->clear();
+            m_txtPasswordOld->setFocus();
             return;
         }
         // Compared as typed: entries differing only in letter case are not a confirmation.
-        if (TrimControls(txtPasswordNew->text()) != TrimControls(txtConferma->text())) {
+        if (TrimControls(m_txtPasswordNew->text()) != TrimControls(m_txtConferma->text())) {
             ShowPlainMessage(NotConfirmedMessage);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            m_txtPasswordNew->clear();
+            m_txtConferma->clear();
+            m_txtPasswordNew->setFocus();
             return;
         }
-        const QString newPassword = NormalisedPassword(txtPasswordNew->text());
+        const QString newPassword = NormalisedPassword(m_txtPasswordNew->text());
         // Refused as a whole rather than cut: a cut password would not match what the clerk types.
         if (newPassword.size() > MaxPasswordLength) {
             ShowMessageBox(TooLongMessage, TMsgType::Warning, TMsgButtons::Ok);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            m_txtPasswordNew->clear();
+            m_txtConferma->clear();
+            m_txtPasswordNew->setFocus();
             return;
         }
         // A character the store cannot represent would make the password impossible to type again.
         if (!FitsPasswordStore(newPassword)) {
             ShowPlainMessage(UnstorableMessage);
-            txtPasswordNew->clear();
-            txtConferma->clear();
-            txtPasswordNew->setFocus();
+            m_txtPasswordNew->clear();
+            m_txtConferma->clear();
+            m_txtPasswordNew->setFocus();
             return;
         }
         AccessStore().change(newPassword);
@@ -185,9 +211,7 @@ void TfrmCambiaPassword::FormClose()
     auto *login = static_cast<TfrmPassword *>(Screens().frmPassword);
     if (!login)
         return;
-    login->txtPassword->clear();
-    ShowInPlaceOf(login, this);
-    login->txtPassword->setFocus();
+    login->ReturnFrom(this);
 }
 
 void TfrmCambiaPassword::showEvent(QShowEvent *event)
@@ -212,7 +236,7 @@ void TfrmCambiaPassword::paintEvent(QPaintEvent *)
 bool TfrmCambiaPassword::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease
-        && (watched == txtPasswordOld || watched == txtPasswordNew || watched == txtConferma))
+        && (watched == m_txtPasswordOld || watched == m_txtPasswordNew || watched == m_txtConferma))
         UpdateOK();
     return QDialog::eventFilter(watched, event);
 }

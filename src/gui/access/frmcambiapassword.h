@@ -3,11 +3,8 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class TPicture;
-class TRectangle;
 
 class TfrmCambiaPassword : public QDialog
 {
@@ -15,20 +12,11 @@ class TfrmCambiaPassword : public QDialog
 public:
     explicit TfrmCambiaPassword(QWidget *parent = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *imgLogo = nullptr;
-    QLabel *lblRigo05 = nullptr;
-    QLabel *lblRigo06 = nullptr;
-    QLabel *lblRigo07 = nullptr;
-    TRectangle *effPasswordOld = nullptr;
-    TRectangle *effPasswordNew = nullptr;
-    TRectangle *effConferma = nullptr;
-    QLineEdit *txtPasswordOld = nullptr;
-    QLineEdit *txtPasswordNew = nullptr;
-    QLineEdit *txtConferma = nullptr;
-    QPushButton *cmdEsci = nullptr;
-    QPushButton *cmdOK = nullptr;
+    QLineEdit *txtPasswordOld() const { return m_txtPasswordOld; }
+    QLineEdit *txtPasswordNew() const { return m_txtPasswordNew; }
+    QLineEdit *txtConferma() const { return m_txtConferma; }
+    QPushButton *cmdEsci() const { return m_cmdEsci; }
+    QPushButton *cmdOK() const { return m_cmdOK; }
 
 public slots:
     void FormShow();
@@ -50,4 +38,10 @@ protected:
 
 private:
     void UpdateOK();
+
+    QLineEdit *m_txtPasswordOld = nullptr;
+    QLineEdit *m_txtPasswordNew = nullptr;
+    QLineEdit *m_txtConferma = nullptr;
+    QPushButton *m_cmdEsci = nullptr;
+    QPushButton *m_cmdOK = nullptr;
 };

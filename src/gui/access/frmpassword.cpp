@@ -4,6 +4,7 @@
 #include "core/access/cipher.h"
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
@@ -26,54 +27,85 @@ const QString ReadErrorMessage = QStringLiteral(
 TfrmPassword::TfrmPassword(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPassword"));
-    panContainer = SetupDialogScreen(this, QStringLiteral(" Velmora - Accesso"), QSize(388, 405), QSize(360, 378),
-                                     Argb(Colors::SteelBlue));
+    QWidget *panel = SetupDialogScreen(this, QStringLiteral(" Velmora - Accesso"), QSize(388, 405), QSize(360, 378),
+                                       Argb(Colors::SteelBlue));
     // A persistent screen shown in turn with the others, never a modal box.
     setModal(false);
-    QWidget *p = panContainer;
 
-    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(8, 8, 344, 265), Argb(Colors::White),
-                               Argb(Colors::White));
-    shpSfondo->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/accesso_logo.svg"),
-                           QRect(16, 16, 328, 160));
-    shpTitolo = new TRectangle(p, QStringLiteral("shpTitolo"), QRect(16, 184, 328, 81), Argb(Colors::White),
-                               Argb(Colors::White));
-    shpTitolo->setGradient(Argb(0xFF7DA9CD), Argb(Colors::White));
-    lblRigo05 = MakeLabel(p, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
-                          QRect(36, 200, 290, 17), AccessLabelFont());
+    using K = TControlKind;
+    const QColor white = Argb(Colors::White);
+    BuildControls(
+        panel,
+        {
+            {.kind = K::Box,
+             .name = "shpSfondo",
+             .geometry = QRect(8, 8, 344, 265),
+             .fill = white,
+             .border = white,
+             .gradientTop = Argb(Colors::SteelBlue)},
+            {.kind = K::Picture, .name = "imgLogo", .geometry = QRect(16, 16, 328, 160), .picture = "accesso_logo.svg"},
+            {.kind = K::Box,
+             .name = "shpTitolo",
+             .geometry = QRect(16, 184, 328, 81),
+             .fill = white,
+             .border = white,
+             .gradientTop = Argb(0xFF7DA9CD)},
+            {.kind = K::Label,
+             .name = "lblRigo05",
+             .geometry = QRect(36, 200, 290, 17),
+             .text = QStringLiteral("Immetti la password e premi OK."),
+             .font = AccessLabelFont(),
+             .buddy = "txtPassword"},
+            PasswordFieldRow("txtPassword", QRect(36, 222, 230, 22), &m_txtPassword),
+            {.kind = K::HighlightFrame, .name = "effPassword", .member = &m_effPassword, .buddy = "txtPassword"},
+            {.kind = K::PushButton,
+             .name = "cmdOK",
+             .geometry = QRect(280, 216, 49, 33),
+             .member = &m_cmdOK,
+             .text = "OK"},
+            {.kind = K::PushButton,
+             .name = "cmdEsci",
+             .geometry = QRect(8, 338, 146, 32),
+             .member = &m_cmdEsci,
+             .text = "Esci"},
+            {.kind = K::PushButton,
+             .name = "btnCambiaPassword",
+             .geometry = QRect(205, 338, 146, 32),
+             .member = &m_btnCambiaPassword,
+             .text = "Cambia password"},
+        },
+        nullptr, {});
+    MaskPasswordField(m_txtPassword);
+    m_txtPassword->setMaxLength(MaxPasswordLength);
+    m_cmdOK->setEnabled(false);
 
-    txtPassword = MakePasswordField(p, QStringLiteral("txtPassword"), 36, 222, 230, 22);
-    effPassword = ApplyHighlightFrame(txtPassword, QStringLiteral("effPassword"));
-    txtPassword->setMaxLength(MaxPasswordLength);
-    lblRigo05->setBuddy(txtPassword);
+    setTabOrder(m_txtPassword, m_cmdOK);
+    setTabOrder(m_cmdOK, m_btnCambiaPassword);
+    setTabOrder(m_btnCambiaPassword, m_cmdEsci);
 
-    cmdOK = MakeButton(p, QStringLiteral("cmdOK"), QStringLiteral("OK"), 280, 216, 49, 33);
-    cmdOK->setEnabled(false);
-    cmdEsci = MakeButton(p, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), 8, 338, 146, 32);
-    btnCambiaPassword = MakeButton(p, QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), 205, 338,
-                                   146, 32);
+    connect(m_txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    m_txtPassword->installEventFilter(this);
+    SetEnterAction(m_txtPassword, [this] { txtPasswordKeyDown(); });
+    connect(m_cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(m_cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(m_btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+}
 
-    setTabOrder(txtPassword, cmdOK);
-    setTabOrder(cmdOK, btnCambiaPassword);
-    setTabOrder(btnCambiaPassword, cmdEsci);
-
-    connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
-    txtPassword->installEventFilter(this);
-    SetEnterAction(txtPassword, [this] { txtPasswordKeyDown(); });
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
-    connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
-    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+void TfrmPassword::ReturnFrom(QWidget *screen)
+{
+    m_txtPassword->clear();
+    ShowInPlaceOf(this, screen);
+    m_txtPassword->setFocus();
 }
 
 void TfrmPassword::FormShow()
 {
-    txtPassword->setFocus();
+    m_txtPassword->setFocus();
 }
 
 void TfrmPassword::txtPasswordChange()
 {
-    cmdOK->setEnabled(!TrimControls(txtPassword->text()).isEmpty());
+    m_cmdOK->setEnabled(!TrimControls(m_txtPassword->text()).isEmpty());
 }
 
 void TfrmPassword::txtPasswordKeyUp()
@@ -83,7 +115,7 @@ void TfrmPassword::txtPasswordKeyUp()
 
 void TfrmPassword::txtPasswordKeyDown()
 {
-    if (!TrimControls(txtPassword->text()).isEmpty())
+    if (!TrimControls(m_txtPassword->text()).isEmpty())
         cmdOKClick();
 }
 
@@ -105,13 +137,13 @@ void TfrmPassword::cmdOKClick()
         return;
     }
 
-    if (NormalisedPassword(txtPassword->text()) == stored && !stored.isEmpty()) {
+    if (NormalisedPassword(m_txtPassword->text()) == stored && !stored.isEmpty()) {
         ShowInPlaceOf(Screens().frmAvvio, this);
         return;
     }
     ShowPlainMessage(WrongPasswordMessage);
-    txtPassword->clear();
-    txtPassword->setFocus();
+    m_txtPassword->clear();
+    m_txtPassword->setFocus();
 }
 
 void TfrmPassword::btnCambiaPasswordClick()
@@ -145,7 +177,7 @@ void TfrmPassword::paintEvent(QPaintEvent *)
 
 bool TfrmPassword::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtPassword && event->type() == QEvent::KeyRelease)
+    if (watched == m_txtPassword && event->type() == QEvent::KeyRelease)
         txtPasswordKeyUp();
     return QDialog::eventFilter(watched, event);
 }

@@ -3,10 +3,8 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class TPicture;
 class TRectangle;
 
 class TfrmPassword : public QDialog
@@ -15,16 +13,14 @@ class TfrmPassword : public QDialog
 public:
     explicit TfrmPassword(QWidget *parent = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *imgLogo = nullptr;
-    TRectangle *shpTitolo = nullptr;
-    QLabel *lblRigo05 = nullptr;
-    TRectangle *effPassword = nullptr;
-    QLineEdit *txtPassword = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdEsci = nullptr;
-    QPushButton *btnCambiaPassword = nullptr;
+    QLineEdit *txtPassword() const { return m_txtPassword; }
+    TRectangle *effPassword() const { return m_effPassword; }
+    QPushButton *cmdOK() const { return m_cmdOK; }
+    QPushButton *cmdEsci() const { return m_cmdEsci; }
+    QPushButton *btnCambiaPassword() const { return m_btnCambiaPassword; }
+
+    // Back from the password change: this screen shows in place of `screen`, its field empty.
+    void ReturnFrom(QWidget *screen);
 
 public slots:
     void FormShow();
@@ -43,4 +39,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_txtPassword = nullptr;
+    TRectangle *m_effPassword = nullptr;
+    QPushButton *m_cmdOK = nullptr;
+    QPushButton *m_cmdEsci = nullptr;
+    QPushButton *m_btnCambiaPassword = nullptr;
 };

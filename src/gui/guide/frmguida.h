@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/guide/guidetext.h"
+#include "gui/kit/controltable.h"
 
 #include <QDialog>
 
@@ -9,7 +10,6 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class TPicture;
-class TRectangle;
 class TTextLink;
 
 class TfrmGuida : public QDialog
@@ -20,24 +20,30 @@ public:
     // Title in lblTitolo, body (paragraphs joined by CR LF CR LF) in txtGuida.
     void ShowTopic(const QString &title, const QString &body);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *imgLogo = nullptr;
-    QLabel *lblTitolo = nullptr;
-    QPlainTextEdit *txtGuida = nullptr;
-    TPicture *imgPDF = nullptr;
-    TTextLink *lnkWeb = nullptr;
-    QPushButton *btnChiudi = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    QLabel *lblTitolo() const { return m_lblTitolo; }
+    QPlainTextEdit *txtGuida() const { return m_txtGuida; }
+    TPicture *imgPDF() const { return m_imgPDF; }
+    TTextLink *lnkWeb() const { return m_lnkWeb; }
+    QPushButton *btnChiudi() const { return m_btnChiudi; }
 
 public slots:
     void btnChiudiClick();
     void lnkWebClick();
     void lnkWebMouseDown();
     void lnkWebMouseUp();
+
+private:
+    QWidget *m_panContainer = nullptr;
+    QLabel *m_lblTitolo = nullptr;
+    QPlainTextEdit *m_txtGuida = nullptr;
+    TPicture *m_imgPDF = nullptr;
+    TTextLink *m_lnkWeb = nullptr;
+    QPushButton *m_btnChiudi = nullptr;
 };
 
-// Shared by the guide, information and splash windows.
-QPushButton *MakeCloseButton(QWidget *parent, const QRect &geometry, int pixelSize = 12);
+// The "Chiudi" button of the guide, information and splash windows, as a row of their tables.
+TControlRow CloseButtonRow(const QRect &geometry, TControlMember member);
 
 // Every guide control calls this: a fresh TfrmGuida owned by `opener`, shown
 // modally on the topic and destroyed when it closes.

@@ -216,9 +216,7 @@ void WriteSampleHistory()
 QImage HistoryResults()
 {
     TfrmMenuRiepilogo query;
-    query.lblDataInizio->setText(QStringLiteral("01/03/2025"));
-    query.lblDataFine->setText(QStringLiteral("31/03/2025"));
-    TfrmRiepilogo results(&query, query.lblDataInizio->text(), query.lblDataFine->text());
+    TfrmRiepilogo results(&query, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"));
     results.show();
     QApplication::processEvents();
     QImage image = Framed(&results);
@@ -280,13 +278,13 @@ QImage OperationScreen(int sample, void (T::*now)(), const char *name)
 QImage HistoryQuery()
 {
     return Shot<TfrmMenuRiepilogo>([](TfrmMenuRiepilogo &q) {
-        q.txtAnno->setText(QStringLiteral("2025"));
+        q.txtAnno()->setText(QStringLiteral("2025"));
         q.txtAnnoKeyUp(); // the year copied beside the months, as typing does
-        q.txtGiornoInizio->setEditText(QStringLiteral("01"));
-        q.txtMeseInizio->setEditText(QStringLiteral("Marzo"));
-        q.txtGiornoFine->setEditText(QStringLiteral("31"));
-        q.txtMeseFine->setEditText(QStringLiteral("Marzo"));
-        q.txtAnno->setFocus();
+        q.txtGiornoInizio()->setEditText(QStringLiteral("01"));
+        q.txtMeseInizio()->setEditText(QStringLiteral("Marzo"));
+        q.txtGiornoFine()->setEditText(QStringLiteral("31"));
+        q.txtMeseFine()->setEditText(QStringLiteral("Marzo"));
+        q.txtAnno()->setFocus();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "gui/history/frmmenuriepilogo.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/dialogs.h"
 #include "gui/guide/frmguida.h"
 #include "gui/kit/messagebox.h"
@@ -15,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -40,135 +40,222 @@ bool IsFocusKey(int key)
 TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMenuRiepilogo"));
-    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Storico Operazioni"), QSize(995, 692));
-    QWidget *p = panContainer;
+    m_panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Storico Operazioni"), QSize(995, 692));
 
-    shpContainer = new TRectangle(p, QStringLiteral("shpContainer"), QRect(8, 8, 977, 675), Argb(Colors::White));
-    shpContainer->setGradient(Argb(Colors::RoyalBlue), Argb(Colors::White));
-    shpTitle = new TRectangle(p, QStringLiteral("shpTitle"), QRect(16, 16, 961, 233), Argb(Colors::White));
-    icoPolizia = new TPicture(p, QStringLiteral("icoPolizia"), QStringLiteral(":/pictures/storico_foto.svg"),
-                              QRect(26, 26, 173, 214));
-    icoIstruzioni01 = new TPicture(p, QStringLiteral("icoIstruzioni01"),
-                                   QStringLiteral(":/pictures/storico_istruzioni.svg"), QRect(212, 26, 749, 210));
-    shpBody = new TRectangle(p, QStringLiteral("shpBody"), QRect(16, 256, 961, 420), Argb(Colors::White));
-    shpBody->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    bkgIntervallo = new TRectangle(p, QStringLiteral("bkgIntervallo"), QRect(22, 262, 949, 164), Argb(Colors::White));
-
-    bkgAnno = new TRectangle(p, QStringLiteral("bkgAnno"), QRect(48, 286, 128, 115), LightBlue, Argb(Colors::White));
-    bkgAnno->setBorder(Argb(Colors::White), 2);
-    // Sized to its text: a caption of one pixel was never seen.
-    titAnno = MakeLabel(p, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(72, 319, 0, 0),
-                        MakeFont(QStringLiteral("Verdana"), 12, true));
-    txtAnno = new QLineEdit(p);
-    txtAnno->setObjectName(QStringLiteral("txtAnno"));
-    txtAnno->setGeometry(72, 338, 80, 24);
-    txtAnno->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-    txtAnno->setAlignment(Qt::AlignCenter);
-    txtAnno->setContextMenuPolicy(Qt::NoContextMenu); // no pasting letters in
-    txtAnno->setAcceptDrops(false);
-    RestrictToDigits(txtAnno); // nor by the X11 selection's middle click
-    effAnno = ApplyHighlightFrame(txtAnno, QStringLiteral("effAnno"));
-    icoFreccia = new TPicture(p, QStringLiteral("icoFreccia"), QStringLiteral(":/pictures/freccia.svg"),
-                              QRect(180, 322, 35, 43));
-
-    bkgDataInizio = new TRectangle(p, QStringLiteral("bkgDataInizio"), QRect(228, 286, 349, 115), LightBlue);
-    bkgDataFine = new TRectangle(p, QStringLiteral("bkgDataFine"), QRect(596, 286, 349, 115), LightBlue);
-    const auto makeGroup = [p](const QString &name, const QString &title, const QRect &geometry) {
-        auto *group = new QGroupBox(title, p);
-        group->setObjectName(name);
-        group->setGeometry(geometry);
-        group->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-        return group;
-    };
-    grpDataInizio = makeGroup(QStringLiteral("grpDataInizio"), QStringLiteral(" Data inizio intervallo: "),
-                              QRect(243, 297, 318, 86));
-    grpDataFine = makeGroup(QStringLiteral("grpDataFine"), QStringLiteral(" Data fine intervallo: "),
-                            QRect(611, 297, 318, 86));
+    using K = TControlKind;
+    const QColor white = Argb(Colors::White);
+    const QFont groupFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 11);
-    QList<QLabel *> captions;
-    for (QGroupBox *g : {grpDataInizio, grpDataFine}) {
-        captions << MakeLabel(g, QString(), QStringLiteral("Giorno:"), QRect(16, 24, 70, 16), captionFont);
-        captions << MakeLabel(g, QString(), QStringLiteral("Mese:"), QRect(96, 24, 70, 16), captionFont);
-    }
-    txtGiornoInizio = MakeDateField(grpDataInizio, QStringLiteral("txtGiornoInizio"), QRect(17, 42, 72, 24),
-                                    DayItems());
-    txtMeseInizio = MakeDateField(grpDataInizio, QStringLiteral("txtMeseInizio"), QRect(97, 42, 128, 24), MonthNames());
-    txtGiornoFine = MakeDateField(grpDataFine, QStringLiteral("txtGiornoFine"), QRect(17, 42, 72, 24), DayItems());
-    txtMeseFine = MakeDateField(grpDataFine, QStringLiteral("txtMeseFine"), QRect(97, 42, 128, 24), MonthNames());
-    captions.at(0)->setBuddy(txtGiornoInizio);
-    captions.at(1)->setBuddy(txtMeseInizio);
-    captions.at(2)->setBuddy(txtGiornoFine);
-    captions.at(3)->setBuddy(txtMeseFine);
-    effGiornoInizio = ApplyHighlightFrame(txtGiornoInizio, QStringLiteral("effGiornoInizio"));
-    effMeseInizio = ApplyHighlightFrame(txtMeseInizio, QStringLiteral("effMeseInizio"));
-    effGiornoFine = ApplyHighlightFrame(txtGiornoFine, QStringLiteral("effGiornoFine"));
-    effMeseFine = ApplyHighlightFrame(txtMeseFine, QStringLiteral("effMeseFine"));
+    const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     const QFont yearFont = MakeFont(QStringLiteral("Verdana"), 18, true);
-    // Navy, as the operation screens' year: white was hardly seen on the light blue.
-    lblAnnoInizio = MakeLabel(grpDataInizio, QStringLiteral("lblAnnoInizio"), QStringLiteral("ANNO"),
-                              QRect(234, 42, 80, 26), yearFont, Argb(Colors::Navy));
-    lblAnnoFine = MakeLabel(grpDataFine, QStringLiteral("lblAnnoFine"), QStringLiteral("ANNO"), QRect(234, 42, 80, 26),
-                            yearFont, Argb(Colors::Navy));
-    lblDataInizio = MakeLabel(p, QStringLiteral("lblDataInizio"), QString(), QRect(0, 0, 100, 20));
-    lblDataInizio->hide();
-    lblDataFine = MakeLabel(p, QStringLiteral("lblDataFine"), QString(), QRect(0, 0, 100, 20));
-    lblDataFine->hide();
+    const QString inizio = QStringLiteral("grpDataInizio");
+    const QString fine = QStringLiteral("grpDataFine");
+    const QString linkText = QStringLiteral(
+        "Fare clic qui per visualizzare l'elenco dei materiali non ancora riconsegnati");
+    BuildControls(
+        m_panContainer,
+        {
+            {.kind = K::Box,
+             .name = "shpContainer",
+             .geometry = QRect(8, 8, 977, 675),
+             .gradientTop = Argb(Colors::RoyalBlue)},
+            {.kind = K::Box, .name = "shpTitle", .geometry = QRect(16, 16, 961, 233)},
+            {.kind = K::Picture,
+             .name = "icoPolizia",
+             .geometry = QRect(26, 26, 173, 214),
+             .picture = "storico_foto.svg"},
+            {.kind = K::Picture,
+             .name = "icoIstruzioni01",
+             .geometry = QRect(212, 26, 749, 210),
+             .picture = "storico_istruzioni.svg"},
+            {.kind = K::Box,
+             .name = "shpBody",
+             .geometry = QRect(16, 256, 961, 420),
+             .gradientTop = Argb(Colors::SteelBlue)},
+            {.kind = K::Box, .name = "bkgIntervallo", .geometry = QRect(22, 262, 949, 164)},
+            {.kind = K::Box,
+             .name = "bkgAnno",
+             .geometry = QRect(48, 286, 128, 115),
+             .fill = LightBlue,
+             .border = white,
+             .borderWidth = 2},
+            // Sized to its text: a caption of one pixel was never seen.
+            {.kind = K::Label,
+             .name = "titAnno",
+             .geometry = QRect(72, 319, 0, 0),
+             .text = QStringLiteral("Anno:"),
+             .font = groupFont,
+             .buddy = "txtAnno"},
+            {.kind = K::Edit,
+             .name = "txtAnno",
+             .geometry = QRect(72, 338, 80, 24),
+             .member = &m_txtAnno,
+             .font = fieldFont,
+             .alignment = Qt::AlignCenter},
+            {.kind = K::HighlightFrame, .name = "effAnno", .member = &m_effAnno, .buddy = "txtAnno"},
+            {.kind = K::Picture, .name = "icoFreccia", .geometry = QRect(180, 322, 35, 43), .picture = "freccia.svg"},
+            {.kind = K::Box, .name = "bkgDataInizio", .geometry = QRect(228, 286, 349, 115), .fill = LightBlue},
+            {.kind = K::Box, .name = "bkgDataFine", .geometry = QRect(596, 286, 349, 115), .fill = LightBlue},
+            {.kind = K::Group,
+             .name = inizio,
+             .geometry = QRect(243, 297, 318, 86),
+             .text = QStringLiteral(" Data inizio intervallo: "),
+             .font = groupFont},
+            {.kind = K::Group,
+             .name = fine,
+             .geometry = QRect(611, 297, 318, 86),
+             .text = QStringLiteral(" Data fine intervallo: "),
+             .font = groupFont},
+            {.kind = K::Label,
+             .geometry = QRect(16, 24, 70, 16),
+             .parent = inizio,
+             .text = QStringLiteral("Giorno:"),
+             .font = captionFont,
+             .buddy = "txtGiornoInizio"},
+            {.kind = K::Label,
+             .geometry = QRect(96, 24, 70, 16),
+             .parent = inizio,
+             .text = QStringLiteral("Mese:"),
+             .font = captionFont,
+             .buddy = "txtMeseInizio"},
+            {.kind = K::Label,
+             .geometry = QRect(16, 24, 70, 16),
+             .parent = fine,
+             .text = QStringLiteral("Giorno:"),
+             .font = captionFont,
+             .buddy = "txtGiornoFine"},
+            {.kind = K::Label,
+             .geometry = QRect(96, 24, 70, 16),
+             .parent = fine,
+             .text = QStringLiteral("Mese:"),
+             .font = captionFont,
+             .buddy = "txtMeseFine"},
+            {.kind = K::DropDown,
+             .name = "txtGiornoInizio",
+             .geometry = QRect(17, 42, 72, 24),
+             .member = &m_txtGiornoInizio,
+             .parent = inizio,
+             .font = fieldFont,
+             .items = DayItems()},
+            {.kind = K::DropDown,
+             .name = "txtMeseInizio",
+             .geometry = QRect(97, 42, 128, 24),
+             .member = &m_txtMeseInizio,
+             .parent = inizio,
+             .font = fieldFont,
+             .items = MonthNames()},
+            {.kind = K::DropDown,
+             .name = "txtGiornoFine",
+             .geometry = QRect(17, 42, 72, 24),
+             .member = &m_txtGiornoFine,
+             .parent = fine,
+             .font = fieldFont,
+             .items = DayItems()},
+            {.kind = K::DropDown,
+             .name = "txtMeseFine",
+             .geometry = QRect(97, 42, 128, 24),
+             .member = &m_txtMeseFine,
+             .parent = fine,
+             .font = fieldFont,
+             .items = MonthNames()},
+            {.kind = K::HighlightFrame,
+             .name = "effGiornoInizio",
+             .member = &m_effGiornoInizio,
+             .buddy = "txtGiornoInizio"},
+            {.kind = K::HighlightFrame, .name = "effMeseInizio", .member = &m_effMeseInizio, .buddy = "txtMeseInizio"},
+            {.kind = K::HighlightFrame, .name = "effGiornoFine", .member = &m_effGiornoFine, .buddy = "txtGiornoFine"},
+            {.kind = K::HighlightFrame, .name = "effMeseFine", .member = &m_effMeseFine, .buddy = "txtMeseFine"},
+            // Navy, as the operation screens' year: white was hardly seen on the light blue.
+            {.kind = K::Label,
+             .name = "lblAnnoInizio",
+             .geometry = QRect(234, 42, 80, 26),
+             .member = &m_lblAnnoInizio,
+             .parent = inizio,
+             .text = QStringLiteral("ANNO"),
+             .font = yearFont,
+             .color = Argb(Colors::Navy)},
+            {.kind = K::Label,
+             .name = "lblAnnoFine",
+             .geometry = QRect(234, 42, 80, 26),
+             .member = &m_lblAnnoFine,
+             .parent = fine,
+             .text = QStringLiteral("ANNO"),
+             .font = yearFont,
+             .color = Argb(Colors::Navy)},
+            {.kind = K::Label,
+             .name = "lblDataInizio",
+             .geometry = QRect(0, 0, 100, 20),
+             .member = &m_lblDataInizio,
+             .hidden = true},
+            {.kind = K::Label,
+             .name = "lblDataFine",
+             .geometry = QRect(0, 0, 100, 20),
+             .member = &m_lblDataFine,
+             .hidden = true},
+            {.kind = K::Button,
+             .name = "btnRiepilogo",
+             .geometry = QRect(370, 444, 258, 45),
+             .picture = "barra_riepilogo.svg",
+             .member = &m_btnRiepilogo,
+             .caption = QStringLiteral("Visualizza riepilogo")},
+            {.kind = K::Button,
+             .name = "cmdWeb",
+             .geometry = QRect(228, 528, 45, 46),
+             .picture = "lista_icona.svg",
+             .member = &m_cmdWeb,
+             .caption = linkText},
+            {.kind = K::Link,
+             .name = "lnkWeb",
+             .geometry = QRect(282, 542, 0, 0),
+             .member = &m_lnkWeb,
+             .text = linkText},
+            {.kind = K::Button,
+             .name = "btnGuida",
+             .geometry = QRect(34, 620, 258, 45),
+             .picture = "barra_guida.svg",
+             .member = &m_btnGuida,
+             .caption = QStringLiteral("Guida")},
+            {.kind = K::Label,
+             .name = "lblAttendere",
+             .geometry = QRect(353, 632, 0, 0),
+             .member = &m_lblAttendere,
+             .text = QStringLiteral("Caricamento riepilogo in corso. Attendere..."),
+             .font = MakeFont(QStringLiteral("Verdana"), 12),
+             .color = DarkCyan,
+             .hidden = true},
+            {.kind = K::Button,
+             .name = "btnChiudi",
+             .geometry = QRect(698, 620, 258, 45),
+             .picture = "barra_chiudi.svg",
+             .member = &m_btnChiudi,
+             .caption = QStringLiteral("Chiudi")},
+        },
+        nullptr, {});
+    m_txtAnno->setContextMenuPolicy(Qt::NoContextMenu); // no pasting letters in
+    m_txtAnno->setAcceptDrops(false);
+    RestrictToDigits(m_txtAnno); // nor by the X11 selection's middle click
+    for (QComboBox *field : {m_txtGiornoInizio, m_txtMeseInizio, m_txtGiornoFine, m_txtMeseFine})
+        SetupDateField(field);
+    SetShortcut(m_btnGuida, QKeySequence(Qt::Key_F1));
 
-    btnRiepilogo = new TPicture(p, QStringLiteral("btnRiepilogo"), QStringLiteral(":/pictures/barra_riepilogo.svg"),
-                                QRect(370, 444, 258, 45), true);
-    cmdWeb = new TPicture(p, QStringLiteral("cmdWeb"), QStringLiteral(":/pictures/lista_icona.svg"),
-                          QRect(228, 528, 45, 46), true);
-    lnkWeb = new TTextLink(
-        p, QStringLiteral("lnkWeb"),
-        QStringLiteral("Fare clic qui per visualizzare l'elenco dei materiali non ancora riconsegnati"),
-        QPoint(282, 542));
-    btnGuida = new TPicture(p, QStringLiteral("btnGuida"), QStringLiteral(":/pictures/barra_guida.svg"),
-                            QRect(34, 620, 258, 45), true);
-    lblAttendere = MakeLabel(p, QStringLiteral("lblAttendere"),
-                             QStringLiteral("Caricamento riepilogo in corso. Attendere..."), QRect(353, 632, 1, 1),
-                             MakeFont(QStringLiteral("Verdana"), 12), DarkCyan);
-    lblAttendere->adjustSize();
-    lblAttendere->hide();
-    btnChiudi = new TPicture(p, QStringLiteral("btnChiudi"), QStringLiteral(":/pictures/barra_chiudi.svg"),
-                             QRect(698, 620, 258, 45), true);
+    setTabOrder(m_txtAnno, m_txtGiornoInizio);
+    setTabOrder(m_txtGiornoInizio, m_txtMeseInizio);
+    setTabOrder(m_txtMeseInizio, m_txtGiornoFine);
+    setTabOrder(m_txtGiornoFine, m_txtMeseFine);
 
-    // Captions name their fields and the pictures their words, for a screen reader.
-    titAnno->setBuddy(txtAnno);
-    SetCaption(btnRiepilogo, QStringLiteral("Visualizza riepilogo"));
-    SetCaption(cmdWeb, lnkWeb->text());
-    SetCaption(btnGuida, QStringLiteral("Guida"));
-    SetCaption(btnChiudi, QStringLiteral("Chiudi"));
-    SetShortcut(btnGuida, QKeySequence(Qt::Key_F1));
-
-    setTabOrder(txtAnno, txtGiornoInizio);
-    setTabOrder(txtGiornoInizio, txtMeseInizio);
-    setTabOrder(txtMeseInizio, txtGiornoFine);
-    setTabOrder(txtGiornoFine, txtMeseFine);
-
-    txtAnno->installEventFilter(this);
-    cmdWeb->installEventFilter(this);
-    ShowOnMouseDown(btnRiepilogo, lblAttendere);
-    connect(btnRiepilogo, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnRiepilogoClick);
-    connect(btnGuida, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnGuidaClick);
-    connect(btnChiudi, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnChiudiClick);
-    connect(cmdWeb, &TPicture::clicked, this, &TfrmMenuRiepilogo::cmdWebClick);
-    connect(lnkWeb, &TTextLink::clicked, this, &TfrmMenuRiepilogo::lnkWebClick);
+    m_txtAnno->installEventFilter(this);
+    m_cmdWeb->installEventFilter(this);
+    ShowOnMouseDown(m_btnRiepilogo, m_lblAttendere);
+    connect(m_btnRiepilogo, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnRiepilogoClick);
+    connect(m_btnGuida, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnGuidaClick);
+    connect(m_btnChiudi, &TPicture::clicked, this, &TfrmMenuRiepilogo::btnChiudiClick);
+    connect(m_cmdWeb, &TPicture::clicked, this, &TfrmMenuRiepilogo::cmdWebClick);
+    connect(m_lnkWeb, &TTextLink::clicked, this, &TfrmMenuRiepilogo::lnkWebClick);
     FormCreate();
 }
 
-QComboBox *TfrmMenuRiepilogo::MakeDateField(QGroupBox *group, const QString &name, const QRect &geometry,
-                                            const QStringList &items)
+void TfrmMenuRiepilogo::SetupDateField(QComboBox *field)
 {
-    auto *field = new TDropDownField(group);
-    field->setObjectName(name);
-    field->setGeometry(geometry);
-    field->setEditable(true);
-    field->setInsertPolicy(QComboBox::NoInsert);
-    // Without a completer the field never rewrites "marzo" as "Marzo" when it is left.
-    field->setCompleter(nullptr);
-    field->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-    field->addItems(items);
-    field->setCurrentIndex(-1);
     field->setMaxVisibleItems(12);
     field->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: 19px; }"));
     field->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -176,17 +263,16 @@ QComboBox *TfrmMenuRiepilogo::MakeDateField(QGroupBox *group, const QString &nam
     RestrictToItems(field);
     field->installEventFilter(this);
     field->lineEdit()->installEventFilter(this);
-    return field;
 }
 
 void TfrmMenuRiepilogo::FormCreate()
 {
     ApplyProgramFormats();
-    txtAnno->setMaxLength(4);
-    txtGiornoInizio->lineEdit()->setMaxLength(2);
-    txtGiornoFine->lineEdit()->setMaxLength(2);
-    txtMeseInizio->lineEdit()->setMaxLength(9);
-    txtMeseFine->lineEdit()->setMaxLength(9);
+    m_txtAnno->setMaxLength(4);
+    m_txtGiornoInizio->lineEdit()->setMaxLength(2);
+    m_txtGiornoFine->lineEdit()->setMaxLength(2);
+    m_txtMeseInizio->lineEdit()->setMaxLength(9);
+    m_txtMeseFine->lineEdit()->setMaxLength(9);
 }
 
 void TfrmMenuRiepilogo::FormShow()
@@ -194,15 +280,15 @@ void TfrmMenuRiepilogo::FormShow()
     const QDate today = Now().date();
     const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
     const QString month = MonthNameFromNumber(today.month());
-    for (QComboBox *f : {txtGiornoInizio, txtGiornoFine, txtMeseInizio, txtMeseFine}) {
+    for (QComboBox *f : {m_txtGiornoInizio, m_txtGiornoFine, m_txtMeseInizio, m_txtMeseFine}) {
         f->setCurrentIndex(-1);
-        f->setEditText(f == txtGiornoInizio || f == txtGiornoFine ? day : month);
+        f->setEditText(f == m_txtGiornoInizio || f == m_txtGiornoFine ? day : month);
     }
     const QString year = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));
-    txtAnno->setText(year);
-    lblAnnoInizio->setText(year);
-    lblAnnoFine->setText(year);
-    txtAnno->setFocus(Qt::OtherFocusReason);
+    m_txtAnno->setText(year);
+    m_lblAnnoInizio->setText(year);
+    m_lblAnnoFine->setText(year);
+    m_txtAnno->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMenuRiepilogo::FormClose()
@@ -223,26 +309,26 @@ void TfrmMenuRiepilogo::btnGuidaClick()
 
 void TfrmMenuRiepilogo::btnRiepilogoClick()
 {
-    lblDataInizio->clear();
-    lblDataFine->clear();
+    m_lblDataInizio->clear();
+    m_lblDataFine->clear();
     const TQueryResult r = CheckHistoryRequest(
-        {txtAnno->text(), txtGiornoInizio->currentText(), txtMeseInizio->currentText(), txtGiornoFine->currentText(),
-         txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
-    lblDataInizio->setText(r.dataInizio);
-    lblDataFine->setText(r.dataFine);
+        {m_txtAnno->text(), m_txtGiornoInizio->currentText(), m_txtMeseInizio->currentText(),
+         m_txtGiornoFine->currentText(), m_txtMeseFine->currentText(), m_lblAnnoInizio->text(), m_lblAnnoFine->text()});
+    m_lblDataInizio->setText(r.dataInizio);
+    m_lblDataFine->setText(r.dataFine);
     if (!r.passed) {
-        lblAttendere->hide();
+        m_lblAttendere->hide();
         if (r.plainMessage)
             ShowPlainMessage(r.message);
         else
             ShowMessageBox(r.message, TMsgType::Warning, TMsgButtons::OkCancel);
         QWidget *focus = nullptr;
         switch (r.focus) {
-        case TQueryField::Anno: focus = txtAnno; break;
-        case TQueryField::GiornoInizio: focus = txtGiornoInizio; break;
-        case TQueryField::MeseInizio: focus = txtMeseInizio; break;
-        case TQueryField::GiornoFine: focus = txtGiornoFine; break;
-        case TQueryField::MeseFine: focus = txtMeseFine; break;
+        case TQueryField::Anno: focus = m_txtAnno; break;
+        case TQueryField::GiornoInizio: focus = m_txtGiornoInizio; break;
+        case TQueryField::MeseInizio: focus = m_txtMeseInizio; break;
+        case TQueryField::GiornoFine: focus = m_txtGiornoFine; break;
+        case TQueryField::MeseFine: focus = m_txtMeseFine; break;
         case TQueryField::None: break;
         }
         if (focus)
@@ -250,17 +336,17 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
         return;
     }
     try {
-        RunModalDialog(new TfrmRiepilogo(this, lblDataInizio->text(), lblDataFine->text()));
-        lblAttendere->hide();
+        RunModalDialog(new TfrmRiepilogo(this, m_lblDataInizio->text(), m_lblDataFine->text()));
+        m_lblAttendere->hide();
     } catch (const std::exception &) {
-        lblAttendere->hide();
+        m_lblAttendere->hide();
         ShowPlainMessage(QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
     }
 }
 
 void TfrmMenuRiepilogo::cmdWebClick()
 {
-    lnkWeb->setColor(Argb(Colors::DarkBlue));
+    m_lnkWeb->setColor(Argb(Colors::DarkBlue));
     OpenDialog<TfrmRiepDaRiconsegnare>(this);
 }
 
@@ -271,20 +357,20 @@ void TfrmMenuRiepilogo::lnkWebClick()
 
 void TfrmMenuRiepilogo::txtAnnoEnter()
 {
-    effAnno->show();
+    m_effAnno->show();
 }
 
 void TfrmMenuRiepilogo::txtAnnoExit()
 {
-    effAnno->hide();
+    m_effAnno->hide();
     txtAnnoKeyUp();
 }
 
 void TfrmMenuRiepilogo::txtAnnoKeyUp()
 {
-    const QString year = TrimControls(txtAnno->text());
-    lblAnnoInizio->setText(year);
-    lblAnnoFine->setText(year);
+    const QString year = TrimControls(m_txtAnno->text());
+    m_lblAnnoInizio->setText(year);
+    m_lblAnnoFine->setText(year);
 }
 
 namespace {
@@ -297,29 +383,29 @@ void CheckOnExit(QComboBox *field, bool (*keeps)(const QString &))
 
 void TfrmMenuRiepilogo::txtGiornoInizioExit()
 {
-    CheckOnExit(txtGiornoInizio, QueryDayKeeps);
+    CheckOnExit(m_txtGiornoInizio, QueryDayKeeps);
 }
 
 void TfrmMenuRiepilogo::txtMeseInizioExit()
 {
-    CheckOnExit(txtMeseInizio, QueryMonthKeeps);
+    CheckOnExit(m_txtMeseInizio, QueryMonthKeeps);
 }
 
 void TfrmMenuRiepilogo::txtGiornoFineExit()
 {
-    CheckOnExit(txtGiornoFine, QueryDayKeeps);
+    CheckOnExit(m_txtGiornoFine, QueryDayKeeps);
 }
 
 void TfrmMenuRiepilogo::txtMeseFineExit()
 {
-    CheckOnExit(txtMeseFine, QueryMonthKeeps);
+    CheckOnExit(m_txtMeseFine, QueryMonthKeeps);
 }
 
 bool TfrmMenuRiepilogo::txtAnnoKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     if (IsEnter(key)) {
-        txtGiornoInizio->setFocus(Qt::TabFocusReason);
+        m_txtGiornoInizio->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (IsFocusKey(key) || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left
@@ -343,20 +429,20 @@ bool TfrmMenuRiepilogo::DateFieldKeyDown(QComboBox *field, QKeyEvent *event)
 
 QWidget *TfrmMenuRiepilogo::NextInEnterCycle(QWidget *field) const
 {
-    if (field == txtGiornoInizio)
-        return txtMeseInizio;
-    if (field == txtMeseInizio)
-        return txtGiornoFine;
-    if (field == txtGiornoFine)
-        return txtMeseFine;
-    if (field == txtMeseFine)
-        return txtAnno;
+    if (field == m_txtGiornoInizio)
+        return m_txtMeseInizio;
+    if (field == m_txtMeseInizio)
+        return m_txtGiornoFine;
+    if (field == m_txtGiornoFine)
+        return m_txtMeseFine;
+    if (field == m_txtMeseFine)
+        return m_txtAnno;
     return nullptr;
 }
 
 QComboBox *TfrmMenuRiepilogo::FieldOf(QObject *watched) const
 {
-    for (QComboBox *f : {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine})
+    for (QComboBox *f : {m_txtGiornoInizio, m_txtMeseInizio, m_txtGiornoFine, m_txtMeseFine})
         if (watched == f || watched == f->lineEdit())
             return f;
     return nullptr;
@@ -365,7 +451,7 @@ QComboBox *TfrmMenuRiepilogo::FieldOf(QObject *watched) const
 bool TfrmMenuRiepilogo::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == txtAnno) {
+    if (watched == m_txtAnno) {
         if (type == QEvent::KeyPress)
             return txtAnnoKeyDown(static_cast<QKeyEvent *>(event));
         if (type == QEvent::KeyRelease)
@@ -376,12 +462,12 @@ bool TfrmMenuRiepilogo::eventFilter(QObject *watched, QEvent *event)
             txtAnnoExit();
         return false;
     }
-    if (watched == cmdWeb) {
+    if (watched == m_cmdWeb) {
         // The link follows the list icon while it is held.
         if (type == QEvent::MouseButtonPress)
-            lnkWeb->setColor(Argb(Colors::Orange));
+            m_lnkWeb->setColor(Argb(Colors::Orange));
         else if (type == QEvent::MouseButtonRelease)
-            lnkWeb->setColor(Argb(Colors::DarkBlue));
+            m_lnkWeb->setColor(Argb(Colors::DarkBlue));
         return false;
     }
     if (QComboBox *field = FieldOf(watched)) {
@@ -390,11 +476,11 @@ bool TfrmMenuRiepilogo::eventFilter(QObject *watched, QEvent *event)
         // Opening the field's own list is not leaving it.
         if (watched == field && type == QEvent::FocusOut
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            if (field == txtGiornoInizio)
+            if (field == m_txtGiornoInizio)
                 txtGiornoInizioExit();
-            else if (field == txtMeseInizio)
+            else if (field == m_txtMeseInizio)
                 txtMeseInizioExit();
-            else if (field == txtGiornoFine)
+            else if (field == m_txtGiornoFine)
                 txtGiornoFineExit();
             else
                 txtMeseFineExit();

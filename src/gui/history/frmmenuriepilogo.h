@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QComboBox;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -18,40 +17,27 @@ class TfrmMenuRiepilogo : public QWidget
 public:
     explicit TfrmMenuRiepilogo(QWidget *parent = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpContainer = nullptr;
-    TRectangle *shpTitle = nullptr;
-    TPicture *icoPolizia = nullptr;
-    TPicture *icoIstruzioni01 = nullptr;
-    TRectangle *shpBody = nullptr;
-    TRectangle *bkgIntervallo = nullptr;
-    TRectangle *bkgAnno = nullptr;
-    QLabel *titAnno = nullptr;
-    TRectangle *effAnno = nullptr;
-    QLineEdit *txtAnno = nullptr;
-    TPicture *icoFreccia = nullptr;
-    TRectangle *bkgDataInizio = nullptr;
-    TRectangle *bkgDataFine = nullptr;
-    QGroupBox *grpDataInizio = nullptr;
-    QGroupBox *grpDataFine = nullptr;
-    QComboBox *txtGiornoInizio = nullptr;
-    QComboBox *txtMeseInizio = nullptr;
-    QComboBox *txtGiornoFine = nullptr;
-    QComboBox *txtMeseFine = nullptr;
-    TRectangle *effGiornoInizio = nullptr;
-    TRectangle *effMeseInizio = nullptr;
-    TRectangle *effGiornoFine = nullptr;
-    TRectangle *effMeseFine = nullptr;
-    QLabel *lblAnnoInizio = nullptr;
-    QLabel *lblAnnoFine = nullptr;
-    QLabel *lblDataInizio = nullptr;
-    QLabel *lblDataFine = nullptr;
-    TPicture *btnRiepilogo = nullptr;
-    TPicture *cmdWeb = nullptr;
-    TTextLink *lnkWeb = nullptr;
-    TPicture *btnGuida = nullptr;
-    QLabel *lblAttendere = nullptr;
-    TPicture *btnChiudi = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    QLineEdit *txtAnno() const { return m_txtAnno; }
+    TRectangle *effAnno() const { return m_effAnno; }
+    QComboBox *txtGiornoInizio() const { return m_txtGiornoInizio; }
+    QComboBox *txtMeseInizio() const { return m_txtMeseInizio; }
+    QComboBox *txtGiornoFine() const { return m_txtGiornoFine; }
+    QComboBox *txtMeseFine() const { return m_txtMeseFine; }
+    TRectangle *effGiornoInizio() const { return m_effGiornoInizio; }
+    TRectangle *effMeseInizio() const { return m_effMeseInizio; }
+    TRectangle *effGiornoFine() const { return m_effGiornoFine; }
+    TRectangle *effMeseFine() const { return m_effMeseFine; }
+    QLabel *lblAnnoInizio() const { return m_lblAnnoInizio; }
+    QLabel *lblAnnoFine() const { return m_lblAnnoFine; }
+    QLabel *lblDataInizio() const { return m_lblDataInizio; }
+    QLabel *lblDataFine() const { return m_lblDataFine; }
+    TPicture *btnRiepilogo() const { return m_btnRiepilogo; }
+    TPicture *cmdWeb() const { return m_cmdWeb; }
+    TTextLink *lnkWeb() const { return m_lnkWeb; }
+    TPicture *btnGuida() const { return m_btnGuida; }
+    QLabel *lblAttendere() const { return m_lblAttendere; }
+    TPicture *btnChiudi() const { return m_btnChiudi; }
 
 public slots:
     void FormCreate();
@@ -81,7 +67,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox *MakeDateField(QGroupBox *group, const QString &name, const QRect &geometry, const QStringList &items);
+    void SetupDateField(QComboBox *field);
     QWidget *NextInEnterCycle(QWidget *field) const;
     QComboBox *FieldOf(QObject *watched) const;
+
+    QWidget *m_panContainer = nullptr;
+    QLineEdit *m_txtAnno = nullptr;
+    TRectangle *m_effAnno = nullptr;
+    QComboBox *m_txtGiornoInizio = nullptr;
+    QComboBox *m_txtMeseInizio = nullptr;
+    QComboBox *m_txtGiornoFine = nullptr;
+    QComboBox *m_txtMeseFine = nullptr;
+    TRectangle *m_effGiornoInizio = nullptr;
+    TRectangle *m_effMeseInizio = nullptr;
+    TRectangle *m_effGiornoFine = nullptr;
+    TRectangle *m_effMeseFine = nullptr;
+    QLabel *m_lblAnnoInizio = nullptr;
+    QLabel *m_lblAnnoFine = nullptr;
+    QLabel *m_lblDataInizio = nullptr;
+    QLabel *m_lblDataFine = nullptr;
+    TPicture *m_btnRiepilogo = nullptr;
+    TPicture *m_cmdWeb = nullptr;
+    TTextLink *m_lnkWeb = nullptr;
+    TPicture *m_btnGuida = nullptr;
+    QLabel *m_lblAttendere = nullptr;
+    TPicture *m_btnChiudi = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "gui/history/frmriepilogo.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/history/historyresults.h"
 #include "core/history/daterules.h"
@@ -32,13 +33,24 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *opener, const QString &start, const QStrin
 {
     setObjectName(QStringLiteral("frmRiepilogo"));
     FormCreate();
-    bkgIntervallo = new TRectangle(panContainer, QStringLiteral("bkgIntervallo"), QRect(14, 14, 610, 52),
-                                   Argb(Colors::Navy));
-    lblIntervallo = MakeLabel(panContainer, QStringLiteral("lblIntervallo"), QStringLiteral("Storico operazioni"),
-                              QRect(24, 24, 590, 33), MakeFont(QStringLiteral("Arial"), 18, true), Qt::white);
-    lblIntervallo->setAlignment(Qt::AlignCenter);
-    SetClearsStatus(bkgIntervallo, panInfo, [this] { return fillWarning(); });
-    lblIntervallo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QLabel *const info = panInfo();
+    BuildControls(panContainer(),
+                  {
+                      {.kind = TControlKind::Box,
+                       .name = "bkgIntervallo",
+                       .geometry = QRect(14, 14, 610, 52),
+                       .fill = Argb(Colors::Navy)},
+                      {.kind = TControlKind::Label,
+                       .name = "lblIntervallo",
+                       .geometry = QRect(24, 24, 590, 33),
+                       .member = &m_lblIntervallo,
+                       .text = QStringLiteral("Storico operazioni"),
+                       .font = MakeFont(QStringLiteral("Arial"), 18, true),
+                       .color = Qt::white,
+                       .alignment = Qt::AlignCenter},
+                  },
+                  &info, {}, [this] { return fillWarning(); });
+    m_lblIntervallo->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TfrmRiepilogo::FormCreate()
@@ -50,7 +62,7 @@ void TfrmRiepilogo::FormShow()
 {
     const QString &start = m_start;
     const QString &end = m_end;
-    lblIntervallo->setText(QStringLiteral("Storico operazioni dal ") + start + QStringLiteral(" al ") + end);
+    m_lblIntervallo->setText(QStringLiteral("Storico operazioni dal ") + start + QStringLiteral(" al ") + end);
     TUnreadableRecords unreadable;
     const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end), &unreadable);
     if (stoppedAt > 0)

@@ -10,8 +10,7 @@ public:
     // The interval of the query, as "dd/mm/yyyy" texts; the results read nothing of their opener.
     explicit TfrmRiepilogo(QWidget *opener = nullptr, const QString &start = QString(), const QString &end = QString());
 
-    TRectangle *bkgIntervallo = nullptr;
-    QLabel *lblIntervallo = nullptr;
+    QLabel *lblIntervallo() const { return m_lblIntervallo; }
 
 public slots:
     void FormCreate();
@@ -24,4 +23,5 @@ protected:
 private:
     QString m_start;
     QString m_end;
+    QLabel *m_lblIntervallo = nullptr;
 };

@@ -4,65 +4,179 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
+{
+    using K = TControlKind;
+    switch (row.kind) {
+    case K::Box: {
+        auto *box = new TRectangle(parent, row.name, row.geometry, row.fill, row.border, row.radius);
+        if (row.borderWidth != 1)
+            box->setBorder(row.border, row.borderWidth);
+        if (row.gradientTop.isValid())
+            box->setGradient(row.gradientTop, Argb(Colors::White));
+        return box;
+    }
+    case K::Picture: return new TPicture(parent, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry);
+    case K::Button:
+        return new TPicture(parent, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry, true);
+    case K::Background:
+    case K::Custom: return row.make(parent);
+    case K::HiddenLabel: return new QLabel(parent);
+    case K::HiddenEdit: return new QLineEdit(parent);
+    case K::HiddenCombo: {
+        auto *combo = new QComboBox(parent);
+        // Editable, so that it holds any text. Nobody types into a hidden carrier: its line
+        // edit brings a bare completer, which spares the combo building its default one
+        // over the item model (most of the cost of an editable combo at start-up).
+        auto *edit = new QLineEdit;
+        edit->setCompleter(new QCompleter(edit));
+        combo->setLineEdit(edit);
+        return combo;
+    }
+    case K::Panel: {
+        auto *panel = new QWidget(parent);
+        panel->setObjectName(row.name);
+        panel->setGeometry(row.geometry);
+        return panel;
+    }
+    case K::Label: {
+        QLabel *label = MakeLabel(parent, row.name, row.text, row.geometry, row.font.value_or(QFont()), row.color);
+        if (row.alignment)
+            label->setAlignment(row.alignment);
+        if (row.wordWrap)
+            label->setWordWrap(true);
+        return label;
+    }
+    case K::Edit: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(row.name);
+        edit->setGeometry(row.geometry);
+        if (row.font)
+            edit->setFont(*row.font);
+        if (row.alignment)
+            edit->setAlignment(row.alignment);
+        if (row.maxLength > 0)
+            edit->setMaxLength(row.maxLength);
+        return edit;
+    }
+    case K::PushButton: {
+        auto *button = new QPushButton(row.text, parent);
+        button->setObjectName(row.name);
+        button->setGeometry(row.geometry);
+        if (row.font)
+            button->setFont(*row.font);
+        // Enter belongs to the focused control, never to a default button.
+        button->setAutoDefault(false);
+        SetHandCursor(button);
+        return button;
+    }
+    case K::DropDown: {
+        auto *field = new TDropDownField(parent);
+        field->setObjectName(row.name);
+        field->setGeometry(row.geometry);
+        field->setEditable(true);
+        field->setInsertPolicy(QComboBox::NoInsert);
+        // Without a completer the field never rewrites "marzo" as "Marzo" when it is left.
+        field->setCompleter(nullptr);
+        if (row.font)
+            field->setFont(*row.font);
+        field->addItems(row.items);
+        field->setCurrentIndex(-1);
+        return field;
+    }
+    case K::Group: {
+        auto *group = new QGroupBox(row.text, parent);
+        group->setObjectName(row.name);
+        group->setGeometry(row.geometry);
+        if (row.font)
+            group->setFont(*row.font);
+        return group;
+    }
+    case K::TextBlock: {
+        auto *text = new QPlainTextEdit(parent);
+        text->setObjectName(row.name);
+        text->setGeometry(row.geometry);
+        text->setReadOnly(true);
+        if (row.font)
+            text->setFont(*row.font);
+        return text;
+    }
+    case K::Link: return new TTextLink(parent, row.name, row.text, row.geometry.topLeft());
+    case K::HighlightFrame: break; // made round its field by the builder
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel *const *panInfo,
-                   const std::vector<QWidget *> &extraBackgrounds)
+                   const std::vector<QWidget *> &extraBackgrounds, std::function<QString()> restingText)
 {
+    using K = TControlKind;
     std::vector<QWidget *> backgrounds(extraBackgrounds);
     std::vector<std::pair<QWidget *, QString>> hovers;
+    std::vector<std::pair<QLabel *, QString>> buddies;
+    QHash<QString, QWidget *> named;
     for (const TControlRow &row : table) {
+        QWidget *parent = row.parent.isEmpty() ? panel : named.value(row.parent);
+        if (!parent)
+            qFatal("control %s is placed on %s, which the table has not made before it", qPrintable(row.name),
+                   qPrintable(row.parent));
         QWidget *made = nullptr;
+        if (row.kind == K::HighlightFrame) {
+            QWidget *field = named.value(row.buddy);
+            if (!field)
+                qFatal("frame %s: no field %s before it", qPrintable(row.name), qPrintable(row.buddy));
+            made = ApplyHighlightFrame(field, row.name);
+        } else
+            made = MakeRowControl(row, parent);
         switch (row.kind) {
-        case TControlKind::Box: {
-            auto *box = new TRectangle(panel, row.name, row.geometry, row.fill, row.border);
-            if (row.gradientTop.isValid())
-                box->setGradient(row.gradientTop, Argb(Colors::White));
-            made = box;
-            backgrounds.push_back(made);
+        case K::Box:
+        case K::Picture:
+        case K::Background: backgrounds.push_back(made); break;
+        case K::Button: hovers.emplace_back(made, row.hover); break;
+        case K::HiddenLabel:
+        case K::HiddenEdit:
+        case K::HiddenCombo:
+            made->setObjectName(row.name);
+            made->hide();
             break;
-        }
-        case TControlKind::Picture:
-            made = new TPicture(panel, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry);
-            backgrounds.push_back(made);
-            break;
-        case TControlKind::Button:
-            made = new TPicture(panel, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry, true);
-            hovers.emplace_back(made, row.hover);
-            break;
-        case TControlKind::Background:
-            made = row.make(panel);
-            backgrounds.push_back(made);
-            break;
-        case TControlKind::Custom:
-            made = row.make(panel);
+        default:
             if (!row.hover.isEmpty())
                 hovers.emplace_back(made, row.hover);
             break;
-        case TControlKind::HiddenLabel: made = new QLabel(panel); break;
-        case TControlKind::HiddenEdit: made = new QLineEdit(panel); break;
-        case TControlKind::HiddenCombo: {
-            auto *combo = new QComboBox(panel);
-            // Editable, so that it holds any text. Nobody types into a hidden carrier: its line
-            // edit brings a bare completer, which spares the combo building its default one
-            // over the item model (most of the cost of an editable combo at start-up).
-            auto *edit = new QLineEdit;
-            edit->setCompleter(new QCompleter(edit));
-            combo->setLineEdit(edit);
-            made = combo;
-            break;
         }
-        }
-        if (row.kind == TControlKind::HiddenLabel || row.kind == TControlKind::HiddenEdit
-            || row.kind == TControlKind::HiddenCombo) {
-            made->setObjectName(row.name);
+        if (!row.style.isEmpty())
+            made->setStyleSheet(row.style);
+        if (!row.caption.isEmpty())
+            SetCaption(made, row.caption);
+        if (row.kind == K::Label && !row.buddy.isEmpty())
+            buddies.emplace_back(qobject_cast<QLabel *>(made), row.buddy);
+        if (row.hidden)
             made->hide();
-        }
+        if (!row.name.isEmpty())
+            named.insert(row.name, made);
         row.member(made);
     }
+    for (const auto &[label, buddy] : buddies) {
+        QWidget *target = named.value(buddy);
+        if (!label || !target)
+            qFatal("caption for %s: no such control in the table", qPrintable(buddy));
+        label->setBuddy(target);
+    }
+    if (!panInfo)
+        return;
     for (const auto &[control, text] : hovers)
         SetHoverText(control, *panInfo, text);
     for (QWidget *w : backgrounds)
-        SetClearsStatus(w, *panInfo);
+        SetClearsStatus(w, *panInfo, restingText);
 }

@@ -3,17 +3,20 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
 
 enum class TControlKind {
-    Box,         // TRectangle: fill, border, optional gradient; empties the status line
+    Box,         // TRectangle: fill, border, optional gradient and rounding; empties the status line
     Picture,     // TPicture, not clickable; empties the status line
     Button,      // clickable TPicture; writes its hover text into the status line
     Background,  // made by `make`; empties the status line (captions)
@@ -21,6 +24,15 @@ enum class TControlKind {
     HiddenLabel, // hidden controls that carry record fields
     HiddenEdit,
     HiddenCombo,
+    Panel,          // a plain widget that holds other rows (their `parent`)
+    Label,          // QLabel: text, font, colour; sized to its text when the geometry has no size
+    Edit,           // QLineEdit: font, maximum length
+    PushButton,     // QPushButton: text, font, style sheet; hand cursor, never pressed by Enter elsewhere
+    DropDown,       // TDropDownField, editable, holding `items`, none chosen
+    Group,          // QGroupBox titled `text`
+    TextBlock,      // read-only QPlainTextEdit in `font`
+    Link,           // TTextLink showing `text` at the geometry's top-left corner
+    HighlightFrame, // the yellow frame round the field `buddy` while it has the focus (ApplyHighlightFrame)
 };
 
 // Binds a created control to the screen's member of the control's own type.
@@ -51,20 +63,35 @@ private:
 struct TControlRow
 {
     TControlKind kind;
-    QString name;
-    QRect geometry;
-    QString picture; // file under :/pictures/ (Picture, Button)
-    QString hover;   // status-line text (Button, Custom)
+    QString name = {};
+    QRect geometry = {};
+    QString picture = {}; // file under :/pictures/ (Picture, Button)
+    QString hover = {};   // status-line text (Button; any other kind but the backgrounds when given)
     TControlMember member = {};
     QColor fill = Qt::white; // Box
     QColor border = Qt::transparent;
     QColor gradientTop = QColor(); // Box: gradient from this colour down to white when valid
     std::function<QWidget *(QWidget *panel)> make = {};
+    QString parent = {};            // name of an earlier Panel or Group row that holds it; the panel otherwise
+    QString text = {};              // Label, PushButton, Group, Link
+    std::optional<QFont> font = {}; // the inherited font when not given
+    QColor color = Qt::black;       // Label: text colour
+    Qt::Alignment alignment = {};   // Label, Edit: when given
+    bool wordWrap = false;          // Label
+    int maxLength = 0;              // Edit: when given
+    QStringList items = {};         // DropDown
+    QString style = {};             // style sheet, when given
+    int borderWidth = 1;            // Box
+    int radius = 0;                 // Box: rounded corners
+    QString buddy = {};             // Label: the control it names; HighlightFrame: the field it surrounds
+    QString caption = {};           // the name a screen reader gives it
+    bool hidden = false;            // hidden until the screen shows it
 };
 
 // Creates the controls on `panel` in table order, which is also their stacking order and
 // their default focus order, and binds each to its member. Then wires the status line
-// `*panInfo` (itself made by the table or before it): hover texts first, then the
-// backgrounds, among them the extra ones given (the window and its panel).
+// `*panInfo` (itself made by the table or before it; none when null): hover texts first, then
+// the backgrounds, among them the extra ones given (the window and its panel), which show
+// `restingText` when given instead of emptying it.
 void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel *const *panInfo,
-                   const std::vector<QWidget *> &extraBackgrounds);
+                   const std::vector<QWidget *> &extraBackgrounds, std::function<QString()> restingText = {});

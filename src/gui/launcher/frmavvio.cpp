@@ -1,5 +1,6 @@
 #include "gui/launcher/frmavvio.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/dialogs.h"
 #include "gui/launcher/frminfo.h"
 #include "gui/launcher/frmsplash.h"
@@ -13,23 +14,13 @@
 #include <QPainter>
 
 namespace {
-QString Picture(const char *name)
-{
-    return QStringLiteral(":/pictures/") + QLatin1String(name);
-}
-
-TRectangle *MakeBand(QWidget *panel, const QString &name, const QRect &geometry)
-{
-    return new TRectangle(panel, name, geometry, Argb(Colors::White), Argb(Colors::TileBorder));
-}
-
 // The footer strip writes the web address over its artwork, so the picture
 // always shows the address that a click opens.
 class TWebStrip : public TPicture
 {
 public:
     TWebStrip(QWidget *parent, const QRect &geometry)
-        : TPicture(parent, QStringLiteral("imgSito"), Picture("avvio_sito.svg"), geometry, true)
+        : TPicture(parent, QStringLiteral("imgSito"), QStringLiteral(":/pictures/avvio_sito.svg"), geometry, true)
     {
     }
 
@@ -51,71 +42,115 @@ TfrmAvvio::TfrmAvvio(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAvvio"));
     FormCreate();
-    panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora"), QSize(995, 692));
-    QWidget *p = panContainer;
+    m_panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora"), QSize(995, 692));
 
-    shpNomeApp = MakeBand(p, QStringLiteral("shpNomeApp"), QRect(8, 8, 978, 114));
-    imgInfo = new TPicture(p, QStringLiteral("imgInfo"), Picture("icona_info.svg"), QRect(16, 16, 30, 30), true);
-    imgGuida = new TPicture(p, QStringLiteral("imgGuida"), Picture("icona_guida.svg"), QRect(950, 16, 29, 28), true);
-    icoTitoloApp = new TPicture(p, QStringLiteral("icoTitoloApp"), Picture("avvio_titolo.svg"), QRect(72, 26, 851, 57));
-    imgSottotitolo = new TPicture(p, QStringLiteral("imgSottotitolo"), Picture("avvio_sottotitolo.svg"),
-                                  QRect(17, 90, 961, 22));
-
-    bkgApp06 = MakeBand(p, QStringLiteral("bkgApp06"), QRect(8, 128, 320, 480));
-    bkgApp08 = MakeBand(p, QStringLiteral("bkgApp08"), QRect(337, 128, 320, 480));
-    bkgApp10 = MakeBand(p, QStringLiteral("bkgApp10"), QRect(666, 128, 320, 480));
-
-    imgApp01 = new TPicture(p, QStringLiteral("imgApp01"), Picture("avvio_schedario.svg"), QRect(19, 150, 298, 388),
-                            true);
-    btnApp01 = new TPicture(p, QStringLiteral("btnApp01"), Picture("avvio_btn_schedario.svg"), QRect(40, 544, 258, 45),
-                            true);
-    imgApp02 = new TPicture(p, QStringLiteral("imgApp02"), Picture("avvio_operazioni.svg"), QRect(348, 150, 298, 388),
-                            true);
-    btnApp02 = new TPicture(p, QStringLiteral("btnApp02"), Picture("avvio_btn_operazioni.svg"),
-                            QRect(369, 544, 258, 45), true);
-    imgApp03 = new TPicture(p, QStringLiteral("imgApp03"), Picture("avvio_storico.svg"), QRect(677, 150, 298, 388),
-                            true);
-    btnApp03 = new TPicture(p, QStringLiteral("btnApp03"), Picture("avvio_btn_storico.svg"), QRect(698, 544, 258, 45),
-                            true);
-
-    shpCalce = MakeBand(p, QStringLiteral("shpCalce"), QRect(8, 616, 978, 70));
-    imgSito = new TWebStrip(p, QRect(17, 626, 961, 22));
-    imgCopyright = new TPicture(p, QStringLiteral("imgCopyright"), Picture("icona_copyright.svg"),
-                                QRect(16, 658, 23, 22), true);
-    imgEsci = new TPicture(p, QStringLiteral("imgEsci"), Picture("icona_esci.svg"), QRect(958, 662, 17, 18), true);
-
-    imgInfo->setToolTip(QStringLiteral("Informazioni su Velmora"));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgCopyright->setToolTip(QStringLiteral("Copyright"));
-    imgEsci->setToolTip(QStringLiteral("Esci"));
-    // Each picture is named by the words it shows or by its tooltip.
-    SetCaption(imgInfo, QStringLiteral("Informazioni su Velmora"));
-    SetCaption(imgGuida, QStringLiteral("Guida"));
-    SetCaption(imgApp01, QStringLiteral("Schede dei materiali"));
-    SetCaption(btnApp01, QStringLiteral("Schedario materiali"));
-    SetCaption(imgApp02, QStringLiteral("Consegna e restituzione"));
-    SetCaption(btnApp02, QStringLiteral("Ritiri e riconsegne"));
-    SetCaption(imgApp03, QStringLiteral("Operazioni registrate"));
-    SetCaption(btnApp03, QStringLiteral("Storico operazioni"));
-    SetCaption(imgSito, QStringLiteral("Visita il nostro sito web"));
-    SetCaption(imgCopyright, QStringLiteral("Copyright"));
-    SetCaption(imgEsci, QStringLiteral("Esci"));
-    SetShortcut(imgGuida, QKeySequence(Qt::Key_F1));
+    using K = TControlKind;
+    const QColor white = Argb(Colors::White);
+    const QColor band = Argb(Colors::TileBorder);
+    BuildControls(
+        m_panContainer,
+        {
+            {.kind = K::Box, .name = "shpNomeApp", .geometry = QRect(8, 8, 978, 114), .fill = white, .border = band},
+            {.kind = K::Button,
+             .name = "imgInfo",
+             .geometry = QRect(16, 16, 30, 30),
+             .picture = "icona_info.svg",
+             .member = &m_imgInfo,
+             .caption = QStringLiteral("Informazioni su Velmora")},
+            {.kind = K::Button,
+             .name = "imgGuida",
+             .geometry = QRect(950, 16, 29, 28),
+             .picture = "icona_guida.svg",
+             .member = &m_imgGuida,
+             .caption = QStringLiteral("Guida")},
+            {.kind = K::Picture,
+             .name = "icoTitoloApp",
+             .geometry = QRect(72, 26, 851, 57),
+             .picture = "avvio_titolo.svg"},
+            {.kind = K::Picture,
+             .name = "imgSottotitolo",
+             .geometry = QRect(17, 90, 961, 22),
+             .picture = "avvio_sottotitolo.svg"},
+            {.kind = K::Box, .name = "bkgApp06", .geometry = QRect(8, 128, 320, 480), .fill = white, .border = band},
+            {.kind = K::Box, .name = "bkgApp08", .geometry = QRect(337, 128, 320, 480), .fill = white, .border = band},
+            {.kind = K::Box, .name = "bkgApp10", .geometry = QRect(666, 128, 320, 480), .fill = white, .border = band},
+            // Each picture is named by the words it shows or by its tooltip.
+            {.kind = K::Button,
+             .name = "imgApp01",
+             .geometry = QRect(19, 150, 298, 388),
+             .picture = "avvio_schedario.svg",
+             .member = &m_imgApp01,
+             .caption = QStringLiteral("Schede dei materiali")},
+            {.kind = K::Button,
+             .name = "btnApp01",
+             .geometry = QRect(40, 544, 258, 45),
+             .picture = "avvio_btn_schedario.svg",
+             .member = &m_btnApp01,
+             .caption = QStringLiteral("Schedario materiali")},
+            {.kind = K::Button,
+             .name = "imgApp02",
+             .geometry = QRect(348, 150, 298, 388),
+             .picture = "avvio_operazioni.svg",
+             .member = &m_imgApp02,
+             .caption = QStringLiteral("Consegna e restituzione")},
+            {.kind = K::Button,
+             .name = "btnApp02",
+             .geometry = QRect(369, 544, 258, 45),
+             .picture = "avvio_btn_operazioni.svg",
+             .member = &m_btnApp02,
+             .caption = QStringLiteral("Ritiri e riconsegne")},
+            {.kind = K::Button,
+             .name = "imgApp03",
+             .geometry = QRect(677, 150, 298, 388),
+             .picture = "avvio_storico.svg",
+             .member = &m_imgApp03,
+             .caption = QStringLiteral("Operazioni registrate")},
+            {.kind = K::Button,
+             .name = "btnApp03",
+             .geometry = QRect(698, 544, 258, 45),
+             .picture = "avvio_btn_storico.svg",
+             .member = &m_btnApp03,
+             .caption = QStringLiteral("Storico operazioni")},
+            {.kind = K::Box, .name = "shpCalce", .geometry = QRect(8, 616, 978, 70), .fill = white, .border = band},
+            {.kind = K::Custom,
+             .name = "imgSito",
+             .member = &m_imgSito,
+             .make = [](QWidget *panel) { return new TWebStrip(panel, QRect(17, 626, 961, 22)); },
+             .caption = QStringLiteral("Visita il nostro sito web")},
+            {.kind = K::Button,
+             .name = "imgCopyright",
+             .geometry = QRect(16, 658, 23, 22),
+             .picture = "icona_copyright.svg",
+             .member = &m_imgCopyright,
+             .caption = QStringLiteral("Copyright")},
+            {.kind = K::Button,
+             .name = "imgEsci",
+             .geometry = QRect(958, 662, 17, 18),
+             .picture = "icona_esci.svg",
+             .member = &m_imgEsci,
+             .caption = QStringLiteral("Esci")},
+        },
+        nullptr, {});
+    m_imgInfo->setToolTip(QStringLiteral("Informazioni su Velmora"));
+    m_imgGuida->setToolTip(QStringLiteral("Guida"));
+    m_imgCopyright->setToolTip(QStringLiteral("Copyright"));
+    m_imgEsci->setToolTip(QStringLiteral("Esci"));
+    SetShortcut(m_imgGuida, QKeySequence(Qt::Key_F1));
 
     // On a small display the whole launcher is seen at once.
-    ShrinkPanelToWindow(this, panContainer, QSize(1016, 713));
+    ShrinkPanelToWindow(this, m_panContainer, QSize(1016, 713));
 
-    connect(imgApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
-    connect(btnApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
-    connect(imgApp02, &TPicture::clicked, this, &TfrmAvvio::imgApp02Click);
-    connect(btnApp02, &TPicture::clicked, this, &TfrmAvvio::imgApp02Click);
-    connect(imgApp03, &TPicture::clicked, this, &TfrmAvvio::imgApp03Click);
-    connect(btnApp03, &TPicture::clicked, this, &TfrmAvvio::imgApp03Click);
-    connect(imgGuida, &TPicture::clicked, this, &TfrmAvvio::imgGuidaClick);
-    connect(imgInfo, &TPicture::clicked, this, &TfrmAvvio::imgInfoClick);
-    connect(imgCopyright, &TPicture::clicked, this, &TfrmAvvio::imgCopyrightClick);
-    connect(imgSito, &TPicture::clicked, this, &TfrmAvvio::imgSitoClick);
-    connect(imgEsci, &TPicture::clicked, this, &TfrmAvvio::imgEsciClick);
+    connect(m_imgApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(m_btnApp01, &TPicture::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(m_imgApp02, &TPicture::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(m_btnApp02, &TPicture::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(m_imgApp03, &TPicture::clicked, this, &TfrmAvvio::imgApp03Click);
+    connect(m_btnApp03, &TPicture::clicked, this, &TfrmAvvio::imgApp03Click);
+    connect(m_imgGuida, &TPicture::clicked, this, &TfrmAvvio::imgGuidaClick);
+    connect(m_imgInfo, &TPicture::clicked, this, &TfrmAvvio::imgInfoClick);
+    connect(m_imgCopyright, &TPicture::clicked, this, &TfrmAvvio::imgCopyrightClick);
+    connect(m_imgSito, &TPicture::clicked, this, &TfrmAvvio::imgSitoClick);
+    connect(m_imgEsci, &TPicture::clicked, this, &TfrmAvvio::imgEsciClick);
 }
 
 void TfrmAvvio::FormCreate()

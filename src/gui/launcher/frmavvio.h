@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class TPicture;
-class TRectangle;
 
 class TfrmAvvio : public QWidget
 {
@@ -12,25 +11,11 @@ class TfrmAvvio : public QWidget
 public:
     explicit TfrmAvvio(QWidget *parent = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpNomeApp = nullptr;
-    TPicture *imgInfo = nullptr;
-    TPicture *imgGuida = nullptr;
-    TPicture *icoTitoloApp = nullptr;
-    TPicture *imgSottotitolo = nullptr;
-    TRectangle *bkgApp06 = nullptr;
-    TRectangle *bkgApp08 = nullptr;
-    TRectangle *bkgApp10 = nullptr;
-    TPicture *imgApp01 = nullptr;
-    TPicture *btnApp01 = nullptr;
-    TPicture *imgApp02 = nullptr;
-    TPicture *btnApp02 = nullptr;
-    TPicture *imgApp03 = nullptr;
-    TPicture *btnApp03 = nullptr;
-    TRectangle *shpCalce = nullptr;
-    TPicture *imgSito = nullptr;
-    TPicture *imgCopyright = nullptr;
-    TPicture *imgEsci = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    TPicture *imgInfo() const { return m_imgInfo; }
+    TPicture *imgGuida() const { return m_imgGuida; }
+    TPicture *imgApp01() const { return m_imgApp01; }
+    TPicture *imgCopyright() const { return m_imgCopyright; }
 
 public slots:
     void FormCreate();
@@ -46,4 +31,18 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *m_panContainer = nullptr;
+    TPicture *m_imgInfo = nullptr;
+    TPicture *m_imgGuida = nullptr;
+    TPicture *m_imgApp01 = nullptr;
+    TPicture *m_btnApp01 = nullptr;
+    TPicture *m_imgApp02 = nullptr;
+    TPicture *m_btnApp02 = nullptr;
+    TPicture *m_imgApp03 = nullptr;
+    TPicture *m_btnApp03 = nullptr;
+    TPicture *m_imgSito = nullptr;
+    TPicture *m_imgCopyright = nullptr;
+    TPicture *m_imgEsci = nullptr;
 };

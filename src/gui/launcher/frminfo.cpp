@@ -1,11 +1,11 @@
 #include "gui/launcher/frminfo.h"
 
 #include "gui/guide/frmguida.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
@@ -17,45 +17,63 @@ TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
     client->setObjectName(QStringLiteral("panClient"));
     ApplyVerticalGradient(this, Argb(Colors::SteelBlue), Argb(Colors::White));
 
-    panContainer = new QWidget(client);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    panContainer->setGeometry(15, 15, 442, 490);
-    shpSfondo = new TRectangle(panContainer, QStringLiteral("shpSfondo"), QRect(8, 8, 425, 72), Argb(Colors::White));
-    imgLogo = new TPicture(panContainer, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/info_logo.svg"),
-                           QRect(24, 16, 392, 54));
+    using K = TControlKind;
+    const QString panel = QStringLiteral("panContainer");
+    BuildControls(
+        client,
+        {
+            {.kind = K::Panel, .name = panel, .geometry = QRect(15, 15, 442, 490), .member = &m_panContainer},
+            {.kind = K::Box,
+             .name = "shpSfondo",
+             .geometry = QRect(8, 8, 425, 72),
+             .member = &m_shpSfondo,
+             .parent = panel},
+            {.kind = K::Picture,
+             .name = "imgLogo",
+             .geometry = QRect(24, 16, 392, 54),
+             .picture = "info_logo.svg",
+             .member = &m_imgLogo,
+             .parent = panel},
+            // What the program is, on the panel under the banner.
+            {.kind = K::Label,
+             .name = "lblDescrizione",
+             .geometry = QRect(8, 92, 425, 390),
+             .parent = panel,
+             .text = QStringLiteral(
+                 "<p><b>Velmora</b> &egrave; il registro digitale dei materiali aziendali: attrezzature, dispositivi "
+                 "informatici, utensili e dotazioni che il personale preleva dal magazzino e riconsegna.</p>"
+                 "<p>Tiene una scheda per ogni articolo, registra ogni ritiro e ogni riconsegna con la persona, la "
+                 "data e l'ora, stampa i moduli da firmare e conserva lo storico delle operazioni, consultabile per "
+                 "periodi ed esportabile in Excel.</p>"
+                 "<p>Tutti gli archivi si trovano nella cartella del programma, che pu&ograve; essere condivisa da "
+                 "pi&ugrave; postazioni in rete locale.</p>"
+                 "<p>Versione 1.0<br>Per domande, segnalazioni e suggerimenti scrivere all'indirizzo qui sotto.</p>"),
+             .font = MakeFont(QStringLiteral("Verdana"), 13),
+             .alignment = Qt::AlignLeft | Qt::AlignTop,
+             .wordWrap = true},
+            // The button stands at 280,504 of the panel, below the panel's own 490 pixels:
+            // it lies on the host so that it is not cut off.
+            CloseButtonRow(QRect(QPoint(15 + 280, 15 + 504), QSize(161, 41)), &m_btnChiudi),
+            {.kind = K::Button,
+             .name = "imgEmail",
+             .geometry = QRect(15, 531, 23, 16),
+             .picture = "icona_email.svg",
+             .member = &m_imgEmail,
+             .caption = ContactEmailAddress()},
+            {.kind = K::Link,
+             .name = "lnkWeb",
+             .geometry = QRect(46, 528, 0, 0),
+             .member = &m_lnkWeb,
+             .text = ContactEmailAddress()},
+        },
+        nullptr, {});
 
-    // What the program is, on the panel under the banner.
-    auto *about = new QLabel(panContainer);
-    about->setObjectName(QStringLiteral("lblDescrizione"));
-    about->setGeometry(8, 92, 425, 390);
-    about->setWordWrap(true);
-    about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    about->setFont(MakeFont(QStringLiteral("Verdana"), 13));
-    about->setText(QStringLiteral(
-        "<p><b>Velmora</b> &egrave; il registro digitale dei materiali aziendali: attrezzature, dispositivi "
-        "informatici, utensili e dotazioni che il personale preleva dal magazzino e riconsegna.</p>"
-        "<p>Tiene una scheda per ogni articolo, registra ogni ritiro e ogni riconsegna con la persona, la data e "
-        "l'ora, stampa i moduli da firmare e conserva lo storico delle operazioni, consultabile per periodi ed "
-        "esportabile in Excel.</p>"
-        "<p>Tutti gli archivi si trovano nella cartella del programma, che pu&ograve; essere condivisa da pi&ugrave; "
-        "postazioni in rete locale.</p>"
-        "<p>Versione 1.0<br>Per domande, segnalazioni e suggerimenti scrivere all'indirizzo qui sotto.</p>"));
-
-    // The button stands at 280,504 of the panel, below the panel's own 490 pixels:
-    // it lies on the host so that it is not cut off.
-    btnChiudi = MakeCloseButton(client, QRect(QPoint(15 + 280, 15 + 504), QSize(161, 41)));
-
-    imgEmail = new TPicture(client, QStringLiteral("imgEmail"), QStringLiteral(":/pictures/icona_email.svg"),
-                            QRect(15, 531, 23, 16), true);
-    lnkWeb = new TTextLink(client, QStringLiteral("lnkWeb"), ContactEmailAddress(), QPoint(46, 528));
-    SetCaption(imgEmail, ContactEmailAddress());
-
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
-    connect(lnkWeb, &TTextLink::clicked, this, &TfrmInfo::lnkWebClick);
-    connect(imgEmail, &TPicture::pressed, this, &TfrmInfo::lnkWebMouseDown);
-    connect(imgEmail, &TPicture::released, this, &TfrmInfo::lnkWebMouseUp);
-    connect(imgEmail, &TPicture::clicked, this, &TfrmInfo::lnkWebClick);
-    btnChiudi->setFocus();
+    connect(m_btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
+    connect(m_lnkWeb, &TTextLink::clicked, this, &TfrmInfo::lnkWebClick);
+    connect(m_imgEmail, &TPicture::pressed, this, &TfrmInfo::lnkWebMouseDown);
+    connect(m_imgEmail, &TPicture::released, this, &TfrmInfo::lnkWebMouseUp);
+    connect(m_imgEmail, &TPicture::clicked, this, &TfrmInfo::lnkWebClick);
+    m_btnChiudi->setFocus();
 }
 
 void TfrmInfo::btnChiudiClick()
@@ -65,16 +83,16 @@ void TfrmInfo::btnChiudiClick()
 
 void TfrmInfo::lnkWebClick()
 {
-    lnkWeb->setColor(Argb(Colors::DarkBlue));
+    m_lnkWeb->setColor(Argb(Colors::DarkBlue));
     TMisc::Open(QStringLiteral("\"mailto:") + ContactEmailAddress() + QLatin1Char('"'));
 }
 
 void TfrmInfo::lnkWebMouseDown()
 {
-    lnkWeb->setColor(Argb(Colors::Orange));
+    m_lnkWeb->setColor(Argb(Colors::Orange));
 }
 
 void TfrmInfo::lnkWebMouseUp()
 {
-    lnkWeb->setColor(Argb(Colors::DarkBlue));
+    m_lnkWeb->setColor(Argb(Colors::DarkBlue));
 }

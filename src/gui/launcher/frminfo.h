@@ -14,16 +14,24 @@ class TfrmInfo : public QDialog
 public:
     explicit TfrmInfo(QWidget *opener = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *imgLogo = nullptr;
-    QPushButton *btnChiudi = nullptr;
-    TPicture *imgEmail = nullptr;
-    TTextLink *lnkWeb = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    TRectangle *shpSfondo() const { return m_shpSfondo; }
+    TPicture *imgLogo() const { return m_imgLogo; }
+    QPushButton *btnChiudi() const { return m_btnChiudi; }
+    TPicture *imgEmail() const { return m_imgEmail; }
+    TTextLink *lnkWeb() const { return m_lnkWeb; }
 
 public slots:
     void btnChiudiClick();
     void lnkWebClick();
     void lnkWebMouseDown();
     void lnkWebMouseUp();
+
+private:
+    QWidget *m_panContainer = nullptr;
+    TRectangle *m_shpSfondo = nullptr;
+    TPicture *m_imgLogo = nullptr;
+    QPushButton *m_btnChiudi = nullptr;
+    TPicture *m_imgEmail = nullptr;
+    TTextLink *m_lnkWeb = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "gui/launcher/frmsplash.h"
 
 #include "gui/guide/frmguida.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
@@ -10,31 +11,47 @@
 
 TfrmSplash::TfrmSplash(QWidget *opener) : QDialog(opener)
 {
-    panContainer = SetupDialogScreen(this, QLatin1String(SplashCaption), QSize(661, 467), QSize(642, 448),
-                                     Argb(0xFF352525), true);
+    m_panContainer = SetupDialogScreen(this, QLatin1String(SplashCaption), QSize(661, 467), QSize(642, 448),
+                                       Argb(0xFF352525), true);
     ApplyVerticalGradient(this, Argb(Colors::White), Argb(0xFF352525));
-    QWidget *p = panContainer;
 
-    imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/splash_crediti.svg"),
-                           QRect(8, 8, 625, 380));
-    imgWeb = new TPicture(p, QStringLiteral("imgWeb"), QStringLiteral(":/pictures/icona_web.svg"),
-                          QRect(8, 400, 39, 36), true);
     QString address = WebSiteAddress();
     address.remove(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://")));
-    lnkWeb = new TTextLink(p, QStringLiteral("lnkWeb"), address, QPoint(54, 409));
-    btnChiudi = MakeCloseButton(p, QRect(473, 402, 160, 34));
-    // A pale band behind the link: dark blue on the dark end of the gradient could not be read.
-    shpWeb = new TRectangle(p, QStringLiteral("shpWeb"), QRect(4, 396, lnkWeb->x() + lnkWeb->width() + 10 - 4, 44),
-                            Argb(Colors::White), Argb(Colors::TileBorder), 6);
-    shpWeb->stackUnder(imgWeb);
-    SetCaption(imgWeb, address);
+    using K = TControlKind;
+    BuildControls(
+        m_panContainer,
+        {
+            {.kind = K::Picture,
+             .name = "imgLogo",
+             .geometry = QRect(8, 8, 625, 380),
+             .picture = "splash_crediti.svg",
+             .member = &m_imgLogo},
+            // A pale band behind the link: dark blue on the dark end of the gradient could not be read.
+            {.kind = K::Box,
+             .name = "shpWeb",
+             .geometry = QRect(4, 396, 0, 44),
+             .member = &m_shpWeb,
+             .border = Argb(Colors::TileBorder),
+             .radius = 6},
+            {.kind = K::Button,
+             .name = "imgWeb",
+             .geometry = QRect(8, 400, 39, 36),
+             .picture = "icona_web.svg",
+             .member = &m_imgWeb,
+             .caption = address},
+            {.kind = K::Link, .name = "lnkWeb", .geometry = QRect(54, 409, 0, 0), .member = &m_lnkWeb, .text = address},
+            CloseButtonRow(QRect(473, 402, 160, 34), &m_btnChiudi),
+        },
+        nullptr, {});
+    // The band reaches 10 pixels past the link, whose width its text decides.
+    m_shpWeb->resize(m_lnkWeb->x() + m_lnkWeb->width() + 10 - m_shpWeb->x(), m_shpWeb->height());
 
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
-    connect(lnkWeb, &TTextLink::clicked, this, &TfrmSplash::lnkWebClick);
-    connect(imgWeb, &TPicture::pressed, this, &TfrmSplash::lnkWebMouseDown);
-    connect(imgWeb, &TPicture::released, this, &TfrmSplash::lnkWebMouseUp);
-    connect(imgWeb, &TPicture::clicked, this, &TfrmSplash::lnkWebClick);
-    btnChiudi->setFocus();
+    connect(m_btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
+    connect(m_lnkWeb, &TTextLink::clicked, this, &TfrmSplash::lnkWebClick);
+    connect(m_imgWeb, &TPicture::pressed, this, &TfrmSplash::lnkWebMouseDown);
+    connect(m_imgWeb, &TPicture::released, this, &TfrmSplash::lnkWebMouseUp);
+    connect(m_imgWeb, &TPicture::clicked, this, &TfrmSplash::lnkWebClick);
+    m_btnChiudi->setFocus();
 }
 
 void TfrmSplash::btnChiudiClick()
@@ -44,16 +61,16 @@ void TfrmSplash::btnChiudiClick()
 
 void TfrmSplash::lnkWebClick()
 {
-    lnkWeb->setColor(Argb(Colors::DarkBlue));
+    m_lnkWeb->setColor(Argb(Colors::DarkBlue));
     TMisc::Open(WebSiteAddress());
 }
 
 void TfrmSplash::lnkWebMouseDown()
 {
-    lnkWeb->setColor(Argb(Colors::Orange));
+    m_lnkWeb->setColor(Argb(Colors::Orange));
 }
 
 void TfrmSplash::lnkWebMouseUp()
 {
-    lnkWeb->setColor(Argb(Colors::DarkBlue));
+    m_lnkWeb->setColor(Argb(Colors::DarkBlue));
 }

@@ -17,16 +17,23 @@ class TfrmSplash : public QDialog
 public:
     explicit TfrmSplash(QWidget *opener = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TPicture *imgLogo = nullptr;
-    TPicture *imgWeb = nullptr;
-    TRectangle *shpWeb = nullptr;
-    TTextLink *lnkWeb = nullptr;
-    QPushButton *btnChiudi = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    TPicture *imgLogo() const { return m_imgLogo; }
+    TPicture *imgWeb() const { return m_imgWeb; }
+    TTextLink *lnkWeb() const { return m_lnkWeb; }
+    QPushButton *btnChiudi() const { return m_btnChiudi; }
 
 public slots:
     void btnChiudiClick();
     void lnkWebClick();
     void lnkWebMouseDown();
     void lnkWebMouseUp();
+
+private:
+    QWidget *m_panContainer = nullptr;
+    TPicture *m_imgLogo = nullptr;
+    TRectangle *m_shpWeb = nullptr;
+    TPicture *m_imgWeb = nullptr;
+    TTextLink *m_lnkWeb = nullptr;
+    QPushButton *m_btnChiudi = nullptr;
 };

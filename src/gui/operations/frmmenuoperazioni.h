@@ -3,10 +3,8 @@
 
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 class TPicture;
-class TRectangle;
 
 class TfrmMenuOperazioni : public QWidget
 {
@@ -14,17 +12,15 @@ class TfrmMenuOperazioni : public QWidget
 public:
     explicit TfrmMenuOperazioni(QWidget *parent = nullptr);
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *icoTitolo = nullptr;
-    TPicture *icoIstruzioni = nullptr;
-    TPicture *icoEtichette = nullptr;
-    QPushButton *btnOrizzontali = nullptr;
-    QPushButton *btnVerticali = nullptr;
-    TPicture *imgGuida = nullptr;
-    TPicture *imgEsci = nullptr;
-    // Where closing the menu leads: "avvio", "ritiro" or "riconsegna".
-    QLabel *lblMemory = nullptr;
+    // Where closing the menu leads; back to the launcher unless a choice was made.
+    enum class TDestination { Launcher, Withdrawal, Return };
+    Q_ENUM(TDestination)
+    TDestination destination() const { return m_destination; }
+
+    QPushButton *btnOrizzontali() const { return m_btnOrizzontali; }
+    QPushButton *btnVerticali() const { return m_btnVerticali; }
+    TPicture *imgGuida() const { return m_imgGuida; }
+    TPicture *imgEsci() const { return m_imgEsci; }
 
 public slots:
     void FormCreate();
@@ -38,4 +34,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    TDestination m_destination = TDestination::Launcher;
+    QPushButton *m_btnOrizzontali = nullptr;
+    QPushButton *m_btnVerticali = nullptr;
+    TPicture *m_imgGuida = nullptr;
+    TPicture *m_imgEsci = nullptr;
 };

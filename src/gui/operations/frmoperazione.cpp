@@ -1,6 +1,7 @@
 #include "gui/operations/frmoperazione.h"
 
 #include "gui/guide/frmguida.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
@@ -12,7 +13,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,14 +58,40 @@ void TfrmOperazione::buildControls()
 {
     m_panContainer = SetupWorkingScreen(this, QStringLiteral(" Velmora - Registrazione Operazioni"), QSize(995, 692));
     QWidget *p = m_panContainer;
-    QList<QWidget *> backgrounds{this, p};
+    using K = TControlKind;
 
-    m_shpContainer = new TRectangle(p, QStringLiteral("shpContainer"), QRect(8, 8, 979, 676), Qt::white);
-    m_shpContainer->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    m_icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), m_kind.titleResource, QRect(16, 16, 963, 62));
-    m_shpScheda = new TRectangle(p, QStringLiteral("shpScheda"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
-                                 Argb(Colors::TileBorder));
-    backgrounds << m_shpContainer << m_icoTitolo << m_shpScheda;
+    const QColor captionColour = Argb(0xFF2F4F4F);
+    // One caption size for all rows: the largest at which the longest caption fits.
+    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    for (int px = 12; px >= 9; --px) {
+        captionFont.setPixelSize(px);
+        const QFontMetrics metrics(captionFont);
+        if (metrics.horizontalAdvance(m_kind.personCaption) <= 236
+            && metrics.horizontalAdvance(QStringLiteral("Persone autorizzate al ritiro:")) <= 236)
+            break;
+    }
+    // Captions empty the status line like the other backgrounds; each is kept to name its field.
+    QHash<QString, QLabel *> captions;
+    auto caption = [&](const QString &name, const QString &text, const QRect &geometry) {
+        return TControlRow{
+            K::Background, name, {}, {}, {}, {}, Qt::white, Qt::transparent, QColor(), [=, &captions](QWidget *panel) {
+                return captions[name] = MakeLabel(panel, name, text, geometry, captionFont, captionColour);
+            }};
+    };
+    auto box = [](const QString &name, const QRect &geometry, QColor fill, QColor border, TControlMember member) {
+        TControlRow row{K::Box, name, geometry, QString(), QString(), std::move(member)};
+        row.fill = fill;
+        row.border = border;
+        return row;
+    };
+
+    TControlRow container = box("shpContainer", QRect(8, 8, 979, 676), Qt::white, Qt::transparent, &m_shpContainer);
+    container.gradientTop = Argb(Colors::SteelBlue);
+    std::vector<TControlRow> table = {
+        container,
+        {K::Picture, "icoTitolo", QRect(16, 16, 963, 62), QFileInfo(m_kind.titleResource).fileName(), {}, &m_icoTitolo},
+        box("shpScheda", QRect(24, 88, 947, 538), Argb(0xFFF7FAFD), Argb(Colors::TileBorder), &m_shpScheda),
+    };
 
     // Article data: caption at the left, read-only field at the right.
     struct Row
@@ -82,59 +111,112 @@ void TfrmOperazione::buildControls()
         {&m_txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 640},
         {&m_txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 640},
     };
-    const QColor captionColour = Argb(0xFF2F4F4F);
-    // One caption size for all rows: the largest at which the longest caption fits.
-    QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    for (int px = 12; px >= 9; --px) {
-        captionFont.setPixelSize(px);
-        const QFontMetrics metrics(captionFont);
-        if (metrics.horizontalAdvance(m_kind.personCaption) <= 236
-            && metrics.horizontalAdvance(QStringLiteral("Persone autorizzate al ritiro:")) <= 236)
-            break;
-    }
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     int y = 104;
     for (const Row &row : rows) {
-        QLabel *caption = MakeLabel(p, QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26),
-                                    captionFont, captionColour);
-        backgrounds << caption;
-        auto *edit = new QLineEdit(p);
-        caption->setBuddy(edit);
-        edit->setObjectName(QString::fromLatin1(row.name));
-        edit->setGeometry(298, y, row.width, 26);
-        edit->setFont(fieldFont);
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::ClickFocus);
-        ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
-        *row.member = edit;
+        TControlRow captionRow = caption(QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26));
+        table.push_back(captionRow);
+        TControlRow edit{K::Edit, QString::fromLatin1(row.name), QRect(298, y, row.width, 26), {}, {}, row.member};
+        edit.font = fieldFont;
+        table.push_back(edit);
         y += 40;
     }
 
-    // The operation's date and time group is shown; the other's controls are hidden.
-    m_own = BuildDateTimeGroup(p, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption, m_kind.timeCaption,
-                               QPoint(48, 388), QPoint(538, 388));
-    backgrounds << m_own.dateBox << m_own.timeBox;
-    for (QLabel *l : m_own.dateBox->findChildren<QLabel *>())
-        backgrounds << l;
-    for (QLabel *l : m_own.timeBox->findChildren<QLabel *>())
-        backgrounds << l;
+    // The operation's own date and time group comes from its own maker, as one row.
+    const QString s = m_kind.ownSuffix;
+    TControlRow personCaption = caption(QStringLiteral("titPersona") + s, m_kind.personCaption,
+                                        QRect(48, 515, 236, 26));
+    TControlRow personRow{K::Edit, QStringLiteral("txtPersona") + s, QRect(298, 514, 420, 28), {}, {}, {}};
+    personRow.font = MakeFont(QStringLiteral("Verdana"), 13, true);
+    const bool withdrawal = s == QLatin1String("Rit");
+    personRow.member = withdrawal ? &m_txtPersonaRit : &m_txtPersonaRic;
+    // The pictures' own captions name them.
+    TControlRow print{K::Button,         "btnStampa",       QRect(486, 566, 214, 48),
+                      "oper_stampa.svg", m_kind.printHover, &m_btnStampa};
+    print.caption = QStringLiteral("Stampa modulo");
+    TControlRow apply{K::Button,
+                      "btnApplica",
+                      QRect(716, 566, 222, 48),
+                      "oper_applica.svg",
+                      QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."),
+                      &m_btnApplica};
+    apply.caption = QStringLiteral("Applica e chiudi");
+    table.insert(table.end(),
+                 {
+                     {K::Custom,
+                      "grpData" + s,
+                      {},
+                      {},
+                      {},
+                      {},
+                      Qt::white,
+                      Qt::transparent,
+                      QColor(),
+                      [this](QWidget *panel) {
+                          m_own = BuildDateTimeGroup(panel, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption,
+                                                     m_kind.timeCaption, QPoint(48, 388), QPoint(538, 388));
+                          return m_own.dateBox;
+                      }},
+                     personRow,
+                     personCaption,
+                     print,
+                     apply,
+                     box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, &m_shpInfo),
+                     {K::Custom,
+                      "panInfo",
+                      {},
+                      {},
+                      {},
+                      &m_panInfo,
+                      Qt::white,
+                      Qt::transparent,
+                      QColor(),
+                      [](QWidget *panel) {
+                          QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
+                                                    MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
+                          SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
+                          return label;
+                      }},
+                     // The selection panel lies over the whole working area until an article is chosen.
+                     box("panAvvio", QRect(24, 88, 947, 538), Argb(0xFFF7FAFD), Argb(Colors::TileBorder), &m_panAvvio),
+                 });
+    TControlRow photo{K::Button,          "btnSeleziona", QRect(243, 28, 460, 360), "oper_seleziona_foto.svg",
+                      m_kind.selectHover, &m_btnSeleziona};
+    photo.parent = QStringLiteral("panAvvio");
+    photo.caption = QStringLiteral("Seleziona articolo");
+    TControlRow select{K::Button,          "cmdSeleziona", QRect(313, 420, 320, 56), "oper_seleziona.svg",
+                       m_kind.selectHover, &m_cmdSeleziona};
+    select.parent = QStringLiteral("panAvvio");
+    select.caption = QStringLiteral("Seleziona articolo");
+    table.push_back(photo);
+    table.push_back(select);
 
-    QLineEdit *person = new QLineEdit(p);
-    person->setObjectName(QStringLiteral("txtPersona") + m_kind.ownSuffix);
-    person->setGeometry(298, 514, 420, 28);
-    person->setFont(MakeFont(QStringLiteral("Verdana"), 13, true));
-    ApplyPaintedFocus(person);
-    QLabel *personCaption = MakeLabel(p, QStringLiteral("titPersona") + m_kind.ownSuffix, m_kind.personCaption,
-                                      QRect(48, 515, 236, 26), captionFont, captionColour);
-    personCaption->setBuddy(person);
-    backgrounds << personCaption;
-    const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
-    (withdrawal ? m_txtPersonaRit : m_txtPersonaRic) = person;
+    // The group boxes and their captions empty the status line like the other backgrounds.
+    std::vector<QWidget *> backgrounds{this, p};
+    BuildControls(p, table, &m_panInfo, backgrounds);
+    for (QWidget *w : QList<QWidget *>{m_own.dateBox, m_own.timeBox} + m_own.dateBox->findChildren<QWidget *>()
+                          + m_own.timeBox->findChildren<QWidget *>())
+        if (qobject_cast<QGroupBox *>(w) || qobject_cast<QLabel *>(w))
+            SetClearsStatus(w, m_panInfo);
+    SetHoverText(m_own.now, m_panInfo, QStringLiteral("Inserisci la data e l'ora corrente."));
+
+    QLineEdit *own = ownPerson();
+    for (QLineEdit *edit :
+         {m_txtCodice, m_txtTipo, m_txtUtilizzo, m_txtLuogo, m_txtResponsabile, m_txtRecapiti, m_txtPersone}) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
+        captions.value(QStringLiteral("tit") + edit->objectName().mid(3))->setBuddy(edit);
+    }
+    ApplyPaintedFocus(own);
+    captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
+    RestrictToStorableText(own, m_panInfo);
     (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
     (withdrawal ? m_txtMeseRit : m_txtMeseRic) = m_own.month;
     (withdrawal ? m_txtOreRit : m_txtOreRic) = m_own.hour;
     (withdrawal ? m_txtMinutiRit : m_txtMinutiRic) = m_own.minute;
     (withdrawal ? m_lblAnnoRit : m_lblAnnoRic) = m_own.year;
+    QLineEdit *person = own;
 
     // The article's fields and this operation's; the rest of the record stays as read.
     m_binding.bind(&TSchedaMateriale::Codice, m_txtCodice);
@@ -152,39 +234,6 @@ void TfrmOperazione::buildControls()
     m_binding.bind(withdrawal ? &R::OreRit : &R::OreRic, m_own.hour);
     m_binding.bind(withdrawal ? &R::MinutiRit : &R::MinutiRic, m_own.minute);
 
-    m_btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
-                               QRect(486, 566, 214, 48), true);
-    m_btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
-                                QRect(716, 566, 222, 48), true);
-
-    m_shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 962, 32), Argb(Colors::StatusBar));
-    backgrounds << m_shpInfo;
-    m_panInfo = MakeLabel(p, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
-                          MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-    SetStatusText(m_panInfo, QStringLiteral("Pronto per archiviare una nuova scheda..."));
-    RestrictToStorableText(person, m_panInfo);
-
-    // The selection panel lies over the whole working area until an article is chosen.
-    m_panAvvio = new TRectangle(p, QStringLiteral("panAvvio"), QRect(24, 88, 947, 538), Argb(0xFFF7FAFD),
-                                Argb(Colors::TileBorder));
-    m_btnSeleziona = new TPicture(m_panAvvio, QStringLiteral("btnSeleziona"),
-                                  QStringLiteral(":/pictures/oper_seleziona_foto.svg"), QRect(243, 28, 460, 360), true);
-    m_cmdSeleziona = new TPicture(m_panAvvio, QStringLiteral("cmdSeleziona"),
-                                  QStringLiteral(":/pictures/oper_seleziona.svg"), QRect(313, 420, 320, 56), true);
-    backgrounds << m_panAvvio;
-
-    for (TPicture *b : {m_btnSeleziona, m_cmdSeleziona})
-        SetHoverText(b, m_panInfo, m_kind.selectHover);
-    SetHoverText(m_own.now, m_panInfo, QStringLiteral("Inserisci la data e l'ora corrente."));
-    SetHoverText(m_btnStampa, m_panInfo, m_kind.printHover);
-    SetHoverText(m_btnApplica, m_panInfo, QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."));
-    for (QWidget *w : backgrounds)
-        SetClearsStatus(w, m_panInfo);
-    // The pictures' own captions name them.
-    SetCaption(m_btnSeleziona, QStringLiteral("Seleziona articolo"));
-    SetCaption(m_cmdSeleziona, QStringLiteral("Seleziona articolo"));
-    SetCaption(m_btnStampa, QStringLiteral("Stampa modulo"));
-    SetCaption(m_btnApplica, QStringLiteral("Applica e chiudi"));
     SetWindowShortcut(this, QKeySequence(Qt::Key_F1), [this] { OpenGuide(this, GuideTopic::Operazioni); });
 
     setTabOrder(m_own.day, m_own.month);

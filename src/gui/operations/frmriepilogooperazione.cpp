@@ -3,6 +3,7 @@
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/register/frmriep.h"
@@ -33,10 +34,15 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
     QWidget *p = SetupDialogScreen(this, QStringLiteral(" Riepilogo ritiro e riconsegna materiali"), QSize(647, 514),
                                    QSize(647, 514), Argb(Colors::SteelBlue));
     ApplyDialogGradient(this);
-    m_icoTitolo = new TPicture(p, QStringLiteral("icoTitolo"), QStringLiteral(":/pictures/riepilogo_titolo.svg"),
-                               QRect(12, 12, 623, 52));
-    m_shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(12, 72, 623, 384), Argb(Colors::White),
-                                 Argb(Colors::TileBorder), 6);
+    using K = TControlKind;
+    TControlRow background{K::Box, "shpSfondo", QRect(12, 72, 623, 384), {}, {}, &m_shpSfondo};
+    background.fill = Argb(Colors::White);
+    background.border = Argb(Colors::TileBorder);
+    background.radius = 6;
+    std::vector<TControlRow> table = {
+        {K::Picture, "icoTitolo", QRect(12, 12, 623, 52), "riepilogo_titolo.svg", {}, &m_icoTitolo},
+        background,
+    };
 
     // Each row binds a field of the history record to its control.
     using R = TOperazioneStorico;
@@ -61,25 +67,36 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
         {&m_txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:"), binder(&R::DataRic)},
         {&m_txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:"), binder(&R::OraRic)},
     };
-    const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    const QFont font = MakeFont(QStringLiteral("Verdana"), 12, true);
     int y = 82;
     for (const Row &row : rows) {
         const QString name = QString::fromLatin1(row.name);
-        QLabel *caption = MakeLabel(p, QStringLiteral("tit") + name.mid(3), row.caption, QRect(26, y, 190, 26),
-                                    captionFont, Argb(0xFF2F4F4F));
-        auto *edit = new QLineEdit(p);
-        caption->setBuddy(edit);
-        edit->setObjectName(name);
-        edit->setGeometry(222, y, 400, 26);
-        edit->setFont(fieldFont);
+        TControlRow caption{K::Label, QStringLiteral("tit") + name.mid(3), QRect(26, y, 190, 26)};
+        caption.text = row.caption;
+        caption.font = font;
+        caption.color = Argb(0xFF2F4F4F);
+        caption.buddy = name;
+        TControlRow edit{K::Edit, name, QRect(222, y, 400, 26), {}, {}, row.member};
+        edit.font = font;
+        table.push_back(caption);
+        table.push_back(edit);
+        y += 34;
+    }
+    // No default button: Enter in the return date must not write the history record before
+    // the clerk has finished; Enter on the focused OK still presses it.
+    table.push_back(
+        {K::Custom, "btnOK", {}, {}, {}, &m_btnOK, Qt::white, Qt::transparent, QColor(), [](QWidget *panel) {
+             return MakeDialogButton(panel, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
+         }});
+    BuildControls(p, table, nullptr, {});
+
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        QLineEdit *edit = *rows[i].member;
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         // Fixed colouring, no focus colours.
         ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
-        *row.member = edit;
-        row.bind(edit);
-        y += 34;
+        rows[i].bind(edit);
     }
     m_binding.show(operation);
     // Only the return date may be corrected here; it goes to the history alone.
@@ -87,9 +104,6 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
     m_txtDataRic->setFocusPolicy(Qt::StrongFocus);
     RestrictToStorableText(m_txtDataRic);
 
-    // No default button: Enter in the return date must not write the history record before
-    // the clerk has finished; Enter on the focused OK still presses it.
-    m_btnOK = MakeDialogButton(p, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmRiepilogo_Operazione::btnOKClick);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/fileerror.h"
 #include "gui/guide/frmguida.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
@@ -66,37 +67,67 @@ void TGridView::commitEditing()
 TfrmGridExport::TfrmGridExport(QWidget *opener, TGridScreenKind kind) : QDialog(opener), m_kind(std::move(kind))
 {
     ApplyProgramFormats();
-    panContainer = SetupDialogScreen(this, m_kind.caption, m_kind.clientSize, m_kind.panelSize,
-                                     Argb(Colors::LightGrey));
-    QWidget *p = panContainer;
-    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), m_kind.sfondo, Argb(Colors::White));
-    icoHand = new TPicture(p, QStringLiteral("icoHand"), QStringLiteral(":/pictures/mano.svg"), m_kind.hand);
-    cmdEsporta = new TPicture(p, QStringLiteral("cmdEsporta"), QStringLiteral(":/pictures/reg_esporta.svg"),
-                              m_kind.esporta, true);
-    cmdGuida = new TPicture(p, QStringLiteral("cmdGuida"), QStringLiteral(":/pictures/icona_guida.svg"), m_kind.guida,
-                            true);
-    cmdEsci = new TPicture(p, QStringLiteral("cmdEsci"), QStringLiteral(":/pictures/icona_esci.svg"), m_kind.esci,
-                           true);
-    grdRecords = new TGridView(p, QStringLiteral("grdRecords"), m_kind.gridColumns);
-    grdRecords->setGeometry(m_kind.grid);
-    shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), m_kind.info, Argb(m_kind.statusColor));
-    panInfo = MakeLabel(p, QStringLiteral("panInfo"), QStringLiteral("Esportazione archivio in Microsoft Excel."),
-                        QRect(m_kind.infoText, QSize(1, 1)), MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-    panInfo->adjustSize();
-    panInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_panContainer = SetupDialogScreen(this, m_kind.caption, m_kind.clientSize, m_kind.panelSize,
+                                       Argb(Colors::LightGrey));
+    using K = TControlKind;
+    const std::vector<TGridColumn> &columns = m_kind.gridColumns;
+    const QRect gridGeometry = m_kind.grid;
+    BuildControls(m_panContainer,
+                  {
+                      {.kind = K::Box, .name = "shpSfondo", .geometry = m_kind.sfondo, .member = &m_shpSfondo},
+                      {.kind = K::Picture,
+                       .name = "icoHand",
+                       .geometry = m_kind.hand,
+                       .picture = "mano.svg",
+                       .member = &m_icoHand},
+                      {.kind = K::Button,
+                       .name = "cmdEsporta",
+                       .geometry = m_kind.esporta,
+                       .picture = "reg_esporta.svg",
+                       .hover = QStringLiteral("Esporta l'archivio in formato Microsoft Excel."),
+                       .member = &m_cmdEsporta},
+                      {.kind = K::Button,
+                       .name = "cmdGuida",
+                       .geometry = m_kind.guida,
+                       .picture = "icona_guida.svg",
+                       .hover = QStringLiteral("Visualizza la pagina della guida sensibile al contesto."),
+                       .member = &m_cmdGuida},
+                      {.kind = K::Button,
+                       .name = "cmdEsci",
+                       .geometry = m_kind.esci,
+                       .picture = "icona_esci.svg",
+                       .hover = QStringLiteral("Esci da questo ambiente di lavoro."),
+                       .member = &m_cmdEsci},
+                      {.kind = K::Background,
+                       .name = "grdRecords",
+                       .member = &m_grdRecords,
+                       .make =
+                           [&columns, gridGeometry](QWidget *panel) {
+                               auto *grid = new TGridView(panel, QStringLiteral("grdRecords"), columns);
+                               grid->setGeometry(gridGeometry);
+                               return grid;
+                           },
+                       .caption = m_kind.sheetName},
+                      {.kind = K::Box,
+                       .name = "shpInfo",
+                       .geometry = m_kind.info,
+                       .member = &m_shpInfo,
+                       .fill = Argb(m_kind.statusColor)},
+                      {.kind = K::Label,
+                       .name = "panInfo",
+                       .geometry = QRect(m_kind.infoText, QSize()),
+                       .member = &m_panInfo,
+                       .text = QStringLiteral("Esportazione archivio in Microsoft Excel."),
+                       .font = MakeFont(QStringLiteral("Tahoma"), 12),
+                       .color = Qt::white},
+                  },
+                  &m_panInfo, {this, m_panContainer}, [this] { return m_fillWarning; });
+    m_panInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetShortcut(m_cmdGuida, QKeySequence(Qt::Key_F1));
 
-    SetHoverText(cmdEsporta, panInfo, QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
-    SetHoverText(cmdGuida, panInfo, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
-    SetHoverText(cmdEsci, panInfo, QStringLiteral("Esci da questo ambiente di lavoro."));
-    SetShortcut(cmdGuida, QKeySequence(Qt::Key_F1));
-    SetCaption(grdRecords, m_kind.sheetName);
-    const auto resting = [this] { return m_fillWarning; };
-    for (QWidget *w : std::initializer_list<QWidget *>{this, panContainer, grdRecords, shpInfo, shpSfondo})
-        SetClearsStatus(w, panInfo, resting);
-
-    connect(cmdEsporta, &TPicture::clicked, this, &TfrmGridExport::cmdEsportaClick);
-    connect(cmdGuida, &TPicture::clicked, this, &TfrmGridExport::cmdGuidaClick);
-    connect(cmdEsci, &TPicture::clicked, this, &TfrmGridExport::cmdEsciClick);
+    connect(m_cmdEsporta, &TPicture::clicked, this, &TfrmGridExport::cmdEsportaClick);
+    connect(m_cmdGuida, &TPicture::clicked, this, &TfrmGridExport::cmdGuidaClick);
+    connect(m_cmdEsci, &TPicture::clicked, this, &TfrmGridExport::cmdEsciClick);
 }
 
 void TfrmGridExport::showEvent(QShowEvent *event)
@@ -111,7 +142,7 @@ void TfrmGridExport::showEvent(QShowEvent *event)
 void TfrmGridExport::SetFillWarning(const QString &text)
 {
     m_fillWarning = text;
-    SetStatusText(panInfo, text);
+    SetStatusText(m_panInfo, text);
 }
 
 void TfrmGridExport::cmdEsportaClick()
@@ -119,7 +150,7 @@ void TfrmGridExport::cmdEsportaClick()
     if (ShowMessageBox(ExportQuestionMessage(), TMsgType::Confirmation, TMsgButtons::YesNo) == TMsgResult::No)
         return;
     // A cell still being typed into belongs to the export, as the user sees it.
-    grdRecords->commitEditing();
+    m_grdRecords->commitEditing();
     try {
         WriteExportFile(ProgramFolder() + m_kind.fileName,
                         BuildGridSpreadsheet(*grid(), m_kind.sheetName, m_kind.exportColumns));

@@ -45,17 +45,17 @@ class TfrmGridExport : public QDialog
 {
     Q_OBJECT
 public:
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *icoHand = nullptr;
-    TPicture *cmdEsporta = nullptr;
-    TPicture *cmdGuida = nullptr;
-    TPicture *cmdEsci = nullptr;
-    TGridView *grdRecords = nullptr;
-    TRectangle *shpInfo = nullptr;
-    QLabel *panInfo = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    TRectangle *shpSfondo() const { return m_shpSfondo; }
+    TPicture *icoHand() const { return m_icoHand; }
+    TPicture *cmdEsporta() const { return m_cmdEsporta; }
+    TPicture *cmdGuida() const { return m_cmdGuida; }
+    TPicture *cmdEsci() const { return m_cmdEsci; }
+    TGridView *grdRecords() const { return m_grdRecords; }
+    TRectangle *shpInfo() const { return m_shpInfo; }
+    QLabel *panInfo() const { return m_panInfo; }
 
-    TGridModel *grid() const { return grdRecords->grid(); }
+    TGridModel *grid() const { return m_grdRecords->grid(); }
     GuideTopic guideTopic() const { return m_kind.guideTopic; }
     // The warning kept on the status line after an interrupted filling (empty otherwise).
     const QString &fillWarning() const { return m_fillWarning; }
@@ -75,6 +75,15 @@ protected:
 
 private:
     TGridScreenKind m_kind;
+    QWidget *m_panContainer = nullptr;
+    TRectangle *m_shpSfondo = nullptr;
+    TPicture *m_icoHand = nullptr;
+    TPicture *m_cmdEsporta = nullptr;
+    TPicture *m_cmdGuida = nullptr;
+    TPicture *m_cmdEsci = nullptr;
+    TGridView *m_grdRecords = nullptr;
+    TRectangle *m_shpInfo = nullptr;
+    QLabel *m_panInfo = nullptr;
     QString m_fillWarning;
     bool m_shown = false;
 };

@@ -1,5 +1,6 @@
 #include "gui/register/frmexpchiavi.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
@@ -133,10 +134,15 @@ TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
                              })
 {
     setObjectName(QStringLiteral("frmExpChiavi"));
-    imgLogo = new TPicture(panContainer, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/esporta_logo.svg"),
-                           QRect(13, 13, 505, 55));
+    BuildControls(panContainer(),
+                  {{.kind = TControlKind::Picture,
+                    .name = "imgLogo",
+                    .geometry = QRect(13, 13, 505, 55),
+                    .picture = "esporta_logo.svg",
+                    .member = &m_imgLogo}},
+                  nullptr, {});
     // The buttons stay above the title band.
-    for (QWidget *w : std::initializer_list<QWidget *>{icoHand, cmdEsporta, cmdGuida, cmdEsci})
+    for (QWidget *w : std::initializer_list<QWidget *>{icoHand(), cmdEsporta(), cmdGuida(), cmdEsci()})
         w->raise();
 }
 

@@ -9,10 +9,13 @@ class TfrmExpChiavi : public TfrmGridExport
 public:
     explicit TfrmExpChiavi(QWidget *opener = nullptr);
 
-    TPicture *imgLogo = nullptr;
+    TPicture *imgLogo() const { return m_imgLogo; }
 
 public slots:
     void FormShow() override;
+
+private:
+    TPicture *m_imgLogo = nullptr;
 };
 
 std::vector<TGridColumn> RegisterGridColumns();
