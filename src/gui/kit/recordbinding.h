@@ -44,8 +44,6 @@ public:
         return record;
     }
 
-    std::size_t size() const { return m_rows.size(); }
-
 private:
     struct TRow
     {
