@@ -1354,7 +1354,7 @@ void TestOperations::printsTheFormAsShown()
     DialogHook hook([](QDialog *dialog) {
         auto *print = qobject_cast<TfrmStampaScheda *>(dialog);
         QVERIFY(print);
-        QTest::mouseClick(print->btnStampa, Qt::LeftButton);
+        QTest::mouseClick(print->btnStampa(), Qt::LeftButton);
     });
     QTest::mouseClick(screen->btnStampa, Qt::LeftButton);
     QCOMPARE(pdf.prints, 1);
@@ -1373,8 +1373,9 @@ void TestOperations::printFailureKeepsTheScreen()
         [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("paper jam")); });
     TfrmRitiri screen;
     screen.show();
-    DialogHook hook(
-        [](QDialog *dialog) { QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton); });
+    DialogHook hook([](QDialog *dialog) {
+        QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa(), Qt::LeftButton);
+    });
     QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);

@@ -88,10 +88,10 @@ void TestPrintSheets::screenLayout()
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
     QCOMPARE(screen.size(), QSize(364, 287));
-    QCOMPARE(screen.btnAnnulla->text(), QStringLiteral("Annulla"));
-    QCOMPARE(screen.btnStampa->text(), QStringLiteral("Stampa"));
-    QCOMPARE(screen.btnAnnulla->geometry(), QRect(18, 243, 137, 28));
-    QCOMPARE(screen.btnStampa->geometry(), QRect(208, 243, 137, 28));
+    QCOMPARE(screen.btnAnnulla()->text(), QStringLiteral("Annulla"));
+    QCOMPARE(screen.btnStampa()->text(), QStringLiteral("Stampa"));
+    QCOMPARE(screen.btnAnnulla()->geometry(), QRect(18, 243, 137, 28));
+    QCOMPARE(screen.btnStampa()->geometry(), QRect(208, 243, 137, 28));
     QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("shpSepara"))->geometry(), QRect(26, 120, 311, 4));
     QCOMPARE(screen.repDocumento(), ReportTemplates::WithdrawalForm);
 }
@@ -119,7 +119,7 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
     bool opened = false;
     DialogHook hook([&](QDialog *dialog) {
         opened = true;
-        QTest::mouseClick(qobject_cast<TfrmStampaScheda_Chiave *>(dialog)->btnStampa, Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<TfrmStampaScheda_Chiave *>(dialog)->btnStampa(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     });
     QTest::mouseClick(card.cmdStampa, Qt::LeftButton);
@@ -174,7 +174,7 @@ void TestPrintSheets::outcomesCloseTheScreen()
     FormScreenModel model(QStringLiteral("Ric"), QStringList(9, QStringLiteral("x")));
     TfrmStampaScheda_Riconsegna screen(&model.window, ReadFormTexts(&model.window, TFormKind::Return));
     screen.show();
-    QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla : screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla() : screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
     QVERIFY(!screen.isVisible());
     QCOMPARE(handed, prints);
@@ -218,7 +218,7 @@ void TestPrintSheets::formsPrintTheirScreensTexts()
                                                                ReadFormTexts(&model.window, TFormKind::Return));
     screen->show();
     PrintToPdf printer;
-    QTest::mouseClick(screen->btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen->btnStampa(), Qt::LeftButton);
     QVERIFY(!screen->isVisible());
     QCOMPARE(printer.prints, 1);
     QStringList page = PdfPages(printer.path(), true).first();
