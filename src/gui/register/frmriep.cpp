@@ -31,12 +31,8 @@ void ApplyDialogGradient(QWidget *dialog)
 
 QPushButton *MakeDialogButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    button->setAutoDefault(false);
-    SetHandCursor(button);
+    QPushButton *button = nullptr;
+    BuildControls(parent, {DialogButtonRow(name, text, geometry, &button)}, nullptr, {});
     return button;
 }
 
