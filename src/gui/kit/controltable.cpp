@@ -13,6 +13,17 @@
 
 namespace {
 
+// Names and places a plain Qt control of the row; its font when the row gives one.
+template <class W>
+W *Placed(W *control, const TControlRow &row)
+{
+    control->setObjectName(row.name);
+    control->setGeometry(row.geometry);
+    if (row.font)
+        control->setFont(*row.font);
+    return control;
+}
+
 QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
 {
     using K = TControlKind;
@@ -42,12 +53,7 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         combo->setLineEdit(edit);
         return combo;
     }
-    case K::Panel: {
-        auto *panel = new QWidget(parent);
-        panel->setObjectName(row.name);
-        panel->setGeometry(row.geometry);
-        return panel;
-    }
+    case K::Panel: return Placed(new QWidget(parent), row);
     case K::Label: {
         QLabel *label = MakeLabel(parent, row.name, row.text, row.geometry, row.font.value_or(QFont()), row.color);
         if (row.alignment)
@@ -57,11 +63,7 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return label;
     }
     case K::Edit: {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(row.name);
-        edit->setGeometry(row.geometry);
-        if (row.font)
-            edit->setFont(*row.font);
+        auto *edit = Placed(new QLineEdit(parent), row);
         if (row.alignment)
             edit->setAlignment(row.alignment);
         if (row.maxLength > 0)
@@ -69,45 +71,26 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return edit;
     }
     case K::PushButton: {
-        auto *button = new QPushButton(row.text, parent);
-        button->setObjectName(row.name);
-        button->setGeometry(row.geometry);
-        if (row.font)
-            button->setFont(*row.font);
+        auto *button = Placed(new QPushButton(row.text, parent), row);
         // Enter belongs to the focused control, never to a default button.
         button->setAutoDefault(false);
         SetHandCursor(button);
         return button;
     }
     case K::DropDown: {
-        auto *field = new TDropDownField(parent);
-        field->setObjectName(row.name);
-        field->setGeometry(row.geometry);
+        auto *field = Placed(new TDropDownField(parent), row);
         field->setEditable(true);
         field->setInsertPolicy(QComboBox::NoInsert);
         // Without a completer the field never rewrites "marzo" as "Marzo" when it is left.
         field->setCompleter(nullptr);
-        if (row.font)
-            field->setFont(*row.font);
         field->addItems(row.items);
         field->setCurrentIndex(-1);
         return field;
     }
-    case K::Group: {
-        auto *group = new QGroupBox(row.text, parent);
-        group->setObjectName(row.name);
-        group->setGeometry(row.geometry);
-        if (row.font)
-            group->setFont(*row.font);
-        return group;
-    }
+    case K::Group: return Placed(new QGroupBox(row.text, parent), row);
     case K::TextBlock: {
-        auto *text = new QPlainTextEdit(parent);
-        text->setObjectName(row.name);
-        text->setGeometry(row.geometry);
+        auto *text = Placed(new QPlainTextEdit(parent), row);
         text->setReadOnly(true);
-        if (row.font)
-            text->setFont(*row.font);
         return text;
     }
     case K::Link: return new TTextLink(parent, row.name, row.text, row.geometry.topLeft());
