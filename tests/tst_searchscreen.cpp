@@ -115,7 +115,7 @@ void TestSearchScreen::filterPanelLayout()
     QCOMPARE(screen.btnCerca()->text(), QStringLiteral("Cerca"));
     QCOMPARE(screen.btnAnnulla()->text(), QStringLiteral("Chiudi"));
     QVERIFY(!screen.lblAttendere()->isVisible());
-    QCOMPARE(screen.lblConta()->text(), QStringLiteral("0"));
+    QCOMPARE(screen.filledFilters(), 0);
     QCOMPARE(screen.lblTrovate()->text(), QStringLiteral("Il presente riepilogo contiene 0 schede"));
     QCOMPARE(screen.lblRigo03()->text(),
              QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
@@ -185,7 +185,7 @@ void TestSearchScreen::searchSwitchesToResults()
     QTest::mouseClick(screen.btnCerca(), Qt::LeftButton);
 
     QCOMPARE(Codes(screen.lstRecords()), codes);
-    QCOMPARE(screen.lblConta()->text(), QString::number(filled));
+    QCOMPARE(screen.filledFilters(), filled);
     QCOMPARE(screen.lblTrovate()->text(),
              QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(codes.size()));
     QVERIFY(screen.panContainer()->isVisible());

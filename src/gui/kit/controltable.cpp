@@ -3,7 +3,6 @@
 #include "gui/kit/screenkit.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -41,18 +40,6 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return new TPicture(parent, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry, true);
     case K::Background:
     case K::Custom: return row.make(parent);
-    case K::HiddenLabel: return new QLabel(parent);
-    case K::HiddenEdit: return new QLineEdit(parent);
-    case K::HiddenCombo: {
-        auto *combo = new QComboBox(parent);
-        // Editable, so that it holds any text. Nobody types into a hidden carrier: its line
-        // edit brings a bare completer, which spares the combo building its default one
-        // over the item model (most of the cost of an editable combo at start-up).
-        auto *edit = new QLineEdit;
-        edit->setCompleter(new QCompleter(edit));
-        combo->setLineEdit(edit);
-        return combo;
-    }
     case K::Panel: return Placed(new QWidget(parent), row);
     case K::Label: {
         QLabel *label = MakeLabel(parent, row.name, row.text, row.geometry, row.font.value_or(QFont()), row.color);
@@ -127,12 +114,6 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
         case K::Picture:
         case K::Background: backgrounds.push_back(made); break;
         case K::Button: hovers.emplace_back(made, row.hover); break;
-        case K::HiddenLabel:
-        case K::HiddenEdit:
-        case K::HiddenCombo:
-            made->setObjectName(row.name);
-            made->hide();
-            break;
         default:
             if (!row.hover.isEmpty())
                 hovers.emplace_back(made, row.hover);

@@ -118,14 +118,6 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
              .font = labelFont,
              .color = DarkCyan,
              .hidden = true},
-            // How many filters the search used, for the double-click that reads the register again.
-            {.kind = K::Label,
-             .name = "lblConta",
-             .geometry = QRect(0, 0, 40, 16),
-             .member = &m_lblConta,
-             .parent = filter,
-             .text = QStringLiteral("0"),
-             .hidden = true},
         });
     BuildControls(m_panContainer->parentWidget(), filterRows, nullptr, {});
     for (int i = 0; i < 10; ++i) {
@@ -199,7 +191,7 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
 {
     const TSearchFilters current = filters();
     const int filled = CountFilledFilters(current);
-    m_lblConta->setText(QString::number(filled));
+    m_filledFilters = filled;
     bool failed = false;
     const TSearchMatcher matcher(current, filled);
     const QStringList lines = ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed);
@@ -240,7 +232,7 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
 {
     try {
         const TSearchFilters current = filters();
-        const int filled = m_lblConta->text().trimmed().toInt();
+        const int filled = m_filledFilters;
         const bool marked = m_mode == TMode::ForCard;
         const TSearchMatcher matcher(current, filled);
         // The file is read again with the filters of the search: a record changed

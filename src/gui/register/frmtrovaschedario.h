@@ -57,7 +57,8 @@ public:
     QPushButton *btnAnnulla() const { return m_btnAnnulla; }
     QPushButton *btnCerca() const { return m_btnCerca; }
     QLabel *lblAttendere() const { return m_lblAttendere; }
-    QLabel *lblConta() const { return m_lblConta; }
+    // How many filters the last search used; the double-click reads the register again with them.
+    int filledFilters() const { return m_filledFilters; }
 
     // ---- Results panel ---------------------------------------------------------
     QWidget *panContainer() const { return m_panContainer; }
@@ -95,7 +96,7 @@ private:
     QPushButton *m_btnAnnulla = nullptr;
     QPushButton *m_btnCerca = nullptr;
     QLabel *m_lblAttendere = nullptr;
-    QLabel *m_lblConta = nullptr;
+    int m_filledFilters = 0;
     QWidget *m_panContainer = nullptr;
     TListPanel m_list;
     QLabel *m_lblTrovate = nullptr;
