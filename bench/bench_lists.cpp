@@ -149,7 +149,7 @@ void FillList(benchmark::State &state)
     Screen screen;
     for (auto _ : state) {
         screen.FormShow();
-        state.counters["lines"] = screen.lstRecords->count();
+        state.counters["lines"] = screen.lstRecords()->count();
     }
 }
 
@@ -157,11 +157,11 @@ void Search(benchmark::State &state, const QString &tipo, const QString &utilizz
 {
     UseRegister(int(state.range(0)));
     TfrmTrovaSchedario_Chiavi screen;
-    screen.txtTipo->setText(tipo);
-    screen.txtUtilizzo->setText(utilizzo);
+    screen.txtTipo()->setText(tipo);
+    screen.txtUtilizzo()->setText(utilizzo);
     for (auto _ : state) {
         screen.btnCercaClick();
-        state.counters["lines"] = screen.lstRecords->count();
+        state.counters["lines"] = screen.lstRecords()->count();
     }
 }
 
@@ -399,13 +399,13 @@ int RunChild(const std::string &mode, int argc, char **argv)
         if (screen == "Ritiro") {
             auto s = std::make_unique<TfrmRiepChiaviRitiro>();
             s->show();
-            list = s->lstRecords;
+            list = s->lstRecords();
             dialog = std::move(s);
         } else {
             auto s = std::make_unique<TfrmTrovaSchedario_Chiavi>();
             s->show();
             s->btnCercaClick();
-            list = s->lstRecords;
+            list = s->lstRecords();
             dialog = std::move(s);
         }
         dialog->repaint();

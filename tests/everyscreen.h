@@ -84,7 +84,7 @@ inline void HideSelectionPanel(QWidget *w)
 inline void ShowSearchResults(QWidget *w)
 {
     // A search over the empty register leads to the results panel.
-    static_cast<TfrmTrovaSchedario_Chiavi *>(w)->btnCerca->click();
+    static_cast<TfrmTrovaSchedario_Chiavi *>(w)->btnCerca()->click();
 }
 
 inline QList<TScreenCase> EveryScreen()

@@ -120,8 +120,8 @@ void TestAttachments::layout()
     TfrmAllegaCartella d;
     QCOMPARE(d.windowTitle(), QStringLiteral(" Allega file"));
     QCOMPARE(d.size(), QSize(634, 534));
-    QCOMPARE(d.panContainer->size(), QSize(609, 503));
-    auto *w = d.panContainer->findChild<QWidget *>(name);
+    QCOMPARE(d.panContainer()->size(), QSize(609, 503));
+    auto *w = d.panContainer()->findChild<QWidget *>(name);
     QVERIFY(w);
     if (geometry.width() < 0)
         QCOMPARE(w->pos(), geometry.topLeft());
@@ -139,22 +139,22 @@ void TestAttachments::tabOrderAndCursors()
     const QStringList expected = {"txtFile01",    "btnSfoglia01", "btnApri01",  "txtDesc01", "txtFile02",
                                   "btnSfoglia02", "btnApri02",    "txtDesc02",  "txtFile03", "btnSfoglia03",
                                   "btnApri03",    "txtDesc03",    "btnApplica", "btnAnnulla"};
-    QWidget *w = d.txtFile01;
+    QWidget *w = d.txtFile01();
     QStringList seen{w->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
         do
             w = w->nextInFocusChain();
-        while (!expected.contains(w->objectName()) && w != d.txtFile01);
+        while (!expected.contains(w->objectName()) && w != d.txtFile01());
         seen << w->objectName();
     }
     QCOMPARE(seen, expected);
     for (QPushButton *b : d.findChildren<QPushButton *>())
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(d.imgCancella02->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(d.txtFile01->isReadOnly());
-    QVERIFY(d.txtFile01->font().bold());
-    QVERIFY(!d.txtDesc01->isReadOnly());
-    QVERIFY(d.txtDesc01->font().bold());
+    QCOMPARE(d.imgCancella02()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(d.txtFile01()->isReadOnly());
+    QVERIFY(d.txtFile01()->font().bold());
+    QVERIFY(!d.txtDesc01()->isReadOnly());
+    QVERIFY(d.txtDesc01()->font().bold());
 }
 
 void TestAttachments::slotStates_data()
@@ -174,15 +174,15 @@ void TestAttachments::slotStates()
     QFETCH(bool, clear);
     QFETCH(bool, apriEnabled);
     TfrmAllegaCartella d;
-    QVERIFY(!d.btnApri01->isEnabled() && !d.btnApri02->isEnabled() && !d.btnApri03->isEnabled());
-    d.txtFile02->setText(name);
-    d.txtDesc02->setText(QStringLiteral("Manuale d'uso"));
+    QVERIFY(!d.btnApri01()->isEnabled() && !d.btnApri02()->isEnabled() && !d.btnApri03()->isEnabled());
+    d.txtFile02()->setText(name);
+    d.txtDesc02()->setText(QStringLiteral("Manuale d'uso"));
     if (clear)
-        d.imgCancella02->click();
-    QCOMPARE(d.btnApri02->isEnabled(), apriEnabled);
-    QCOMPARE(d.txtFile02->text().isEmpty(), clear || name.isEmpty());
-    QCOMPARE(d.txtDesc02->text(), QStringLiteral("Manuale d'uso")); // the description stays
-    QVERIFY(!d.btnApri01->isEnabled() && !d.btnApri03->isEnabled());
+        d.imgCancella02()->click();
+    QCOMPARE(d.btnApri02()->isEnabled(), apriEnabled);
+    QCOMPARE(d.txtFile02()->text().isEmpty(), clear || name.isEmpty());
+    QCOMPARE(d.txtDesc02()->text(), QStringLiteral("Manuale d'uso")); // the description stays
+    QVERIFY(!d.btnApri01()->isEnabled() && !d.btnApri03()->isEnabled());
 }
 
 void TestAttachments::copy_data()
@@ -264,12 +264,12 @@ void TestAttachments::copy()
         QVERIFY(QDir().mkpath(target));
 
     TfrmAllegaCartella d;
-    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
-    d.txtDesc01->setText(QStringLiteral("Descrizione"));
+    d.txtFile01()->setText(QStringLiteral("precedente.pdf"));
+    d.txtDesc01()->setText(QStringLiteral("Descrizione"));
     FileChoice choice(source);
     if (fault == QLatin1String("readonly"))
         folder.setReadOnly(true);
-    d.btnSfoglia01->click();
+    d.btnSfoglia01()->click();
     if (fault == QLatin1String("readonly"))
         folder.setReadOnly(false);
 
@@ -286,9 +286,9 @@ void TestAttachments::copy()
         }
     }
     QCOMPARE(texts, messages);
-    QCOMPARE(d.txtFile01->text(), slotText);
-    QCOMPARE(d.txtDesc01->text(), QStringLiteral("Descrizione"));
-    QCOMPARE(d.btnApri01->isEnabled(), true);
+    QCOMPARE(d.txtFile01()->text(), slotText);
+    QCOMPARE(d.txtDesc01()->text(), QStringLiteral("Descrizione"));
+    QCOMPARE(d.btnApri01()->isEnabled(), true);
     if (fault.isEmpty())
         QCOMPARE(ReadFile(target), folderBytes);
     else if (fault != QLatin1String("targetIsFolder"))
@@ -334,17 +334,17 @@ void TestAttachments::chosenNameIsInTheSlotAtTheQuestion()
         WriteFile(source, "%PDF-1.4 new document");
 
     TfrmAllegaCartella d;
-    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
+    d.txtFile01()->setText(QStringLiteral("precedente.pdf"));
     QStringList texts, slotAtQuestion;
     SetMessageBoxHandler([&](const QString &text, TMsgType, TMsgButtons buttons) {
         texts << text;
         if (buttons != TMsgButtons::YesNo)
             return TMsgResult::Ok;
-        slotAtQuestion << d.txtFile01->text();
+        slotAtQuestion << d.txtFile01()->text();
         return TMsgResult(answer);
     });
     FileChoice choice(source);
-    d.btnSfoglia01->click();
+    d.btnSfoglia01()->click();
     SetMessageBoxHandler({});
 
     QCOMPARE(slotAtQuestion, QStringList{QStringLiteral("manuale.pdf")});
@@ -352,7 +352,7 @@ void TestAttachments::chosenNameIsInTheSlotAtTheQuestion()
     QCOMPARE(texts.size(), copyFails ? 2 : 1);
     if (copyFails)
         QCOMPARE(texts.last(), AccessMessage);
-    QCOMPARE(d.txtFile01->text(), slotText);
+    QCOMPARE(d.txtFile01()->text(), slotText);
 }
 
 void TestAttachments::cancelChangesNothing()
@@ -360,12 +360,12 @@ void TestAttachments::cancelChangesNothing()
     TempProgramFolder folder;
     MessageRecorder recorder;
     TfrmAllegaCartella d;
-    d.txtFile03->setText(QStringLiteral("garanzia.pdf"));
+    d.txtFile03()->setText(QStringLiteral("garanzia.pdf"));
     FileChoice choice{QString()};
-    d.btnSfoglia03->click();
+    d.btnSfoglia03()->click();
     QCOMPARE(choice.captions.size(), 1);
     QCOMPARE(recorder.count(), 0);
-    QCOMPARE(d.txtFile03->text(), QStringLiteral("garanzia.pdf"));
+    QCOMPARE(d.txtFile03()->text(), QStringLiteral("garanzia.pdf"));
     QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("Documenti_Allegati"))));
     QCOMPARE(QLatin1String(AttachDialogFilter), QLatin1String("Tutti i file (*.*)"));
 }
@@ -414,15 +414,15 @@ void TestAttachments::plantedLinks()
     WriteFile(source, "chosen document");
 
     TfrmAllegaCartella d;
-    d.txtFile01->setText(QStringLiteral("precedente.pdf"));
+    d.txtFile01()->setText(QStringLiteral("precedente.pdf"));
     FileChoice choice(source);
-    d.btnSfoglia01->click();
+    d.btnSfoglia01()->click();
 
     QStringList texts;
     for (const RecordedMessage &m : recorder.messages())
         texts << m.text;
     QCOMPARE(texts, messages);
-    QCOMPARE(d.txtFile01->text(), slotText);
+    QCOMPARE(d.txtFile01()->text(), slotText);
     // Nothing outside the program folder was written or created.
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
              planted == QLatin1String("file link") ? QStringList{QStringLiteral("victim.txt")} : QStringList());
@@ -437,7 +437,7 @@ void TestAttachments::plantedLinks()
     QCOMPARE(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 
     // "Apri" opens a document, never a link left in the folder.
-    d.btnApri01->click();
+    d.btnApri01()->click();
     QCOMPARE(shell.opened, replaced ? QStringList{link} : QStringList());
 }
 
@@ -479,41 +479,45 @@ void TestAttachments::openDocument()
     MessageRecorder recorder;
     ShellRecorder shell;
     TfrmAllegaCartella d;
-    d.txtFile02->setText(stored);
-    QVERIFY(d.btnApri02->isEnabled());
-    d.btnApri02->click();
+    d.txtFile02()->setText(stored);
+    QVERIFY(d.btnApri02()->isEnabled());
+    d.btnApri02()->click();
     QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{folder.file(opened)});
     QCOMPARE(recorder.count(), 0);
 }
 
 void TestAttachments::writeBack_data()
 {
-    QTest::addColumn<QString>("mark");
+    QTest::addColumn<bool>("forCard");        // the opener sets the dialog for the card
+    QTest::addColumn<bool>("thenStandalone"); // and then sets it back
     QTest::addColumn<bool>("written");
-    QTest::newRow("marked") << "schedario_chiavi" << true;
-    QTest::newRow("marked with blanks") << "  schedario_chiavi " << true;
-    QTest::newRow("no mark") << "" << false;
-    QTest::newRow("other mark") << "Schedario_Chiavi" << false;
+    QTest::newRow("for the card") << true << false << true;
+    QTest::newRow("standalone") << false << false << false;
+    QTest::newRow("set back to standalone") << true << true << false;
 }
 
 void TestAttachments::writeBack()
 {
-    QFETCH(QString, mark);
+    QFETCH(bool, forCard);
+    QFETCH(bool, thenStandalone);
     QFETCH(bool, written);
     TempProgramFolder folder;
     TfrmSchedario_Chiavi card;
     card.applyAttachments({{"vecchio.pdf", "", ""}, {"", "vecchia descrizione", ""}});
     auto *d = new TfrmAllegaCartella(&card);
     std::unique_ptr<TfrmAllegaCartella> owner(d);
-    d->lblMemory->setText(mark);
-    d->txtFile01->setText(QStringLiteral("  manuale.pdf "));
-    d->txtDesc01->setText(QStringLiteral(" Manuale d'uso "));
-    d->txtFile02->setText(QString());
-    d->txtDesc02->setText(QStringLiteral("Foto"));
-    d->txtFile03->setText(QStringLiteral("garanzia.pdf"));
-    d->txtDesc03->setText(QString());
+    if (forCard)
+        d->setMode(TfrmAllegaCartella::TMode::ForCard);
+    if (thenStandalone)
+        d->setMode(TfrmAllegaCartella::TMode::Standalone);
+    d->txtFile01()->setText(QStringLiteral("  manuale.pdf "));
+    d->txtDesc01()->setText(QStringLiteral(" Manuale d'uso "));
+    d->txtFile02()->setText(QString());
+    d->txtDesc02()->setText(QStringLiteral("Foto"));
+    d->txtFile03()->setText(QStringLiteral("garanzia.pdf"));
+    d->txtDesc03()->setText(QString());
     d->show();
-    d->btnApplica->click();
+    d->btnApplica()->click();
     QCOMPARE(d->isVisible(), !written);
     QCOMPARE(d->choice().has_value(), written);
     // The card takes what the dialog hands back, as its attachment button does.
@@ -546,16 +550,16 @@ void TestAttachments::registerScreenOpensDialog()
         auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
         QVERIFY(d);
         ++opened;
-        QCOMPARE(d->lblMemory->text(), QStringLiteral("schedario_chiavi"));
-        QCOMPARE(d->txtFile01->text(), QStringLiteral("manuale.pdf"));
-        QCOMPARE(d->txtDesc01->text(), QStringLiteral("Manuale"));
-        QCOMPARE(d->txtFile03->text(), QString());
-        QCOMPARE(d->txtDesc03->text(), QStringLiteral("Solo descrizione"));
-        QVERIFY(d->btnApri01->isEnabled());
-        QVERIFY(!d->btnApri02->isEnabled());
-        d->btnSfoglia02->click();
-        d->txtDesc02->setText(QStringLiteral("Foto del trapano"));
-        d->btnApplica->click();
+        QCOMPARE(d->mode(), TfrmAllegaCartella::TMode::ForCard);
+        QCOMPARE(d->txtFile01()->text(), QStringLiteral("manuale.pdf"));
+        QCOMPARE(d->txtDesc01()->text(), QStringLiteral("Manuale"));
+        QCOMPARE(d->txtFile03()->text(), QString());
+        QCOMPARE(d->txtDesc03()->text(), QStringLiteral("Solo descrizione"));
+        QVERIFY(d->btnApri01()->isEnabled());
+        QVERIFY(!d->btnApri02()->isEnabled());
+        d->btnSfoglia02()->click();
+        d->txtDesc02()->setText(QStringLiteral("Foto del trapano"));
+        d->btnApplica()->click();
     });
     card.cmdFile()->click();
     QCOMPARE(opened, 1);
@@ -581,9 +585,9 @@ void TestAttachments::registerScreenCancelAndClear()
         // "Annulla" after a copy: the document stays in the folder, the card is unchanged.
         DialogHook hook([&](QDialog *dialog) {
             auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
-            d->btnSfoglia01->click();
-            QCOMPARE(d->txtFile01->text(), QStringLiteral("nuovo.pdf"));
-            d->btnAnnulla->click();
+            d->btnSfoglia01()->click();
+            QCOMPARE(d->txtFile01()->text(), QStringLiteral("nuovo.pdf"));
+            d->btnAnnulla()->click();
         });
         card.cmdFile()->click();
     }
@@ -593,9 +597,9 @@ void TestAttachments::registerScreenCancelAndClear()
         // Clearing a slot and applying empties the name, keeps the description and the document.
         DialogHook hook([&](QDialog *dialog) {
             auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
-            QCOMPARE(d->txtFile01->text(), QStringLiteral("manuale.pdf"));
-            d->imgCancella01->click();
-            d->btnApplica->click();
+            QCOMPARE(d->txtFile01()->text(), QStringLiteral("manuale.pdf"));
+            d->imgCancella01()->click();
+            d->btnApplica()->click();
         });
         card.cmdFile()->click();
     }
@@ -652,12 +656,12 @@ void TestAttachments::attachSaveReopenAndOpen()
         SetFileChooser([&](const QString &) { return next; });
         DialogHook hook([&](QDialog *dialog) {
             auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
-            d->btnSfoglia01->click();
-            d->txtDesc01->setText(QStringLiteral("Manuale d'uso"));
+            d->btnSfoglia01()->click();
+            d->txtDesc01()->setText(QStringLiteral("Manuale d'uso"));
             next = photo;
-            d->btnSfoglia02->click();
-            d->txtDesc02->setText(QStringLiteral("Foto"));
-            d->btnApplica->click();
+            d->btnSfoglia02()->click();
+            d->txtDesc02()->setText(QStringLiteral("Foto"));
+            d->btnApplica()->click();
         });
         card.cmdFile()->click();
         SetFileChooser({});
@@ -671,10 +675,10 @@ void TestAttachments::attachSaveReopenAndOpen()
     QCOMPARE(card.attachments().descs[1], QStringLiteral("Foto"));
     DialogHook hook([&](QDialog *dialog) {
         auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
-        d->btnApri01->click();
-        d->btnApri02->click();
-        QVERIFY(!d->btnApri03->isEnabled());
-        d->btnAnnulla->click();
+        d->btnApri01()->click();
+        d->btnApri02()->click();
+        QVERIFY(!d->btnApri03()->isEnabled());
+        d->btnAnnulla()->click();
     });
     card.cmdFile()->click();
     QCOMPARE(shell.opened, (QStringList{folder.file(QStringLiteral("Documenti_Allegati/Manuale trapano.pdf")),

@@ -264,8 +264,8 @@ void TestHistoryQuery::request()
     });
     s.btnRiepilogoClick();
 
-    QCOMPARE(s.lblDataInizio()->text(), dataInizio);
-    QCOMPARE(s.lblDataFine()->text(), dataFine);
+    QCOMPARE(s.dataInizio(), dataInizio);
+    QCOMPARE(s.dataFine(), dataFine);
     QVERIFY(!s.lblAttendere()->isVisible());
     if (message.isEmpty()) {
         QCOMPARE(m_messages->count(), 0);

@@ -179,12 +179,12 @@ void TestListScreens::filtersAndOrderPerScreen()
     QCOMPARE(rigo != nullptr, hint);
     if (hint)
         QCOMPARE(rigo->text(), QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
-    QCOMPARE(screen->btnTrova->text(), QStringLiteral("Trova"));
-    QCOMPARE(screen->btnChiudi->text(), QStringLiteral("Chiudi"));
-    QCOMPARE(screen->btnStampa->text(), QStringLiteral("Stampa"));
+    QCOMPARE(screen->btnTrova()->text(), QStringLiteral("Trova"));
+    QCOMPARE(screen->btnChiudi()->text(), QStringLiteral("Chiudi"));
+    QCOMPARE(screen->btnStampa()->text(), QStringLiteral("Stampa"));
 
     // Closing empties the list.
-    QTest::mouseClick(screen->btnChiudi, Qt::LeftButton);
+    QTest::mouseClick(screen->btnChiudi(), Qt::LeftButton);
     QVERIFY(!screen->isVisible());
     QCOMPARE(list->count(), 0);
     QCOMPARE(m_messages->count(), 0);
@@ -195,11 +195,11 @@ void TestListScreens::missingRegisterGivesEmptyListAndFindNotice()
     QWidget opener;
     TfrmRiepChiaviRitiro screen(&opener);
     screen.show();
-    QCOMPARE(screen.lstRecords->count(), 0);
+    QCOMPARE(screen.lstRecords()->count(), 0);
     QCOMPARE(m_folder->read(RegisterFileName).size(), 0);
     QVERIFY(QFile::exists(m_folder->file(RegisterFileName)));
-    screen.txtTrova->setText(QStringLiteral("chiave"));
-    QTest::mouseClick(screen.btnTrova, Qt::LeftButton);
+    screen.txtTrova()->setText(QStringLiteral("chiave"));
+    QTest::mouseClick(screen.btnTrova(), Qt::LeftButton);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, EmptyFind);
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
@@ -215,28 +215,28 @@ void TestListScreens::findSelectsAndRemembersText()
     screen->show();
     QApplication::setActiveWindow(screen.get());
     QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-    screen->txtTrova->setFocus();
-    QTest::keyClicks(screen->txtTrova, QStringLiteral("chiave"));
-    QTest::keyClick(screen->txtTrova, Qt::Key_Return); // Enter moves to "Trova" and does not find
-    QCOMPARE(QApplication::focusWidget(), screen->btnTrova);
-    QCOMPARE(screen->lstRecords->selectedRow(), -1);
+    screen->txtTrova()->setFocus();
+    QTest::keyClicks(screen->txtTrova(), QStringLiteral("chiave"));
+    QTest::keyClick(screen->txtTrova(), Qt::Key_Return); // Enter moves to "Trova" and does not find
+    QCOMPARE(QApplication::focusWidget(), screen->btnTrova());
+    QCOMPARE(screen->lstRecords()->selectedRow(), -1);
 
     const QList<int> expected = {0, 2, 0};
     for (int row : expected) {
-        QTest::mouseClick(screen->btnTrova, Qt::LeftButton);
-        QCOMPARE(screen->lstRecords->selectedRow(), row);
+        QTest::mouseClick(screen->btnTrova(), Qt::LeftButton);
+        QCOMPARE(screen->lstRecords()->selectedRow(), row);
     }
     QCOMPARE(screen->lastFindText(), QStringLiteral("chiave"));
-    screen->txtTrova->setText(QStringLiteral("scala"));
-    QTest::mouseClick(screen->btnTrova, Qt::LeftButton);
-    QCOMPARE(screen->lstRecords->selectedRow(), 3);
+    screen->txtTrova()->setText(QStringLiteral("scala"));
+    QTest::mouseClick(screen->btnTrova(), Qt::LeftButton);
+    QCOMPARE(screen->lstRecords()->selectedRow(), 3);
     QCOMPARE(m_messages->count(), 0);
 
     // A new opening starts with no find text.
     screen = std::make_unique<TfrmRiepChiaviRitiro>(&opener);
     screen->show();
     QCOMPARE(screen->lastFindText(), QString());
-    QCOMPARE(screen->txtTrova->text(), QString());
+    QCOMPARE(screen->txtTrova()->text(), QString());
 }
 
 void TestListScreens::longNoteIsShownWhole()
@@ -246,12 +246,12 @@ void TestListScreens::longNoteIsShownWhole()
     QWidget opener;
     TfrmRiepChiaviRitiro screen(&opener);
     screen.show();
-    QCOMPARE(screen.lstRecords->itemText(0).size(), 363);
-    QVERIFY(screen.lstRecords->itemText(0).endsWith(QStringLiteral("FINE012345")));
+    QCOMPARE(screen.lstRecords()->itemText(0).size(), 363);
+    QVERIFY(screen.lstRecords()->itemText(0).endsWith(QStringLiteral("FINE012345")));
     // The items are wide enough for the whole line, so scrolling sideways reaches its end.
-    const QFontMetrics metrics(screen.lstRecords->font());
-    QVERIFY(screen.lstRecords->itemWidth() >= metrics.horizontalAdvance(screen.lstRecords->itemText(0)));
-    QTRY_VERIFY(screen.lstRecords->horizontalScrollBar()->maximum() > 0);
+    const QFontMetrics metrics(screen.lstRecords()->font());
+    QVERIFY(screen.lstRecords()->itemWidth() >= metrics.horizontalAdvance(screen.lstRecords()->itemText(0)));
+    QTRY_VERIFY(screen.lstRecords()->horizontalScrollBar()->maximum() > 0);
 }
 
 void TestListScreens::printsTitleLinesAndFooter()
@@ -265,7 +265,7 @@ void TestListScreens::printsTitleLinesAndFooter()
     TfrmRiepSmarrite screen(&opener);
     screen.show();
     PrintToPdf printer;
-    QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen.btnStampa(), Qt::LeftButton);
     QCOMPARE(printer.prints, 1);
     QVERIFY(screen.isVisible()); // printing leaves the list open
 
@@ -278,7 +278,7 @@ void TestListScreens::printsTitleLinesAndFooter()
     QCOMPARE(all.first(), QStringLiteral("Elenco materiali non prelevabili"));
     QCOMPARE(all.last(), QStringLiteral("Stampa eseguita in data 07/04/2026 alle ore 15:04:05"));
     QStringList printed = all.mid(1, all.size() - 2);
-    QStringList shown = screen.lstRecords->lines();
+    QStringList shown = screen.lstRecords()->lines();
     for (QString &line : shown)
         line = line.simplified();
     for (QString &line : printed)
@@ -295,7 +295,7 @@ void TestListScreens::printFailureShowsWarning()
     screen.show();
     SetReportPrintHandler(
         [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("no printer")); });
-    QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text,
@@ -375,9 +375,9 @@ void TestListScreens::doubleClickFillsOperationScreen()
     OperationTarget target(out);
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
-    const int row = int(screen->lstRecords->lines().indexOf(MakeListLine(chosen)));
+    const int row = int(screen->lstRecords()->lines().indexOf(MakeListLine(chosen)));
     QVERIFY(row >= 0);
-    screen->lstRecords->selectRow(row);
+    screen->lstRecords()->selectRow(row);
     screen->lstRecordsDblClick();
     target.apply(screen->choice());
 
@@ -406,7 +406,7 @@ void TestListScreens::recordChangedElsewhereTransfersNothing()
     OperationTarget target(true);
     TfrmRiepChiaviRitiro screen(&target.window);
     screen.show();
-    screen.lstRecords->selectRow(0);
+    screen.lstRecords()->selectRow(0);
     // Another workstation edits the note meanwhile: the line no longer matches.
     WriteRegister(*m_folder, {Material("C1", "Chiave", "Ufficio", "dopo")});
     screen.lstRecordsDblClick();
@@ -436,8 +436,8 @@ void TestListScreens::nonWithdrawableLoadsRegisterCardLastWins()
         auto *list = qobject_cast<TfrmRiepSmarrite *>(dialog);
         QVERIFY(list);
         listed = true;
-        QCOMPARE(list->lstRecords->count(), 3);
-        list->lstRecords->selectRow(0); // the two twins sort before Z9
+        QCOMPARE(list->lstRecords()->count(), 3);
+        list->lstRecords()->selectRow(0); // the two twins sort before Z9
         list->lstRecordsDblClick();
     });
     QMetaObject::invokeMethod(&card, "cmdSmarriteClick");
@@ -456,9 +456,9 @@ void TestListScreens::mouseDoubleClickOnLineOpensIt()
     TfrmRiepChiaviRitiro screen(&target.window);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    const QRect second = screen.lstRecords->visualRect(screen.lstRecords->model()->index(1, 0));
-    QTest::mouseClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, second.center());
-    QTest::mouseDClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, second.center());
+    const QRect second = screen.lstRecords()->visualRect(screen.lstRecords()->model()->index(1, 0));
+    QTest::mouseClick(screen.lstRecords()->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(screen.lstRecords()->viewport(), Qt::LeftButton, {}, second.center());
     target.apply(screen.choice());
     QVERIFY(!screen.isVisible());
     QCOMPARE(target.text("txtCodice"), QStringLiteral("R2"));
@@ -490,13 +490,13 @@ void TestListScreens::doubleClickBelowTheLines()
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    screen->lstRecords->selectRow(selected);
+    screen->lstRecords()->selectRow(selected);
     // The blank part of the list below the last line.
-    const QPoint blank(100, screen->lstRecords->viewport()->height() - 3);
-    QVERIFY(!screen->lstRecords->indexAt(blank).isValid());
-    QTest::mouseClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
-    QCOMPARE(screen->lstRecords->selectedRow(), selected);
-    QTest::mouseDClick(screen->lstRecords->viewport(), Qt::LeftButton, {}, blank);
+    const QPoint blank(100, screen->lstRecords()->viewport()->height() - 3);
+    QVERIFY(!screen->lstRecords()->indexAt(blank).isValid());
+    QTest::mouseClick(screen->lstRecords()->viewport(), Qt::LeftButton, {}, blank);
+    QCOMPARE(screen->lstRecords()->selectedRow(), selected);
+    QTest::mouseDClick(screen->lstRecords()->viewport(), Qt::LeftButton, {}, blank);
     target.apply(screen->choice());
     QVERIFY(!screen->isVisible());
     QCOMPARE(target.text("txtCodice"), codice);
@@ -512,8 +512,8 @@ void TestListScreens::lookOnlyListIgnoresDoubleClick()
     TfrmRiepDaRiconsegnare screen(&target.window);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    const QRect first = screen.lstRecords->visualRect(screen.lstRecords->model()->index(0, 0));
-    QTest::mouseDClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, first.center());
+    const QRect first = screen.lstRecords()->visualRect(screen.lstRecords()->model()->index(0, 0));
+    QTest::mouseDClick(screen.lstRecords()->viewport(), Qt::LeftButton, {}, first.center());
     QVERIFY(screen.isVisible());
     QVERIFY(!screen.choice().chosen);
     QCOMPARE(target.text("txtCodice"), QString());
@@ -551,9 +551,9 @@ void TestListScreens::keysChooseAndOpenLine()
     screen->show();
     QApplication::setActiveWindow(screen.get());
     QVERIFY(QTest::qWaitForWindowActive(screen.get()));
-    screen->lstRecords->setFocus(Qt::TabFocusReason);
+    screen->lstRecords()->setFocus(Qt::TabFocusReason);
     for (int key : keys)
-        QTest::keyClick(screen->lstRecords, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::keyClick(screen->lstRecords(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(screen->isVisible(), !closes);
     target.apply(screen->choice());
     QCOMPARE(target.text("txtCodice"), codice);

@@ -248,10 +248,10 @@ void TestOperations::select(TfrmOperazione *screen, const QString &codice)
         auto *list = qobject_cast<TfrmRiepBase *>(dialog);
         QVERIFY(list);
         listed = true;
-        for (int row = 0; row < list->lstRecords->count(); ++row)
-            if (list->lstRecords->itemText(row).mid(5, 20).trimmed() == codice)
-                list->lstRecords->selectRow(row);
-        QVERIFY(list->lstRecords->selectedRow() >= 0);
+        for (int row = 0; row < list->lstRecords()->count(); ++row)
+            if (list->lstRecords()->itemText(row).mid(5, 20).trimmed() == codice)
+                list->lstRecords()->selectRow(row);
+        QVERIFY(list->lstRecords()->selectedRow() >= 0);
         list->lstRecordsDblClick();
     });
     QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);
@@ -745,7 +745,7 @@ void TestOperations::selectionLeavesTypingToThePerson()
     DialogHook hook([&](QDialog *dialog) {
         auto *list = qobject_cast<TfrmRiepBase *>(dialog);
         QVERIFY(list);
-        list->lstRecords->selectRow(0);
+        list->lstRecords()->selectRow(0);
         elsewhere.show();
         QApplication::setActiveWindow(&elsewhere);
         list->lstRecordsDblClick();
@@ -1374,7 +1374,7 @@ void TestOperations::printsTheFormAsShown()
     DialogHook hook([](QDialog *dialog) {
         auto *print = qobject_cast<TfrmStampaScheda *>(dialog);
         QVERIFY(print);
-        QTest::mouseClick(print->btnStampa, Qt::LeftButton);
+        QTest::mouseClick(print->btnStampa(), Qt::LeftButton);
     });
     QTest::mouseClick(screen->btnStampa(), Qt::LeftButton);
     QCOMPARE(pdf.prints, 1);
@@ -1393,8 +1393,9 @@ void TestOperations::printFailureKeepsTheScreen()
         [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("paper jam")); });
     TfrmRitiri screen;
     screen.show();
-    DialogHook hook(
-        [](QDialog *dialog) { QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa, Qt::LeftButton); });
+    DialogHook hook([](QDialog *dialog) {
+        QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa(), Qt::LeftButton);
+    });
     QTest::mouseClick(screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
     QCOMPARE(m_messages->count(), 1);

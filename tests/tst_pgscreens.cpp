@@ -54,10 +54,10 @@ void Select(TfrmOperazione *screen, const QString &codice)
         auto *list = qobject_cast<TfrmRiepBase *>(dialog);
         QVERIFY(list);
         listed = true;
-        for (int row = 0; row < list->lstRecords->count(); ++row)
-            if (list->lstRecords->itemText(row).mid(5, 20).trimmed() == codice)
-                list->lstRecords->selectRow(row);
-        QVERIFY(list->lstRecords->selectedRow() >= 0);
+        for (int row = 0; row < list->lstRecords()->count(); ++row)
+            if (list->lstRecords()->itemText(row).mid(5, 20).trimmed() == codice)
+                list->lstRecords()->selectRow(row);
+        QVERIFY(list->lstRecords()->selectedRow() >= 0);
         list->lstRecordsDblClick();
     });
     QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);

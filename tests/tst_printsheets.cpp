@@ -82,10 +82,10 @@ void TestPrintSheets::screenLayout()
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
     QCOMPARE(screen.size(), QSize(364, 287));
-    QCOMPARE(screen.btnAnnulla->text(), QStringLiteral("Annulla"));
-    QCOMPARE(screen.btnStampa->text(), QStringLiteral("Stampa"));
-    QCOMPARE(screen.btnAnnulla->geometry(), QRect(18, 243, 137, 28));
-    QCOMPARE(screen.btnStampa->geometry(), QRect(208, 243, 137, 28));
+    QCOMPARE(screen.btnAnnulla()->text(), QStringLiteral("Annulla"));
+    QCOMPARE(screen.btnStampa()->text(), QStringLiteral("Stampa"));
+    QCOMPARE(screen.btnAnnulla()->geometry(), QRect(18, 243, 137, 28));
+    QCOMPARE(screen.btnStampa()->geometry(), QRect(208, 243, 137, 28));
     QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("shpSepara"))->geometry(), QRect(26, 120, 311, 4));
     QCOMPARE(screen.repDocumento(), ReportTemplates::WithdrawalForm);
 }
@@ -113,7 +113,7 @@ void TestPrintSheets::cardPrintsWhatTheRegisterShows()
     bool opened = false;
     DialogHook hook([&](QDialog *dialog) {
         opened = true;
-        QTest::mouseClick(qobject_cast<TfrmStampaScheda_Chiave *>(dialog)->btnStampa, Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<TfrmStampaScheda_Chiave *>(dialog)->btnStampa(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     });
     QTest::mouseClick(card.cmdStampa(), Qt::LeftButton);
@@ -168,7 +168,7 @@ void TestPrintSheets::outcomesCloseTheScreen()
     TfrmRiconsegne opener;
     TfrmStampaScheda_Riconsegna screen(&opener, ScreenFormTexts(opener, QStringList(9, QStringLiteral("x"))));
     screen.show();
-    QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla : screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla() : screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
     QVERIFY(!screen.isVisible());
     QCOMPARE(handed, prints);
@@ -213,7 +213,7 @@ void TestPrintSheets::formsPrintTheirScreensTexts()
     }
     screen->show();
     PrintToPdf printer;
-    QTest::mouseClick(screen->btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen->btnStampa(), Qt::LeftButton);
     QVERIFY(!screen->isVisible());
     QCOMPARE(printer.prints, 1);
     QStringList page = PdfPages(printer.path(), true).first();

@@ -133,12 +133,12 @@ void TestProgramLook::findFieldEnterThenEnterFinds()
     screen.show();
     QApplication::setActiveWindow(&screen);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
-    screen.txtTrova->setFocus();
-    QTest::keyClicks(screen.txtTrova, QStringLiteral("trapano"));
-    QTest::keyClick(screen.txtTrova, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), screen.btnTrova);
+    screen.txtTrova()->setFocus();
+    QTest::keyClicks(screen.txtTrova(), QStringLiteral("trapano"));
+    QTest::keyClick(screen.txtTrova(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), screen.btnTrova());
     QVERIFY(screen.lastFindText().isEmpty());
-    QTest::keyClick(screen.btnTrova, Qt::Key_Return);
+    QTest::keyClick(screen.btnTrova(), Qt::Key_Return);
     QVERIFY(!screen.lastFindText().isEmpty());
     QVERIFY(screen.isVisible());
 }
@@ -154,13 +154,13 @@ void TestProgramLook::escapeDoesWhatCloseDoes()
         QVERIFY(QTest::qWaitForWindowActive(s));
         s->setResult(-1);
         if (s == &byButton)
-            s->btnChiudi->click();
+            s->btnChiudi()->click();
         else
-            QTest::keyClick(s->txtTrova, Qt::Key_Escape);
+            QTest::keyClick(s->txtTrova(), Qt::Key_Escape);
     }
     QCOMPARE(byEscape.isVisible(), byButton.isVisible());
     QCOMPARE(byEscape.result(), byButton.result());
-    QCOMPARE(byEscape.lstRecords->count(), byButton.lstRecords->count());
+    QCOMPARE(byEscape.lstRecords()->count(), byButton.lstRecords()->count());
 }
 
 void TestProgramLook::fontNamesMapToInstalledFaces_data()

@@ -1,8 +1,10 @@
 // Shared screen behaviour: status line, focus highlights, Enter chains, links, waiting notices.
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDialog>
 #include <QPointer>
 #include <QLineEdit>
@@ -27,6 +29,8 @@ private slots:
     void waitingNoticeShowsBeforeClick();
     void workingScreenCentresPanel();
     void workingScreenScrollsOnSmallDisplay();
+    void controlTableBuildsEveryKind();
+    void controlTableWiresStatusLineOnlyWhenGiven();
 };
 
 void TstScreenKit::statusLineFollowsHoverAndBackgroundClears()
@@ -254,6 +258,129 @@ void TstScreenKit::workingScreenScrollsOnSmallDisplay()
     QCOMPARE(area->verticalScrollBar()->maximum(), 0);
     QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(panel->mapTo(&window, QPoint(0, 0)), QPoint(100, 100));
+}
+
+void TstScreenKit::controlTableBuildsEveryKind()
+{
+    QWidget window;
+    QLineEdit *field = nullptr;
+    TRectangle *frame = nullptr;
+    QComboBox *month = nullptr;
+    QPushButton *button = nullptr;
+    TTextLink *link = nullptr;
+    QPlainTextEdit *text = nullptr;
+    using K = TControlKind;
+    BuildControls(
+        &window,
+        {
+            {.kind = K::Panel, .name = "panFiltri", .geometry = QRect(10, 10, 300, 200)},
+            // The caption comes before the field it names.
+            {.kind = K::Label,
+             .name = "titCampo",
+             .geometry = QRect(8, 8, 0, 0),
+             .parent = "panFiltri",
+             .text = "Campo:",
+             .buddy = "txtCampo"},
+            {.kind = K::Edit,
+             .name = "txtCampo",
+             .geometry = QRect(8, 30, 120, 22),
+             .member = &field,
+             .parent = "panFiltri",
+             .font = MakeFont(QStringLiteral("Verdana"), 12, true),
+             .maxLength = 4},
+            {.kind = K::HighlightFrame, .name = "effCampo", .member = &frame, .buddy = "txtCampo"},
+            {.kind = K::Group, .name = "grpData", .geometry = QRect(10, 220, 300, 60), .text = " Data: "},
+            {.kind = K::DropDown,
+             .name = "txtMese",
+             .geometry = QRect(8, 24, 120, 24),
+             .member = &month,
+             .parent = "grpData",
+             .items = {"Gennaio", "Febbraio"}},
+            {.kind = K::PushButton,
+             .name = "btnCerca",
+             .geometry = QRect(10, 290, 90, 30),
+             .member = &button,
+             .text = "Cerca",
+             .caption = "Cerca le schede"},
+            {.kind = K::Link, .name = "lnkWeb", .geometry = QRect(110, 295, 0, 0), .member = &link, .text = "Sito"},
+            {.kind = K::TextBlock,
+             .name = "txtGuida",
+             .geometry = QRect(10, 330, 300, 60),
+             .member = &text,
+             .hidden = true},
+        },
+        nullptr, {});
+    auto *panel = window.findChild<QWidget *>(QStringLiteral("panFiltri"));
+    QVERIFY(panel);
+    QCOMPARE(field->parentWidget(), panel);
+    QCOMPARE(field->geometry(), QRect(8, 30, 120, 22));
+    QCOMPARE(field->maxLength(), 4);
+    QVERIFY(field->font().bold());
+    auto *caption = panel->findChild<QLabel *>(QStringLiteral("titCampo"));
+    QCOMPARE(caption->buddy(), field);
+    QCOMPARE(caption->size(), caption->sizeHint());
+    // The frame stands just under its field, hidden until the field has the focus.
+    QCOMPARE(frame->objectName(), QStringLiteral("effCampo"));
+    QCOMPARE(frame->parentWidget(), panel);
+    QCOMPARE(frame->geometry(), QRect(4, 26, 128, 30));
+    QVERIFY(frame->isHidden());
+    QCOMPARE(panel->children().indexOf(frame) + 1, panel->children().indexOf(field));
+    QCOMPARE(month->parentWidget()->objectName(), QStringLiteral("grpData"));
+    QCOMPARE(qobject_cast<QGroupBox *>(month->parentWidget())->title(), QStringLiteral(" Data: "));
+    QVERIFY(month->isEditable());
+    QCOMPARE(month->count(), 2);
+    QCOMPARE(month->currentIndex(), -1);
+    QVERIFY(!month->completer());
+    QVERIFY(!button->autoDefault());
+    QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Cerca le schede"));
+    QCOMPARE(link->pos(), QPoint(110, 295));
+    QCOMPARE(link->text(), QStringLiteral("Sito"));
+    QVERIFY(text->isReadOnly());
+    QVERIFY(text->isHidden());
+    // Table order is focus order.
+    QList<QWidget *> chain;
+    for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+        if (w == field || w == month || w == button || w == link)
+            chain << w;
+    QCOMPARE(chain, (QList<QWidget *>{field, month, button, link}));
+}
+
+void TstScreenKit::controlTableWiresStatusLineOnlyWhenGiven()
+{
+    QWidget window;
+    window.resize(300, 200);
+    QLabel *panInfo = nullptr;
+    TPicture *withLine = nullptr;
+    using K = TControlKind;
+    const auto rows = [](TPicture **button, QLabel **info) {
+        std::vector<TControlRow> table = {
+            {.kind = K::Box, .name = "shpSfondo", .geometry = QRect(0, 0, 300, 150)},
+            {.kind = K::Button,
+             .name = "cmdSalva",
+             .geometry = QRect(10, 10, 40, 40),
+             .picture = "reg_salva.svg",
+             .hover = "Salva la scheda.",
+             .member = button},
+        };
+        if (info)
+            table.push_back({.kind = K::Label, .name = "panInfo", .geometry = QRect(0, 160, 0, 0), .member = info});
+        return table;
+    };
+    BuildControls(&window, rows(&withLine, &panInfo), &panInfo, {}, [] { return QStringLiteral("a riposo"); });
+    window.show();
+    QTest::mouseMove(withLine, QPoint(5, 5));
+    QCOMPARE(panInfo->text(), QStringLiteral("Salva la scheda."));
+    QTest::mouseMove(window.findChild<QWidget *>(QStringLiteral("shpSfondo")), QPoint(200, 100));
+    QCOMPARE(panInfo->text(), QStringLiteral("a riposo"));
+
+    // Without a status line the same rows make the same controls and nothing follows the mouse.
+    QWidget bare;
+    TPicture *without = nullptr;
+    BuildControls(&bare, rows(&without, nullptr), nullptr, {});
+    QVERIFY(!without->hasMouseTracking());
+    QCOMPARE(without->accessibleName(), QString());
+    QCOMPARE(without->geometry(), withLine->geometry());
 }
 
 QTEST_MAIN(TstScreenKit)

@@ -88,8 +88,8 @@ void TestSearchScreen::filterPanelLayout()
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Trova materiali in schedario"));
     QCOMPARE(screen.size(), QSize(862, 560));
-    QVERIFY(screen.panAvvio->isVisible());
-    QVERIFY(!screen.panContainer->isVisible());
+    QVERIFY(screen.panAvvio()->isVisible());
+    QVERIFY(!screen.panContainer()->isVisible());
     const QStringList labels = {"Codice identificativo:",
                                 "Tipo articolo:",
                                 "Utilizzo:",
@@ -112,14 +112,14 @@ void TestSearchScreen::filterPanelLayout()
         QCOMPARE(frame->geometry(), field->geometry().adjusted(-4, -4, 4, 4));
         QVERIFY(i == 0 || !frame->isVisible()); // txtCodice has the focus
     }
-    QCOMPARE(screen.btnCerca->text(), QStringLiteral("Cerca"));
-    QCOMPARE(screen.btnAnnulla->text(), QStringLiteral("Chiudi"));
-    QVERIFY(!screen.lblAttendere->isVisible());
-    QCOMPARE(screen.lblConta->text(), QStringLiteral("0"));
-    QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede"));
-    QCOMPARE(screen.lblRigo03->text(),
+    QCOMPARE(screen.btnCerca()->text(), QStringLiteral("Cerca"));
+    QCOMPARE(screen.btnAnnulla()->text(), QStringLiteral("Chiudi"));
+    QVERIFY(!screen.lblAttendere()->isVisible());
+    QCOMPARE(screen.filledFilters(), 0);
+    QCOMPARE(screen.lblTrovate()->text(), QStringLiteral("Il presente riepilogo contiene 0 schede"));
+    QCOMPARE(screen.lblRigo03()->text(),
              QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
-    QCOMPARE(screen.txtTrova->width(), 593);
+    QCOMPARE(screen.txtTrova()->width(), 593);
     QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("effTrova")));
 }
 
@@ -129,13 +129,13 @@ void TestSearchScreen::enterRingAndHighlights()
     screen.show();
     QApplication::setActiveWindow(&screen);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
-    QCOMPARE(QApplication::focusWidget(), screen.txtCodice);
-    QVERIFY(screen.effCampo[0]->isVisible());
+    QCOMPARE(QApplication::focusWidget(), screen.txtCodice());
+    QVERIFY(screen.effCampo(0)->isVisible());
     for (int i = 1; i <= 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), FieldNames.at(i % 10));
-        QVERIFY(screen.effCampo[i % 10]->isVisible());
-        QVERIFY(!screen.effCampo[(i + 9) % 10]->isVisible());
+        QVERIFY(screen.effCampo(i % 10)->isVisible());
+        QVERIFY(!screen.effCampo((i + 9) % 10)->isVisible());
     }
 }
 
@@ -144,14 +144,14 @@ void TestSearchScreen::waitingNoticeOnMouseDown()
     TfrmTrovaSchedario_Chiavi screen;
     screen.show();
     bool visibleDuringSearch = false;
-    connect(screen.btnCerca, &QPushButton::pressed, &screen,
-            [&] { visibleDuringSearch = screen.lblAttendere->isVisible(); });
-    QTest::mousePress(screen.btnCerca, Qt::LeftButton);
-    QVERIFY(screen.lblAttendere->isVisible());
+    connect(screen.btnCerca(), &QPushButton::pressed, &screen,
+            [&] { visibleDuringSearch = screen.lblAttendere()->isVisible(); });
+    QTest::mousePress(screen.btnCerca(), Qt::LeftButton);
+    QVERIFY(screen.lblAttendere()->isVisible());
     QVERIFY(visibleDuringSearch);
-    QCOMPARE(screen.lblAttendere->text(), QStringLiteral("Ricerca schede in corso. Attendere..."));
-    QTest::mouseRelease(screen.btnCerca, Qt::LeftButton);
-    QVERIFY(screen.panContainer->isVisible());
+    QCOMPARE(screen.lblAttendere()->text(), QStringLiteral("Ricerca schede in corso. Attendere..."));
+    QTest::mouseRelease(screen.btnCerca(), Qt::LeftButton);
+    QVERIFY(screen.panContainer()->isVisible());
 }
 
 void TestSearchScreen::searchSwitchesToResults_data()
@@ -182,15 +182,16 @@ void TestSearchScreen::searchSwitchesToResults()
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     for (const QString &f : filters)
         screen.findChild<QLineEdit *>(f.section('=', 0, 0))->setText(f.section('=', 1));
-    QTest::mouseClick(screen.btnCerca, Qt::LeftButton);
+    QTest::mouseClick(screen.btnCerca(), Qt::LeftButton);
 
-    QCOMPARE(Codes(screen.lstRecords), codes);
-    QCOMPARE(screen.lblConta->text(), QString::number(filled));
-    QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(codes.size()));
-    QVERIFY(screen.panContainer->isVisible());
-    QVERIFY(!screen.panAvvio->isVisible());
-    QCOMPARE(QApplication::focusWidget(), screen.txtTrova);
-    QCOMPARE(screen.lstRecords->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(Codes(screen.lstRecords()), codes);
+    QCOMPARE(screen.filledFilters(), filled);
+    QCOMPARE(screen.lblTrovate()->text(),
+             QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(codes.size()));
+    QVERIFY(screen.panContainer()->isVisible());
+    QVERIFY(!screen.panAvvio()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), screen.txtTrova());
+    QCOMPARE(screen.lstRecords()->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(m_messages->count(), 0);
     // The filters keep their texts while the results are shown.
     for (const QString &f : filters)
@@ -203,14 +204,14 @@ void TestSearchScreen::findAndPrintResults()
     TfrmTrovaSchedario_Chiavi screen;
     screen.show();
     screen.btnCercaClick();
-    screen.txtTrova->setText(QStringLiteral("CHIAVE"));
+    screen.txtTrova()->setText(QStringLiteral("CHIAVE"));
     screen.btnTrovaClick();
-    QCOMPARE(screen.lstRecords->selectedRow(), 1);
+    QCOMPARE(screen.lstRecords()->selectedRow(), 1);
     screen.btnTrovaClick();
-    QCOMPARE(screen.lstRecords->selectedRow(), 2);
+    QCOMPARE(screen.lstRecords()->selectedRow(), 2);
 
     PrintToPdf printer;
-    QTest::mouseClick(screen.btnStampa, Qt::LeftButton);
+    QTest::mouseClick(screen.btnStampa(), Qt::LeftButton);
     QCOMPARE(printer.prints, 1);
     const QStringList page = PdfPages(printer.path(), true).first();
     QCOMPARE(page.first(), QStringLiteral("Schedario materiali"));
@@ -221,9 +222,9 @@ void TestSearchScreen::findAndPrintResults()
     // Find on an empty result list.
     TfrmTrovaSchedario_Chiavi empty;
     empty.show();
-    empty.txtCodice->setText(QStringLiteral("nessuno"));
+    empty.txtCodice()->setText(QStringLiteral("nessuno"));
     empty.btnCercaClick();
-    QCOMPARE(empty.lstRecords->count(), 0);
+    QCOMPARE(empty.lstRecords()->count(), 0);
     empty.btnTrovaClick();
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, EmptyFind);
@@ -236,7 +237,7 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
     screen.show();
     // A register that exists but cannot be opened at all (a missing one is only empty).
     QVERIFY(QDir(m_folder->path()).mkdir(QString::fromLatin1(RegisterFileName)));
-    QTest::mouseClick(screen.btnCerca, Qt::LeftButton);
+    QTest::mouseClick(screen.btnCerca(), Qt::LeftButton);
     QVERIFY(QDir(m_folder->path()).rmdir(QString::fromLatin1(RegisterFileName)));
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text,
@@ -244,9 +245,9 @@ void TestSearchScreen::unreachableRegisterKeepsFilterPanel()
                             "possedere i privilegi di scrittura nella cartella di installazione del programma."));
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
     QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
-    QVERIFY(screen.panAvvio->isVisible());
-    QVERIFY(!screen.panContainer->isVisible());
-    QVERIFY(screen.lblAttendere->isVisible());
+    QVERIFY(screen.panAvvio()->isVisible());
+    QVERIFY(!screen.panContainer()->isVisible());
+    QVERIFY(screen.lblAttendere()->isVisible());
 }
 
 void TestSearchScreen::closesWithFocusInAField()
@@ -255,8 +256,8 @@ void TestSearchScreen::closesWithFocusInAField()
     screen->show();
     QApplication::setActiveWindow(screen);
     QVERIFY(QTest::qWaitForWindowActive(screen));
-    screen->txtTipo->setFocus();
-    QCOMPARE(QApplication::focusWidget(), screen->txtTipo);
+    screen->txtTipo()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), screen->txtTipo());
     screen->close();
     // The highlighted field loses the focus after its frame is gone (a use after free that
     // the sanitizer build reports).
@@ -265,26 +266,22 @@ void TestSearchScreen::closesWithFocusInAField()
 
 void TestSearchScreen::doubleClickLoadsCard_data()
 {
-    QTest::addColumn<QString>("mark");
-    QTest::addColumn<QString>("luogo"); // what the card shows afterwards; empty: nothing loaded
+    QTest::addColumn<bool>("forCard");        // the opener sets the search for the card
+    QTest::addColumn<bool>("thenStandalone"); // and then sets it back
+    QTest::addColumn<QString>("luogo");       // what the card shows afterwards; empty: nothing loaded
     QTest::addColumn<QString>("position");
-    QTest::newRow("marked: the later twin the search keeps") << "schedario_chiavi"
-                                                             << "Nord 2"
-                                                             << "3";
-    QTest::newRow("mark with blanks around") << "  schedario_chiavi "
-                                             << "Nord 2"
-                                             << "3";
-    QTest::newRow("no mark loads nothing") << ""
-                                           << ""
-                                           << "";
-    QTest::newRow("another mark loads nothing") << "ritiro"
-                                                << ""
-                                                << "";
+    QTest::newRow("for the card: the later twin the search keeps") << true << false << "Nord 2"
+                                                                   << "3";
+    QTest::newRow("standalone loads nothing") << false << false << ""
+                                              << "";
+    QTest::newRow("set back to standalone loads nothing") << true << true << ""
+                                                          << "";
 }
 
 void TestSearchScreen::doubleClickLoadsCard()
 {
-    QFETCH(QString, mark);
+    QFETCH(bool, forCard);
+    QFETCH(bool, thenStandalone);
     QFETCH(QString, luogo);
     QFETCH(QString, position);
     // Three records give the same line; the search on "nord" keeps the first two only.
@@ -294,12 +291,16 @@ void TestSearchScreen::doubleClickLoadsCard()
     card.show();
     card.ClearCard();
     auto *screen = new TfrmTrovaSchedario_Chiavi(&card);
-    screen->lblMemory->setText(mark);
+    using TMode = TfrmTrovaSchedario_Chiavi::TMode;
+    if (forCard)
+        screen->setMode(TMode::ForCard);
+    if (thenStandalone)
+        screen->setMode(TMode::Standalone);
     screen->show();
-    screen->txtLuogo->setText(QStringLiteral("nord"));
+    screen->txtLuogo()->setText(QStringLiteral("nord"));
     screen->btnCercaClick();
-    QCOMPARE(Codes(screen->lstRecords), QStringList({"A-0", "G-1", "G-1"}));
-    screen->lstRecords->selectRow(2);
+    QCOMPARE(Codes(screen->lstRecords()), QStringList({"A-0", "G-1", "G-1"}));
+    screen->lstRecords()->selectRow(2);
     screen->lstRecordsDblClick();
     QVERIFY(!screen->isVisible());
     // The card shows what the search hands back, as its search button does.
@@ -322,18 +323,18 @@ void TestSearchScreen::downAndEnterLoadsCard()
     card.show();
     card.ClearCard();
     TfrmTrovaSchedario_Chiavi screen(&card);
-    screen.lblMemory->setText(QStringLiteral("schedario_chiavi"));
+    screen.setMode(TfrmTrovaSchedario_Chiavi::TMode::ForCard);
     screen.show();
     QApplication::setActiveWindow(&screen);
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     screen.btnCercaClick();
     // From the find field to the list by Tab, down to the second line, Enter.
-    QTest::keyClick(screen.txtTrova, Qt::Key_Tab);
+    QTest::keyClick(screen.txtTrova(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), screen.lstRecords);
-    QTest::keyClick(screen.lstRecords, Qt::Key_Down);
-    QTest::keyClick(screen.lstRecords, Qt::Key_Down);
-    QTest::keyClick(screen.lstRecords, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), screen.lstRecords());
+    QTest::keyClick(screen.lstRecords(), Qt::Key_Down);
+    QTest::keyClick(screen.lstRecords(), Qt::Key_Down);
+    QTest::keyClick(screen.lstRecords(), Qt::Key_Return);
     QVERIFY(!screen.isVisible());
     // The card shows what the search hands back, as its search button does.
     QVERIFY(screen.choice().chosen);
@@ -350,10 +351,10 @@ void TestSearchScreen::doubleClickOnEmptyResultsCloses()
     card.ClearCard();
     card.txtCodice()->setText(QStringLiteral("in corso"));
     TfrmTrovaSchedario_Chiavi screen(&card);
-    screen.lblMemory->setText(QStringLiteral("schedario_chiavi"));
+    screen.setMode(TfrmTrovaSchedario_Chiavi::TMode::ForCard);
     screen.show();
     screen.btnCercaClick();
-    QCOMPARE(screen.lblTrovate->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
+    QCOMPARE(screen.lblTrovate()->text(), QStringLiteral("Il presente riepilogo contiene 0 schede."));
     screen.lstRecordsDblClick();
     QVERIFY(!screen.isVisible());
     QVERIFY(!screen.choice().chosen);
@@ -366,18 +367,18 @@ void TestSearchScreen::openedFromRegisterScreen()
     WriteRegister(*m_folder, {Placed("H-1", "Chiave", "Ufficio", "Armadio")});
     TfrmSchedario_Chiavi card;
     card.show();
-    QString seenMark;
+    auto seenMode = TfrmTrovaSchedario_Chiavi::TMode::Standalone;
     DialogHook hook([&](QDialog *dialog) {
         auto *search = qobject_cast<TfrmTrovaSchedario_Chiavi *>(dialog);
         QVERIFY(search);
-        seenMark = search->lblMemory->text();
-        QTest::keyClicks(search->txtCodice, QStringLiteral("h-"));
-        QTest::mouseClick(search->btnCerca, Qt::LeftButton);
-        search->lstRecords->selectRow(0);
+        seenMode = search->mode();
+        QTest::keyClicks(search->txtCodice(), QStringLiteral("h-"));
+        QTest::mouseClick(search->btnCerca(), Qt::LeftButton);
+        search->lstRecords()->selectRow(0);
         search->lstRecordsDblClick();
     });
     QTest::mouseClick(card.cmdTrova(), Qt::LeftButton);
-    QCOMPARE(seenMark, QStringLiteral("schedario_chiavi"));
+    QCOMPARE(seenMode, TfrmTrovaSchedario_Chiavi::TMode::ForCard);
     QCOMPARE(card.txtCodice()->text(), QStringLiteral("H-1"));
     QCOMPARE(card.txtLuogo()->text(), QStringLiteral("Armadio"));
     QCOMPARE(card.lblPosizione()->text(), QStringLiteral("1"));

@@ -236,20 +236,20 @@ QImage AttachmentDialog()
 {
     return Shot<TfrmAllegaCartella>([](TfrmAllegaCartella &d) {
         const TSchedaMateriale r = SampleRegister().value(0);
-        d.txtFile01->setText(LoadFieldText(r.File01));
-        d.txtDesc01->setText(LoadFieldText(r.Desc01));
-        d.txtFile02->setText(LoadFieldText(r.File02));
-        d.txtDesc02->setText(LoadFieldText(r.Desc02));
-        d.txtFile03->setText(LoadFieldText(r.File03));
-        d.txtDesc03->setText(LoadFieldText(r.Desc03));
-        d.btnApplica->setFocus();
+        d.txtFile01()->setText(LoadFieldText(r.File01));
+        d.txtDesc01()->setText(LoadFieldText(r.Desc01));
+        d.txtFile02()->setText(LoadFieldText(r.File02));
+        d.txtDesc02()->setText(LoadFieldText(r.Desc02));
+        d.txtFile03()->setText(LoadFieldText(r.File03));
+        d.txtDesc03()->setText(LoadFieldText(r.Desc03));
+        d.btnApplica()->setFocus();
     });
 }
 
 QImage SearchResults()
 {
     return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
-        d.txtResponsabile->setText(QStringLiteral("bianchi"));
+        d.txtResponsabile()->setText(QStringLiteral("bianchi"));
         d.btnCercaClick();
     });
 }
@@ -257,8 +257,8 @@ QImage SearchResults()
 QImage SearchFilters()
 {
     return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
-        d.txtTipo->setText(QStringLiteral("trapano"));
-        d.txtLuogo->setText(QStringLiteral("magazzino a"));
+        d.txtTipo()->setText(QStringLiteral("trapano"));
+        d.txtLuogo()->setText(QStringLiteral("magazzino a"));
     });
 }
 

@@ -182,16 +182,6 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
              .text = QStringLiteral("ANNO"),
              .font = yearFont,
              .color = Argb(Colors::Navy)},
-            {.kind = K::Label,
-             .name = "lblDataInizio",
-             .geometry = QRect(0, 0, 100, 20),
-             .member = &m_lblDataInizio,
-             .hidden = true},
-            {.kind = K::Label,
-             .name = "lblDataFine",
-             .geometry = QRect(0, 0, 100, 20),
-             .member = &m_lblDataFine,
-             .hidden = true},
             {.kind = K::Button,
              .name = "btnRiepilogo",
              .geometry = QRect(370, 444, 258, 45),
@@ -309,13 +299,11 @@ void TfrmMenuRiepilogo::btnGuidaClick()
 
 void TfrmMenuRiepilogo::btnRiepilogoClick()
 {
-    m_lblDataInizio->clear();
-    m_lblDataFine->clear();
     const TQueryResult r = CheckHistoryRequest(
         {m_txtAnno->text(), m_txtGiornoInizio->currentText(), m_txtMeseInizio->currentText(),
          m_txtGiornoFine->currentText(), m_txtMeseFine->currentText(), m_lblAnnoInizio->text(), m_lblAnnoFine->text()});
-    m_lblDataInizio->setText(r.dataInizio);
-    m_lblDataFine->setText(r.dataFine);
+    m_dataInizio = r.dataInizio;
+    m_dataFine = r.dataFine;
     if (!r.passed) {
         m_lblAttendere->hide();
         if (r.plainMessage)
@@ -336,7 +324,7 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
         return;
     }
     try {
-        RunModalDialog(new TfrmRiepilogo(this, m_lblDataInizio->text(), m_lblDataFine->text()));
+        RunModalDialog(new TfrmRiepilogo(this, m_dataInizio, m_dataFine));
         m_lblAttendere->hide();
     } catch (const std::exception &) {
         m_lblAttendere->hide();

@@ -1,6 +1,7 @@
 // Chooses the interval of the operations history to show.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QComboBox;
@@ -30,8 +31,10 @@ public:
     TRectangle *effMeseFine() const { return m_effMeseFine; }
     QLabel *lblAnnoInizio() const { return m_lblAnnoInizio; }
     QLabel *lblAnnoFine() const { return m_lblAnnoFine; }
-    QLabel *lblDataInizio() const { return m_lblDataInizio; }
-    QLabel *lblDataFine() const { return m_lblDataFine; }
+    // The interval of the last request, as the results screen gets it ("dd/mm/yyyy"; empty
+    // where the request did not reach that far).
+    const QString &dataInizio() const { return m_dataInizio; }
+    const QString &dataFine() const { return m_dataFine; }
     TPicture *btnRiepilogo() const { return m_btnRiepilogo; }
     TPicture *cmdWeb() const { return m_cmdWeb; }
     TTextLink *lnkWeb() const { return m_lnkWeb; }
@@ -84,8 +87,7 @@ private:
     TRectangle *m_effMeseFine = nullptr;
     QLabel *m_lblAnnoInizio = nullptr;
     QLabel *m_lblAnnoFine = nullptr;
-    QLabel *m_lblDataInizio = nullptr;
-    QLabel *m_lblDataFine = nullptr;
+    QString m_dataInizio, m_dataFine;
     TPicture *m_btnRiepilogo = nullptr;
     TPicture *m_cmdWeb = nullptr;
     TTextLink *m_lnkWeb = nullptr;

@@ -3,7 +3,6 @@
 #include "gui/kit/screenkit.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -12,6 +11,17 @@
 #include <QPushButton>
 
 namespace {
+
+// Names and places a plain Qt control of the row; its font when the row gives one.
+template <class W>
+W *Placed(W *control, const TControlRow &row)
+{
+    control->setObjectName(row.name);
+    control->setGeometry(row.geometry);
+    if (row.font)
+        control->setFont(*row.font);
+    return control;
+}
 
 QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
 {
@@ -30,24 +40,7 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return new TPicture(parent, row.name, QStringLiteral(":/pictures/") + row.picture, row.geometry, true);
     case K::Background:
     case K::Custom: return row.make(parent);
-    case K::HiddenLabel: return new QLabel(parent);
-    case K::HiddenEdit: return new QLineEdit(parent);
-    case K::HiddenCombo: {
-        auto *combo = new QComboBox(parent);
-        // Editable, so that it holds any text. Nobody types into a hidden carrier: its line
-        // edit brings a bare completer, which spares the combo building its default one
-        // over the item model (most of the cost of an editable combo at start-up).
-        auto *edit = new QLineEdit;
-        edit->setCompleter(new QCompleter(edit));
-        combo->setLineEdit(edit);
-        return combo;
-    }
-    case K::Panel: {
-        auto *panel = new QWidget(parent);
-        panel->setObjectName(row.name);
-        panel->setGeometry(row.geometry);
-        return panel;
-    }
+    case K::Panel: return Placed(new QWidget(parent), row);
     case K::Label: {
         QLabel *label = MakeLabel(parent, row.name, row.text, row.geometry, row.font.value_or(QFont()), row.color);
         if (row.alignment)
@@ -57,11 +50,7 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return label;
     }
     case K::Edit: {
-        auto *edit = new QLineEdit(parent);
-        edit->setObjectName(row.name);
-        edit->setGeometry(row.geometry);
-        if (row.font)
-            edit->setFont(*row.font);
+        auto *edit = Placed(new QLineEdit(parent), row);
         if (row.alignment)
             edit->setAlignment(row.alignment);
         if (row.maxLength > 0)
@@ -69,45 +58,26 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
         return edit;
     }
     case K::PushButton: {
-        auto *button = new QPushButton(row.text, parent);
-        button->setObjectName(row.name);
-        button->setGeometry(row.geometry);
-        if (row.font)
-            button->setFont(*row.font);
+        auto *button = Placed(new QPushButton(row.text, parent), row);
         // Enter belongs to the focused control, never to a default button.
         button->setAutoDefault(false);
         SetHandCursor(button);
         return button;
     }
     case K::DropDown: {
-        auto *field = new TDropDownField(parent);
-        field->setObjectName(row.name);
-        field->setGeometry(row.geometry);
+        auto *field = Placed(new TDropDownField(parent), row);
         field->setEditable(true);
         field->setInsertPolicy(QComboBox::NoInsert);
         // Without a completer the field never rewrites "marzo" as "Marzo" when it is left.
         field->setCompleter(nullptr);
-        if (row.font)
-            field->setFont(*row.font);
         field->addItems(row.items);
         field->setCurrentIndex(-1);
         return field;
     }
-    case K::Group: {
-        auto *group = new QGroupBox(row.text, parent);
-        group->setObjectName(row.name);
-        group->setGeometry(row.geometry);
-        if (row.font)
-            group->setFont(*row.font);
-        return group;
-    }
+    case K::Group: return Placed(new QGroupBox(row.text, parent), row);
     case K::TextBlock: {
-        auto *text = new QPlainTextEdit(parent);
-        text->setObjectName(row.name);
-        text->setGeometry(row.geometry);
+        auto *text = Placed(new QPlainTextEdit(parent), row);
         text->setReadOnly(true);
-        if (row.font)
-            text->setFont(*row.font);
         return text;
     }
     case K::Link: return new TTextLink(parent, row.name, row.text, row.geometry.topLeft());
@@ -144,12 +114,6 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
         case K::Picture:
         case K::Background: backgrounds.push_back(made); break;
         case K::Button: hovers.emplace_back(made, row.hover); break;
-        case K::HiddenLabel:
-        case K::HiddenEdit:
-        case K::HiddenCombo:
-            made->setObjectName(row.name);
-            made->hide();
-            break;
         default:
             if (!row.hover.isEmpty())
                 hovers.emplace_back(made, row.hover);

@@ -16,14 +16,11 @@
 class QLabel;
 
 enum class TControlKind {
-    Box,         // TRectangle: fill, border, optional gradient and rounding; empties the status line
-    Picture,     // TPicture, not clickable; empties the status line
-    Button,      // clickable TPicture; writes its hover text into the status line
-    Background,  // made by `make`; empties the status line (captions)
-    Custom,      // made by `make`; writes its hover text, if any
-    HiddenLabel, // hidden controls that carry record fields
-    HiddenEdit,
-    HiddenCombo,
+    Box,            // TRectangle: fill, border, optional gradient and rounding; empties the status line
+    Picture,        // TPicture, not clickable; empties the status line
+    Button,         // clickable TPicture; writes its hover text into the status line
+    Background,     // made by `make`; empties the status line (captions)
+    Custom,         // made by `make`; writes its hover text, if any
     Panel,          // a plain widget that holds other rows (their `parent`)
     Label,          // QLabel: text, font, colour; sized to its text when the geometry has no size
     Edit,           // QLineEdit: font, maximum length

@@ -1,5 +1,6 @@
 #include "gui/register/frmallegacartella.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
@@ -8,10 +9,8 @@
 #include "core/register/attachments.h"
 #include "core/text/fieldtext.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/frmtrovaschedario.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -43,99 +42,88 @@ QString Ordinal(int slot)
 TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
 {
     ApplyProgramFormats();
-    panContainer = SetupDialogScreen(this, QStringLiteral(" Allega file"), ClientSize, PanelSize,
-                                     QColor(0x72, 0xA1, 0xC8));
+    m_panContainer = SetupDialogScreen(this, QStringLiteral(" Allega file"), ClientSize, PanelSize,
+                                       QColor(0x72, 0xA1, 0xC8));
     ApplyVerticalGradient(this, QColor(0x72, 0xA1, 0xC8), Argb(Colors::White));
-    QWidget *p = panContainer;
 
-    shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(8, 8, 593, 433), Argb(Colors::White));
-    imgLogo = new TPicture(p, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/allega_logo.svg"),
-                           QRect(20, 20, 543, 49));
-
-    std::array<TRectangle **, 3> frames = {&shpFile01, &shpFile02, &shpFile03};
-    std::array<QLabel **, 3> fileLabels = {&lblFile01, &lblFile02, &lblFile03};
-    std::array<QLineEdit **, 3> files = {&txtFile01, &txtFile02, &txtFile03};
-    std::array<TPicture **, 3> clears = {&imgCancella01, &imgCancella02, &imgCancella03};
-    std::array<QPushButton **, 3> browses = {&btnSfoglia01, &btnSfoglia02, &btnSfoglia03};
-    std::array<QPushButton **, 3> opens = {&btnApri01, &btnApri02, &btnApri03};
-    std::array<QLabel **, 3> descLabels = {&lblDesc01, &lblDesc02, &lblDesc03};
-    std::array<QLineEdit **, 3> descs = {&txtDesc01, &txtDesc02, &txtDesc03};
-
+    using K = TControlKind;
+    std::vector<TControlRow> table = {
+        {.kind = K::Box, .name = "shpSfondo", .geometry = QRect(8, 8, 593, 433)},
+        {.kind = K::Picture, .name = "imgLogo", .geometry = QRect(20, 20, 543, 49), .picture = "allega_logo.svg"},
+    };
     const QFont labelFont = MakeFont(QStringLiteral("Verdana"), 12);
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     for (int i = 0; i < 3; ++i) {
         const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         const int top = FrameTops[i];
-        *frames[i] = new TRectangle(p, QStringLiteral("shpFile") + nn, QRect(16, top, 577, 113), Argb(Colors::White));
-        (*frames[i])->setGradient(QColor(0xA8, 0xCA, 0xE5), Argb(Colors::White));
-        *fileLabels[i] = MakeLabel(p, QStringLiteral("lblFile") + nn,
-                                   QStringLiteral("Nome ") + Ordinal(i) + QStringLiteral(" file allegato:"),
-                                   QRect(28, top + 10, 0, 0), labelFont);
-
-        auto *file = new QLineEdit(p);
-        file->setObjectName(QStringLiteral("txtFile") + nn);
-        file->setGeometry(28, top + 28, 338, 22);
-        file->setFont(fieldFont);
-        file->setReadOnly(true);
-        file->setStyleSheet(QStringLiteral("QLineEdit { color: #808080; }"));
-        *files[i] = file;
-        (*fileLabels[i])->setBuddy(file);
-
-        *clears[i] = new TPicture(p, QStringLiteral("imgCancella") + nn, QStringLiteral(":/pictures/cancella.svg"),
-                                  QRect(370, top + 28, 22, 22), true);
-        *browses[i] = MakeDialogButton(p, QStringLiteral("btnSfoglia") + nn, QStringLiteral("Sfoglia..."),
-                                       QRect(400, top + 24, 86, 28));
-        *opens[i] = MakeDialogButton(p, QStringLiteral("btnApri") + nn, QStringLiteral("Apri"),
-                                     QRect(494, top + 24, 86, 28));
-        (*opens[i])->setEnabled(false);
-
-        *descLabels[i] = MakeLabel(p, QStringLiteral("lblDesc") + nn,
-                                   QStringLiteral("Descrizione ") + Ordinal(i) + QStringLiteral(" file allegato:"),
-                                   QRect(28, top + 60, 0, 0), labelFont);
-        auto *desc = new QLineEdit(p);
-        desc->setObjectName(QStringLiteral("txtDesc") + nn);
-        desc->setGeometry(28, top + 78, 552, 22);
-        desc->setFont(fieldFont);
-        RestrictToStorableText(desc);
-        *descs[i] = desc;
-        (*descLabels[i])->setBuddy(desc);
-        SetCaption(*clears[i], QStringLiteral("Cancella ") + (*fileLabels[i])->text().chopped(1).toLower());
+        const QString file = QStringLiteral("txtFile") + nn;
+        const QString desc = QStringLiteral("txtDesc") + nn;
+        TSlot &slot = m_slots[i];
+        table.insert(table.end(),
+                     {
+                         {.kind = K::Box,
+                          .name = QStringLiteral("shpFile") + nn,
+                          .geometry = QRect(16, top, 577, 113),
+                          .gradientTop = QColor(0xA8, 0xCA, 0xE5)},
+                         {.kind = K::Label,
+                          .name = QStringLiteral("lblFile") + nn,
+                          .geometry = QRect(28, top + 10, 0, 0),
+                          .text = QStringLiteral("Nome ") + Ordinal(i) + QStringLiteral(" file allegato:"),
+                          .font = labelFont,
+                          .buddy = file},
+                         {.kind = K::Edit,
+                          .name = file,
+                          .geometry = QRect(28, top + 28, 338, 22),
+                          .member = &slot.file,
+                          .font = fieldFont,
+                          .style = QStringLiteral("QLineEdit { color: #808080; }")},
+                         {.kind = K::Button,
+                          .name = QStringLiteral("imgCancella") + nn,
+                          .geometry = QRect(370, top + 28, 22, 22),
+                          .picture = "cancella.svg",
+                          .member = &slot.cancella,
+                          .caption = QStringLiteral("Cancella nome ") + Ordinal(i) + QStringLiteral(" file allegato")},
+                         DialogButtonRow(QStringLiteral("btnSfoglia") + nn, QStringLiteral("Sfoglia..."),
+                                         QRect(400, top + 24, 86, 28), &slot.sfoglia),
+                         DialogButtonRow(QStringLiteral("btnApri") + nn, QStringLiteral("Apri"),
+                                         QRect(494, top + 24, 86, 28), &slot.apri),
+                         {.kind = K::Label,
+                          .name = QStringLiteral("lblDesc") + nn,
+                          .geometry = QRect(28, top + 60, 0, 0),
+                          .text = QStringLiteral("Descrizione ") + Ordinal(i) + QStringLiteral(" file allegato:"),
+                          .font = labelFont,
+                          .buddy = desc},
+                         {.kind = K::Edit,
+                          .name = desc,
+                          .geometry = QRect(28, top + 78, 552, 22),
+                          .member = &slot.desc,
+                          .font = fieldFont},
+                     });
     }
-
-    btnAnnulla = MakeDialogButton(p, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(312, 456, 126, 32));
-    btnApplica = MakeDialogButton(p, QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
-                                  QRect(447, 456, 154, 32));
-    lblMemory = new QLabel(p);
-    lblMemory->setObjectName(QStringLiteral("lblMemory"));
-    lblMemory->hide();
+    table.push_back(DialogButtonRow("btnAnnulla", QStringLiteral("Annulla"), QRect(312, 456, 126, 32), &m_btnAnnulla));
+    table.push_back(
+        DialogButtonRow("btnApplica", QStringLiteral("Applica e chiudi"), QRect(447, 456, 154, 32), &m_btnApplica));
+    BuildControls(m_panContainer, table, nullptr, {});
 
     // Slot by slot: name, "Sfoglia...", "Apri", description; then apply, then cancel.
     QList<QWidget *> order;
-    for (int i = 0; i < 3; ++i)
-        order << *files[i] << *browses[i] << *opens[i] << *descs[i];
-    order << btnApplica << btnAnnulla;
+    for (int i = 0; i < 3; ++i) {
+        const TSlot &slot = m_slots[i];
+        slot.file->setReadOnly(true);
+        slot.apri->setEnabled(false);
+        RestrictToStorableText(slot.desc);
+        order << slot.file << slot.sfoglia << slot.apri << slot.desc;
+        connect(slot.sfoglia, &QPushButton::clicked, this, [this, i] { browse(i); });
+        connect(slot.apri, &QPushButton::clicked, this, [this, i] { openDocument(i); });
+        connect(slot.cancella, &TPicture::clicked, this, [this, i] { clearSlot(i); });
+        connect(slot.file, &QLineEdit::textChanged, this, [this, i] { fileNameChanged(i); });
+    }
+    order << m_btnApplica << m_btnAnnulla;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(btnSfoglia01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia01Click);
-    connect(btnSfoglia02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia02Click);
-    connect(btnSfoglia03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia03Click);
-    connect(btnApri01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri01Click);
-    connect(btnApri02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri02Click);
-    connect(btnApri03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri03Click);
-    connect(imgCancella01, &TPicture::clicked, this, &TfrmAllegaCartella::imgCancella01Click);
-    connect(imgCancella02, &TPicture::clicked, this, &TfrmAllegaCartella::imgCancella02Click);
-    connect(imgCancella03, &TPicture::clicked, this, &TfrmAllegaCartella::imgCancella03Click);
-    connect(txtFile01, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile01Change);
-    connect(txtFile02, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile02Change);
-    connect(txtFile03, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile03Change);
-    connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
-}
-
-std::array<TfrmAllegaCartella::TSlot, 3> TfrmAllegaCartella::slotControls() const
-{
-    return {{{txtFile01, txtDesc01, btnApri01}, {txtFile02, txtDesc02, btnApri02}, {txtFile03, txtDesc03, btnApri03}}};
+    connect(m_btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
+    connect(m_btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
 }
 
 void TfrmAllegaCartella::browse(int slot)
@@ -153,7 +141,7 @@ void TfrmAllegaCartella::browse(int slot)
         return;
     case TNameProblem::None: break;
     }
-    QLineEdit *field = slotControls()[slot].file;
+    QLineEdit *field = m_slots[slot].file;
     // The chosen name is in the slot while the overwrite question is asked.
     const QString previous = field->text();
     field->setText(name);
@@ -183,7 +171,7 @@ void TfrmAllegaCartella::browse(int slot)
 
 void TfrmAllegaCartella::openDocument(int slot)
 {
-    const QString name = TrimControls(slotControls()[slot].file->text());
+    const QString name = TrimControls(m_slots[slot].file->text());
     // The record file is shared: a stored name pointing elsewhere opens nothing.
     if (!IsPlainAttachmentName(name))
         return;
@@ -195,24 +183,23 @@ void TfrmAllegaCartella::openDocument(int slot)
 
 void TfrmAllegaCartella::clearSlot(int slot)
 {
-    slotControls()[slot].file->clear();
+    m_slots[slot].file->clear();
 }
 
 void TfrmAllegaCartella::fileNameChanged(int slot)
 {
-    const TSlot s = slotControls()[slot];
+    const TSlot &s = m_slots[slot];
     s.apri->setEnabled(!TrimControls(s.file->text()).isEmpty());
 }
 
 void TfrmAllegaCartella::btnApplicaClick()
 {
-    if (TrimControls(lblMemory->text()) != QLatin1String(SchedarioChiaviMark))
+    if (m_mode != TMode::ForCard)
         return;
-    const auto all = slotControls();
     TSlots applied;
     for (int i = 0; i < 3; ++i) {
-        applied.files[i] = TrimControls(all[i].file->text());
-        applied.descs[i] = TrimControls(all[i].desc->text());
+        applied.files[i] = TrimControls(m_slots[i].file->text());
+        applied.descs[i] = TrimControls(m_slots[i].desc->text());
     }
     m_applied = applied;
     accept();
@@ -220,10 +207,9 @@ void TfrmAllegaCartella::btnApplicaClick()
 
 void TfrmAllegaCartella::setSlots(const TSlots &given)
 {
-    const auto all = slotControls();
     for (int i = 0; i < 3; ++i) {
-        all[i].file->setText(TrimControls(given.files[i]));
-        all[i].desc->setText(TrimControls(given.descs[i]));
+        m_slots[i].file->setText(TrimControls(given.files[i]));
+        m_slots[i].desc->setText(TrimControls(given.descs[i]));
     }
 }
 

@@ -2,17 +2,13 @@
 // screen, copied into Documenti_Allegati when chosen, written back on "Applica e chiudi".
 #pragma once
 
+#include <QDialog>
 #include <array>
 #include <optional>
 
-#include <QDialog>
-#include <array>
-
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TPicture;
-class TRectangle;
 
 // Title and the one file type of the file-open dialog.
 inline const char *const AttachDialogTitle = "Selezionare il file da allegare:";
@@ -35,22 +31,30 @@ public:
     // What "Applica e chiudi" hands back for the card; nothing after "Annulla".
     const std::optional<TSlots> &choice() const { return m_applied; }
 
-    QWidget *panContainer = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TPicture *imgLogo = nullptr;
+    // Who opened the dialog: only the register card takes the slots back.
+    enum class TMode { Standalone, ForCard };
+    Q_ENUM(TMode)
+    void setMode(TMode mode) { m_mode = mode; }
+    TMode mode() const { return m_mode; }
 
-    TRectangle *shpFile01 = nullptr, *shpFile02 = nullptr, *shpFile03 = nullptr;
-    QLabel *lblFile01 = nullptr, *lblFile02 = nullptr, *lblFile03 = nullptr;
-    QLineEdit *txtFile01 = nullptr, *txtFile02 = nullptr, *txtFile03 = nullptr;
-    TPicture *imgCancella01 = nullptr, *imgCancella02 = nullptr, *imgCancella03 = nullptr;
-    QPushButton *btnSfoglia01 = nullptr, *btnSfoglia02 = nullptr, *btnSfoglia03 = nullptr;
-    QPushButton *btnApri01 = nullptr, *btnApri02 = nullptr, *btnApri03 = nullptr;
-    QLabel *lblDesc01 = nullptr, *lblDesc02 = nullptr, *lblDesc03 = nullptr;
-    QLineEdit *txtDesc01 = nullptr, *txtDesc02 = nullptr, *txtDesc03 = nullptr;
-
-    QPushButton *btnAnnulla = nullptr;
-    QPushButton *btnApplica = nullptr;
-    QLabel *lblMemory = nullptr;
+    QWidget *panContainer() const { return m_panContainer; }
+    QLineEdit *txtFile01() const { return m_slots[0].file; }
+    TPicture *imgCancella01() const { return m_slots[0].cancella; }
+    QPushButton *btnSfoglia01() const { return m_slots[0].sfoglia; }
+    QPushButton *btnApri01() const { return m_slots[0].apri; }
+    QLineEdit *txtDesc01() const { return m_slots[0].desc; }
+    QLineEdit *txtFile02() const { return m_slots[1].file; }
+    TPicture *imgCancella02() const { return m_slots[1].cancella; }
+    QPushButton *btnSfoglia02() const { return m_slots[1].sfoglia; }
+    QPushButton *btnApri02() const { return m_slots[1].apri; }
+    QLineEdit *txtDesc02() const { return m_slots[1].desc; }
+    QLineEdit *txtFile03() const { return m_slots[2].file; }
+    TPicture *imgCancella03() const { return m_slots[2].cancella; }
+    QPushButton *btnSfoglia03() const { return m_slots[2].sfoglia; }
+    QPushButton *btnApri03() const { return m_slots[2].apri; }
+    QLineEdit *txtDesc03() const { return m_slots[2].desc; }
+    QPushButton *btnAnnulla() const { return m_btnAnnulla; }
+    QPushButton *btnApplica() const { return m_btnApplica; }
 
 public slots:
     void btnSfoglia01Click() { browse(0); }
@@ -69,14 +73,21 @@ public slots:
     void btnAnnullaClick();
 
 private:
+    TMode m_mode = TMode::Standalone;
     std::optional<TSlots> m_applied;
+    // The controls of one slot.
     struct TSlot
     {
-        QLineEdit *file;
-        QLineEdit *desc;
-        QPushButton *apri;
+        QLineEdit *file = nullptr;
+        TPicture *cancella = nullptr;
+        QPushButton *sfoglia = nullptr;
+        QPushButton *apri = nullptr;
+        QLineEdit *desc = nullptr;
     };
-    std::array<TSlot, 3> slotControls() const;
+    std::array<TSlot, 3> m_slots{};
+    QWidget *m_panContainer = nullptr;
+    QPushButton *m_btnAnnulla = nullptr;
+    QPushButton *m_btnApplica = nullptr;
     void browse(int slot);
     void openDocument(int slot);
     void clearSlot(int slot);

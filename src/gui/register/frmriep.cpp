@@ -31,53 +31,79 @@ void ApplyDialogGradient(QWidget *dialog)
 
 QPushButton *MakeDialogButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setFont(MakeFont(QStringLiteral("Verdana"), 12));
-    button->setAutoDefault(false);
-    SetHandCursor(button);
+    QPushButton *button = nullptr;
+    BuildControls(parent, {DialogButtonRow(name, text, geometry, &button)}, nullptr, {});
     return button;
 }
 
-TListPanelControls BuildListPanel(QWidget *panel, int listHeight, const QString &hint, int findWidth)
+TControlRow DialogButtonRow(const QString &name, const QString &text, const QRect &geometry, TControlMember member,
+                            const QString &parent)
 {
-    TListPanelControls c{};
-    c.imgLogo = new TPicture(panel, QStringLiteral("imgLogo"), QStringLiteral(":/pictures/lista_logo.svg"),
-                             QRect(8, 8, 817, 53));
-    c.icoIstruzioni01 = new TPicture(panel, QStringLiteral("icoIstruzioni01"),
-                                     QStringLiteral(":/pictures/lista_istruzioni.svg"), QRect(8, 66, 645, 31));
-    c.shpLente = new TRectangle(panel, QStringLiteral("shpLente"), QRect(8, 104, 81, 57), Argb(Colors::White));
-    c.imgLente = new TPicture(panel, QStringLiteral("imgLente"), QStringLiteral(":/pictures/lente.svg"),
-                              QRect(16, 112, 64, 41));
-    c.shpSfondo = new TRectangle(panel, QStringLiteral("shpSfondo"), QRect(96, 104, 729, 57), Argb(Colors::White));
-    c.shpSfondo->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
+    return {.kind = TControlKind::PushButton,
+            .name = name,
+            .geometry = geometry,
+            .member = std::move(member),
+            .parent = parent,
+            .text = text,
+            .font = MakeFont(QStringLiteral("Verdana"), 12)};
+}
 
-    c.txtTrova = new QLineEdit(panel);
-    c.txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    c.txtTrova->setGeometry(112, 122, findWidth, 22);
-    c.txtTrova->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-    c.btnTrova = MakeDialogButton(panel, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(710, 117, 105, 30));
+std::vector<TControlRow> ListPanelRows(TListPanel &panel, const QString &instructions, int listHeight,
+                                       const QString &hint, int findWidth)
+{
+    using K = TControlKind;
+    std::vector<TControlRow> rows = {
+        {.kind = K::Picture, .name = "imgLogo", .geometry = QRect(8, 8, 817, 53), .picture = "lista_logo.svg"},
+        {.kind = K::Picture,
+         .name = instructions,
+         .geometry = QRect(8, 66, 645, 31),
+         .picture = "lista_istruzioni.svg"},
+        {.kind = K::Box, .name = "shpLente", .geometry = QRect(8, 104, 81, 57)},
+        {.kind = K::Picture, .name = "imgLente", .geometry = QRect(16, 112, 64, 41), .picture = "lente.svg"},
+        {.kind = K::Box,
+         .name = "shpSfondo",
+         .geometry = QRect(96, 104, 729, 57),
+         .gradientTop = Argb(Colors::SteelBlue)},
+        {.kind = K::Edit,
+         .name = "txtTrova",
+         .geometry = QRect(112, 122, findWidth, 22),
+         .member = &panel.txtTrova,
+         .font = MakeFont(QStringLiteral("Verdana"), 12, true),
+         .caption = QStringLiteral("Trova nell'elenco")},
+        DialogButtonRow("btnTrova", QStringLiteral("Trova"), QRect(710, 117, 105, 30), &panel.btnTrova),
+        {.kind = K::Box,
+         .name = "shpLista",
+         .geometry = QRect(8, 168, 817, 313),
+         .gradientTop = Argb(Colors::SteelBlue)},
+        {.kind = K::Custom,
+         .name = "lstRecords",
+         .member = &panel.lstRecords,
+         .make =
+             [listHeight](QWidget *parent) {
+                 auto *list = new TMaterialListView(parent);
+                 list->setObjectName(QStringLiteral("lstRecords"));
+                 list->setGeometry(16, 176, 801, listHeight);
+                 return list;
+             },
+         .caption = QStringLiteral("Elenco materiali")},
+    };
+    if (!hint.isEmpty())
+        rows.push_back({.kind = K::Label,
+                        .name = "lblRigo03",
+                        .geometry = QRect(16, 454, 801, 22),
+                        .member = &panel.lblRigo03,
+                        .text = hint,
+                        .font = MakeFont(QStringLiteral("Verdana"), 12),
+                        .color = Crimson,
+                        .alignment = Qt::AlignCenter});
+    rows.push_back(DialogButtonRow("btnChiudi", QStringLiteral("Chiudi"), QRect(8, 488, 150, 30), &panel.btnChiudi));
+    rows.push_back(DialogButtonRow("btnStampa", QStringLiteral("Stampa"), QRect(675, 488, 150, 30), &panel.btnStampa));
+    return rows;
+}
 
-    c.shpLista = new TRectangle(panel, QStringLiteral("shpLista"), QRect(8, 168, 817, 313), Argb(Colors::White));
-    c.shpLista->setGradient(Argb(Colors::SteelBlue), Argb(Colors::White));
-    c.lstRecords = new TMaterialListView(panel);
-    c.lstRecords->setObjectName(QStringLiteral("lstRecords"));
-    c.lstRecords->setGeometry(16, 176, 801, listHeight);
-
-    if (!hint.isEmpty()) {
-        c.lblRigo03 = MakeLabel(panel, QStringLiteral("lblRigo03"), hint, QRect(16, 454, 801, 22),
-                                MakeFont(QStringLiteral("Verdana"), 12), Crimson);
-        c.lblRigo03->setAlignment(Qt::AlignCenter);
-    }
-    c.btnChiudi = MakeDialogButton(panel, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"),
-                                   QRect(8, 488, 150, 30));
-    c.btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
-                                   QRect(675, 488, 150, 30));
-    SetEnterNext(c.txtTrova, c.btnTrova);
-    SetCaption(c.txtTrova, QStringLiteral("Trova nell'elenco"));
-    SetCaption(c.lstRecords, QStringLiteral("Elenco materiali"));
-    return c;
+void WireListPanel(const TListPanel &panel)
+{
+    SetEnterNext(panel.txtTrova, panel.btnTrova);
 }
 
 QString EmptyListOperationMessage()
@@ -88,37 +114,27 @@ QString EmptyListOperationMessage()
 TfrmRiepBase::TfrmRiepBase(QWidget *opener, const TListKind &kind) : QDialog(opener), m_kind(kind)
 {
     ApplyProgramFormats();
-    panContainer = SetupDialogScreen(this, kind.caption, ClientSize, PanelSize, Argb(Colors::SteelBlue));
+    QWidget *panContainer = SetupDialogScreen(this, kind.caption, ClientSize, PanelSize, Argb(Colors::SteelBlue));
     ApplyDialogGradient(this);
-    const TListPanelControls c = BuildListPanel(
-        panContainer, kind.opensRecords ? 273 : 297,
+    std::vector<TControlRow> table = ListPanelRows(
+        m_list, QStringLiteral("icoIstruzioni01"), kind.opensRecords ? 273 : 297,
         kind.opensRecords ? QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda")
                           : QString(),
         588);
-    imgLogo = c.imgLogo;
-    icoIstruzioni01 = c.icoIstruzioni01;
-    shpLente = c.shpLente;
-    imgLente = c.imgLente;
-    shpSfondo = c.shpSfondo;
-    txtTrova = c.txtTrova;
-    btnTrova = c.btnTrova;
-    shpLista = c.shpLista;
-    lstRecords = c.lstRecords;
-    lblRigo03 = c.lblRigo03;
-    btnChiudi = c.btnChiudi;
-    btnStampa = c.btnStampa;
-    effTrova = ApplyHighlightFrame(txtTrova, QStringLiteral("effTrova"));
+    table.push_back({.kind = TControlKind::HighlightFrame, .name = "effTrova", .buddy = "txtTrova"});
+    BuildControls(panContainer, table, nullptr, {});
+    WireListPanel(m_list);
 
-    setTabOrder(txtTrova, btnTrova);
-    setTabOrder(btnTrova, lstRecords);
-    setTabOrder(lstRecords, btnChiudi);
-    setTabOrder(btnChiudi, btnStampa);
+    setTabOrder(m_list.txtTrova, m_list.btnTrova);
+    setTabOrder(m_list.btnTrova, m_list.lstRecords);
+    setTabOrder(m_list.lstRecords, m_list.btnChiudi);
+    setTabOrder(m_list.btnChiudi, m_list.btnStampa);
 
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepBase::btnTrovaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepBase::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmRiepBase::btnChiudiClick);
+    connect(m_list.btnTrova, &QPushButton::clicked, this, &TfrmRiepBase::btnTrovaClick);
+    connect(m_list.btnStampa, &QPushButton::clicked, this, &TfrmRiepBase::btnStampaClick);
+    connect(m_list.btnChiudi, &QPushButton::clicked, this, &TfrmRiepBase::btnChiudiClick);
     if (kind.opensRecords)
-        connect(lstRecords, &TMaterialListView::listDoubleClicked, this, &TfrmRiepBase::lstRecordsDblClick);
+        connect(m_list.lstRecords, &TMaterialListView::listDoubleClicked, this, &TfrmRiepBase::lstRecordsDblClick);
 }
 
 void TfrmRiepBase::showEvent(QShowEvent *event)
@@ -139,33 +155,33 @@ void TfrmRiepBase::done(int result)
 void TfrmRiepBase::FormShow()
 {
     m_lastFindText.clear();
-    txtTrova->clear();
+    m_list.txtTrova->clear();
     const TListFilter filter = m_kind.filter;
-    lstRecords->setLines(ReadListLines([filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); }));
-    txtTrova->setFocus();
+    m_list.lstRecords->setLines(ReadListLines([filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); }));
+    m_list.txtTrova->setFocus();
 }
 
 void TfrmRiepBase::btnTrovaClick()
 {
-    FindInListView(lstRecords, txtTrova->text(), m_lastFindText);
+    FindInListView(m_list.lstRecords, m_list.txtTrova->text(), m_lastFindText);
 }
 
 void TfrmRiepBase::btnStampaClick()
 {
-    PrintListView(lstRecords, m_kind.printedTitle, this);
+    PrintListView(m_list.lstRecords, m_kind.printedTitle, this);
 }
 
 void TfrmRiepBase::lstRecordsDblClick()
 {
     if (!m_kind.opensRecords)
         return;
-    if (lstRecords->count() == 0) {
+    if (m_list.lstRecords->count() == 0) {
         if (m_kind.warnOnEmptyDoubleClick)
             ShowMessageBox(EmptyListOperationMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
         accept();
         return;
     }
-    if (lstRecords->selectedRow() < 0) {
+    if (m_list.lstRecords->selectedRow() < 0) {
         // Nothing chosen: the list closes and the opener is left as it was.
         accept();
         return;
@@ -174,7 +190,7 @@ void TfrmRiepBase::lstRecordsDblClick()
         const TListFilter filter = m_kind.filter;
         // The file is read again: a record changed since the list was filled no longer matches.
         FindRecordsByLine(
-            lstRecords->selectedText(), [filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); },
+            m_list.lstRecords->selectedText(), [filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); },
             [this](const TSchedaMateriale &record, int position) {
                 m_result.chosen = TChosenRecord{record, position};
             });
@@ -192,7 +208,7 @@ void TfrmRiepBase::btnChiudiClick()
 
 void TfrmRiepBase::FormClose()
 {
-    lstRecords->clearLines();
+    m_list.lstRecords->clearLines();
 }
 
 // ---- The members --------------------------------------------------------------

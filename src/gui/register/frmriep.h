@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/register/materiallist.h"
+#include "gui/kit/controltable.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,8 +14,23 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TMaterialListView;
-class TPicture;
-class TRectangle;
+
+// The controls of a list panel, shared by the material lists and the search results.
+struct TListPanel
+{
+    QLineEdit *txtTrova = nullptr;
+    QPushButton *btnTrova = nullptr;
+    TMaterialListView *lstRecords = nullptr;
+    QLabel *lblRigo03 = nullptr; // the hint line, when there is one
+    QPushButton *btnChiudi = nullptr;
+    QPushButton *btnStampa = nullptr;
+};
+// The panel's rows, bound to `panel`: `instructions` names the instructions picture; an empty
+// `hint` leaves the hint line out.
+std::vector<TControlRow> ListPanelRows(TListPanel &panel, const QString &instructions, int listHeight,
+                                       const QString &hint, int findWidth);
+// Enter in the find field moves to "Trova".
+void WireListPanel(const TListPanel &panel);
 
 class TfrmRiepBase : public QDialog
 {
@@ -41,20 +57,11 @@ public:
     // The text of the last find, folded; emptied at every showing.
     const QString &lastFindText() const { return m_lastFindText; }
 
-    QWidget *panContainer = nullptr;
-    TPicture *imgLogo = nullptr;
-    TPicture *icoIstruzioni01 = nullptr;
-    TRectangle *shpLente = nullptr;
-    TPicture *imgLente = nullptr;
-    TRectangle *shpSfondo = nullptr;
-    TRectangle *effTrova = nullptr;
-    QLineEdit *txtTrova = nullptr;
-    QPushButton *btnTrova = nullptr;
-    TRectangle *shpLista = nullptr;
-    TMaterialListView *lstRecords = nullptr;
-    QLabel *lblRigo03 = nullptr;
-    QPushButton *btnChiudi = nullptr;
-    QPushButton *btnStampa = nullptr;
+    QLineEdit *txtTrova() const { return m_list.txtTrova; }
+    QPushButton *btnTrova() const { return m_list.btnTrova; }
+    TMaterialListView *lstRecords() const { return m_list.lstRecords; }
+    QPushButton *btnChiudi() const { return m_list.btnChiudi; }
+    QPushButton *btnStampa() const { return m_list.btnStampa; }
 
 public slots:
     void FormShow();
@@ -72,6 +79,7 @@ protected:
 private:
     TResult m_result;
     TListKind m_kind;
+    TListPanel m_list;
     QString m_lastFindText;
     bool m_shown = false;
 };
@@ -111,17 +119,9 @@ public:
 // "Operazione non applicabile: l'elenco non contiene nessun articolo."
 QString EmptyListOperationMessage();
 
-// Builds the shared controls of a list panel (also the search results panel).
-struct TListPanelControls
-{
-    TPicture *imgLogo, *icoIstruzioni01, *imgLente;
-    TRectangle *shpLente, *shpSfondo, *shpLista;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova, *btnChiudi, *btnStampa;
-    TMaterialListView *lstRecords;
-    QLabel *lblRigo03;
-};
-TListPanelControls BuildListPanel(QWidget *panel, int listHeight, const QString &hint, int findWidth);
 // The steel-blue to white background of the list, search and print dialogs.
 void ApplyDialogGradient(QWidget *dialog);
 QPushButton *MakeDialogButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
+// The same button as a row of a control table, on `parent` (a row of the table) when given.
+TControlRow DialogButtonRow(const QString &name, const QString &text, const QRect &geometry, TControlMember member = {},
+                            const QString &parent = {});

@@ -246,9 +246,9 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
 
 void TfrmSchedario_Chiavi::cmdTrovaClick()
 {
-    // Search: its lblMemory set to "schedario_chiavi" before it shows.
+    // Search: set for the card before it shows.
     const auto choice = OpenForResult<TfrmTrovaSchedario_Chiavi>(
-        this, [](TfrmTrovaSchedario_Chiavi &d) { d.lblMemory->setText(QLatin1String(SchedarioChiaviMark)); });
+        this, [](TfrmTrovaSchedario_Chiavi &d) { d.setMode(TfrmTrovaSchedario_Chiavi::TMode::ForCard); });
     if (choice.chosen)
         showRecord(choice.chosen->record, choice.chosen->position);
 }
@@ -276,7 +276,7 @@ void TfrmSchedario_Chiavi::cmdFileClick()
     // Attachments: the card's slots go to the dialog; "Applica e chiudi" hands them back.
     const TfrmAllegaCartella::TSlots current = attachments();
     const auto applied = OpenForResult<TfrmAllegaCartella>(this, [&](TfrmAllegaCartella &d) {
-        d.lblMemory->setText(QLatin1String(SchedarioChiaviMark));
+        d.setMode(TfrmAllegaCartella::TMode::ForCard);
         d.setSlots(current);
     });
     if (applied)

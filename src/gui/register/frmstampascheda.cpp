@@ -1,5 +1,6 @@
 #include "gui/register/frmstampascheda.h"
 
+#include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
 #include "gui/register/frmriep.h"
@@ -14,22 +15,28 @@ TfrmStampaScheda::TfrmStampaScheda(QWidget *opener, const QString &templatePath)
     QWidget *panel = SetupDialogScreen(this, QStringLiteral(" Stampa scheda"), QSize(364, 287), QSize(364, 287),
                                        Argb(Colors::SteelBlue), true);
     ApplyDialogGradient(this);
-    shpSfondo = new TRectangle(panel, QStringLiteral("shpSfondo"), QRect(18, 18, 326, 215), Argb(Colors::White));
-    icoInf01 = new TPicture(panel, QStringLiteral("icoInf01"), QStringLiteral(":/pictures/stampa_info1.svg"),
-                            QRect(28, 28, 240, 83));
-    imgLogo01 = new TPicture(panel, QStringLiteral("imgLogo01"), QStringLiteral(":/pictures/stampa_logo.svg"),
-                             QRect(280, 31, 51, 81));
-    shpSepara = new TRectangle(panel, QStringLiteral("shpSepara"), QRect(26, 120, 311, 4), QColor(0x42, 0x7A, 0xA8));
-    imgSezione04 = new TPicture(panel, QStringLiteral("imgSezione04"), QStringLiteral(":/pictures/stampa_sezione.svg"),
-                                QRect(30, 140, 82, 72));
-    icoInf02 = new TPicture(panel, QStringLiteral("icoInf02"), QStringLiteral(":/pictures/stampa_info2.svg"),
-                            QRect(122, 140, 206, 71));
-    btnAnnulla = MakeDialogButton(panel, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"),
-                                  QRect(18, 243, 137, 28));
-    btnStampa = MakeDialogButton(panel, QStringLiteral("btnStampa"), QStringLiteral("Stampa"),
-                                 QRect(208, 243, 137, 28));
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
+    using K = TControlKind;
+    BuildControls(
+        panel,
+        {
+            {.kind = K::Box, .name = "shpSfondo", .geometry = QRect(18, 18, 326, 215)},
+            {.kind = K::Picture, .name = "icoInf01", .geometry = QRect(28, 28, 240, 83), .picture = "stampa_info1.svg"},
+            {.kind = K::Picture, .name = "imgLogo01", .geometry = QRect(280, 31, 51, 81), .picture = "stampa_logo.svg"},
+            {.kind = K::Box, .name = "shpSepara", .geometry = QRect(26, 120, 311, 4), .fill = QColor(0x42, 0x7A, 0xA8)},
+            {.kind = K::Picture,
+             .name = "imgSezione04",
+             .geometry = QRect(30, 140, 82, 72),
+             .picture = "stampa_sezione.svg"},
+            {.kind = K::Picture,
+             .name = "icoInf02",
+             .geometry = QRect(122, 140, 206, 71),
+             .picture = "stampa_info2.svg"},
+            DialogButtonRow("btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28), &m_btnAnnulla),
+            DialogButtonRow("btnStampa", QStringLiteral("Stampa"), QRect(208, 243, 137, 28), &m_btnStampa),
+        },
+        nullptr, {});
+    connect(m_btnAnnulla, &QPushButton::clicked, this, &TfrmStampaScheda::btnAnnullaClick);
+    connect(m_btnStampa, &QPushButton::clicked, this, &TfrmStampaScheda::btnStampaClick);
 }
 
 void TfrmStampaScheda::btnAnnullaClick()

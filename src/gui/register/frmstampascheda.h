@@ -9,21 +9,13 @@
 #include <QString>
 
 class QPushButton;
-class TPicture;
-class TRectangle;
 
 class TfrmStampaScheda : public QDialog
 {
     Q_OBJECT
 public:
-    TRectangle *shpSfondo = nullptr;
-    TPicture *icoInf01 = nullptr;
-    TPicture *imgLogo01 = nullptr;
-    TRectangle *shpSepara = nullptr;
-    TPicture *imgSezione04 = nullptr;
-    TPicture *icoInf02 = nullptr;
-    QPushButton *btnAnnulla = nullptr;
-    QPushButton *btnStampa = nullptr;
+    QPushButton *btnAnnulla() const { return m_btnAnnulla; }
+    QPushButton *btnStampa() const { return m_btnStampa; }
 
     // The template this screen prints.
     const QString &repDocumento() const { return m_template; }
@@ -39,6 +31,8 @@ protected:
 
 private:
     QString m_template;
+    QPushButton *m_btnAnnulla = nullptr;
+    QPushButton *m_btnStampa = nullptr;
 };
 
 // The material card, from the register screen's fields.

@@ -1,9 +1,9 @@
 #include "gui/register/frmtrovaschedario.h"
 
 #include "core/base/fileerror.h"
+#include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/register/frmriep.h"
 #include "gui/register/materiallistview.h"
 
 #include <QLabel>
@@ -49,109 +49,119 @@ QString TrovateText(int count)
 TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(opener)
 {
     ApplyProgramFormats();
-    panContainer = SetupDialogScreen(this, QStringLiteral(" Trova materiali in schedario"), ClientSize, PanelSize,
-                                     Argb(Colors::SteelBlue));
+    m_panContainer = SetupDialogScreen(this, QStringLiteral(" Trova materiali in schedario"), ClientSize, PanelSize,
+                                       Argb(Colors::SteelBlue));
     ApplyDialogGradient(this);
 
     // ---- Filter panel, in front at first -----------------------------------------
-    // Beside the results panel, scrolling with it on a small display.
-    panAvvio = new QWidget(panContainer->parentWidget());
-    panAvvio->setObjectName(QStringLiteral("panAvvio"));
-    panAvvio->setGeometry(
-        QRect(QPoint((ClientSize.width() - PanelSize.width()) / 2, (ClientSize.height() - PanelSize.height()) / 2),
-              PanelSize));
-    shpSpiega = new TRectangle(panAvvio, QStringLiteral("shpSpiega"), QRect(8, 8, 817, 78), Argb(Colors::White));
-    imgSpiega = new TPicture(panAvvio, QStringLiteral("imgSpiega"), QStringLiteral(":/pictures/trova_spiega.svg"),
-                             QRect(18, 15, 771, 62));
-    shpSfondoCampi = new TRectangle(panAvvio, QStringLiteral("shpSfondoCampi"), QRect(8, 96, 817, 382),
-                                    Argb(Colors::White));
-    shpSfondoCampi->setGradient(LightBlue, Argb(Colors::White));
-    icoTrova01 = new TPicture(panAvvio, QStringLiteral("icoTrova01"), QStringLiteral(":/pictures/trova_icona.svg"),
-                              QRect(24, 112, 98, 350));
-
-    std::array<QLineEdit **, 10> edits = {&txtCodice, &txtTipo,         &txtUtilizzo, &txtStato,   &txtDuplicati,
-                                          &txtLuogo,  &txtResponsabile, &txtRecapiti, &txtPersone, &txtNote};
+    // Beside the results panel, on the panel's own holder, scrolling with it on a small display.
+    using K = TControlKind;
+    const QString filter = QStringLiteral("panAvvio");
+    const QFont labelFont = MakeFont(QStringLiteral("Verdana"), 12);
+    std::vector<TControlRow> filterRows = {
+        {.kind = K::Panel,
+         .name = filter,
+         .geometry = QRect(
+             QPoint((ClientSize.width() - PanelSize.width()) / 2, (ClientSize.height() - PanelSize.height()) / 2),
+             PanelSize),
+         .member = &m_panAvvio},
+        {.kind = K::Box, .name = "shpSpiega", .geometry = QRect(8, 8, 817, 78), .parent = filter},
+        {.kind = K::Picture,
+         .name = "imgSpiega",
+         .geometry = QRect(18, 15, 771, 62),
+         .picture = "trova_spiega.svg",
+         .parent = filter},
+        {.kind = K::Box,
+         .name = "shpSfondoCampi",
+         .geometry = QRect(8, 96, 817, 382),
+         .gradientTop = LightBlue,
+         .parent = filter},
+        {.kind = K::Picture,
+         .name = "icoTrova01",
+         .geometry = QRect(24, 112, 98, 350),
+         .picture = "trova_icona.svg",
+         .parent = filter},
+    };
     for (int i = 0; i < 10; ++i) {
         const TFilterField &field = FilterFields[i];
-        lblCampo[i] = MakeLabel(panAvvio, QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                QString::fromUtf8(field.label), field.labelRect,
-                                MakeFont(QStringLiteral("Verdana"), 12));
-        auto *edit = new QLineEdit(panAvvio);
-        edit->setObjectName(QLatin1String(field.edit));
-        edit->setGeometry(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22);
-        edit->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-        *edits[i] = edit;
-        lblCampo[i]->setBuddy(edit);
-        effCampo[i] = ApplyHighlightFrame(edit, QStringLiteral("effCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        const QString nn = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString edit = QLatin1String(field.edit);
+        filterRows.push_back({.kind = K::Label,
+                              .name = QStringLiteral("lblCampo") + nn,
+                              .geometry = field.labelRect,
+                              .parent = filter,
+                              .text = QString::fromUtf8(field.label),
+                              .font = labelFont,
+                              .buddy = edit});
+        filterRows.push_back({.kind = K::Edit,
+                              .name = edit,
+                              .geometry = QRect(field.labelRect.x(), field.labelRect.y() + 21, field.editWidth, 22),
+                              .member = &m_fields[i],
+                              .parent = filter,
+                              .font = MakeFont(QStringLiteral("Verdana"), 12, true)});
+        filterRows.push_back({.kind = K::HighlightFrame,
+                              .name = QStringLiteral("effCampo") + nn,
+                              .member = &m_frames[i],
+                              .buddy = edit});
     }
-    const auto all = fields();
+    filterRows.insert(
+        filterRows.end(),
+        {
+            DialogButtonRow("btnAnnulla", QStringLiteral("Chiudi"), QRect(8, 488, 150, 30), &m_btnAnnulla, filter),
+            DialogButtonRow("btnCerca", QStringLiteral("Cerca"), QRect(675, 488, 150, 30), &m_btnCerca, filter),
+            {.kind = K::Label,
+             .name = "lblAttendere",
+             .geometry = QRect(177, 494, 480, 20),
+             .member = &m_lblAttendere,
+             .parent = filter,
+             .text = QStringLiteral("Ricerca schede in corso. Attendere..."),
+             .font = labelFont,
+             .color = DarkCyan,
+             .hidden = true},
+        });
+    BuildControls(m_panContainer->parentWidget(), filterRows, nullptr, {});
     for (int i = 0; i < 10; ++i) {
-        SetEnterNext(all[i], all[(i + 1) % 10]);
+        SetEnterNext(m_fields[i], m_fields[(i + 1) % 10]);
         if (i > 0)
-            setTabOrder(all[i - 1], all[i]);
+            setTabOrder(m_fields[i - 1], m_fields[i]);
     }
-
-    btnAnnulla = MakeDialogButton(panAvvio, QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"),
-                                  QRect(8, 488, 150, 30));
-    btnCerca = MakeDialogButton(panAvvio, QStringLiteral("btnCerca"), QStringLiteral("Cerca"),
-                                QRect(675, 488, 150, 30));
-    lblAttendere = MakeLabel(panAvvio, QStringLiteral("lblAttendere"),
-                             QStringLiteral("Ricerca schede in corso. Attendere..."), QRect(177, 494, 480, 20),
-                             MakeFont(QStringLiteral("Verdana"), 12), DarkCyan);
-    lblAttendere->hide();
-    lblConta = MakeLabel(panAvvio, QStringLiteral("lblConta"), QStringLiteral("0"), QRect(0, 0, 40, 16));
-    lblConta->hide();
-    lblMemory = MakeLabel(panAvvio, QStringLiteral("lblMemory"), QString(), QRect(0, 0, 120, 16));
-    lblMemory->hide();
-    ShowOnMouseDown(btnCerca, lblAttendere);
+    ShowOnMouseDown(m_btnCerca, m_lblAttendere);
 
     // ---- Results panel, shown after a search ----------------------------------------
-    const TListPanelControls c = BuildListPanel(
-        panContainer, 273, QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"), 593);
-    imgLogo = c.imgLogo;
-    icoIstruzioni = c.icoIstruzioni01;
-    icoIstruzioni->setObjectName(QStringLiteral("icoIstruzioni"));
-    shpLente = c.shpLente;
-    imgLente = c.imgLente;
-    shpSfondo = c.shpSfondo;
-    txtTrova = c.txtTrova;
-    btnTrova = c.btnTrova;
-    shpLista = c.shpLista;
-    lstRecords = c.lstRecords;
-    lblRigo03 = c.lblRigo03;
-    btnChiudi = c.btnChiudi;
-    btnStampa = c.btnStampa;
-    lblTrovate = MakeLabel(panContainer, QStringLiteral("lblTrovate"),
-                           QStringLiteral("Il presente riepilogo contiene 0 schede"), QRect(168, 494, 497, 22),
-                           MakeFont(QStringLiteral("Verdana"), 12), DarkCyan);
-    lblTrovate->setAlignment(Qt::AlignCenter);
-    setTabOrder(txtNote, txtTrova);
-    setTabOrder(txtTrova, btnTrova);
-    setTabOrder(btnTrova, lstRecords);
-    setTabOrder(lstRecords, btnStampa);
-    setTabOrder(btnStampa, btnChiudi);
-    panContainer->hide();
+    std::vector<TControlRow> resultRows = ListPanelRows(
+        m_list, QStringLiteral("icoIstruzioni"), 273,
+        QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"), 593);
+    resultRows.push_back({.kind = K::Label,
+                          .name = "lblTrovate",
+                          .geometry = QRect(168, 494, 497, 22),
+                          .member = &m_lblTrovate,
+                          .text = QStringLiteral("Il presente riepilogo contiene 0 schede"),
+                          .font = labelFont,
+                          .color = DarkCyan,
+                          .alignment = Qt::AlignCenter});
+    BuildControls(m_panContainer, resultRows, nullptr, {});
+    WireListPanel(m_list);
+    setTabOrder(txtNote(), m_list.txtTrova);
+    setTabOrder(m_list.txtTrova, m_list.btnTrova);
+    setTabOrder(m_list.btnTrova, m_list.lstRecords);
+    setTabOrder(m_list.lstRecords, m_list.btnStampa);
+    setTabOrder(m_list.btnStampa, m_list.btnChiudi);
+    m_panContainer->hide();
 
-    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnCercaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnAnnullaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnChiudiClick);
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnTrovaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnStampaClick);
-    connect(lstRecords, &TMaterialListView::listDoubleClicked, this, &TfrmTrovaSchedario_Chiavi::lstRecordsDblClick);
-}
-
-std::array<QLineEdit *, 10> TfrmTrovaSchedario_Chiavi::fields() const
-{
-    return {txtCodice, txtTipo,         txtUtilizzo, txtStato,   txtDuplicati,
-            txtLuogo,  txtResponsabile, txtRecapiti, txtPersone, txtNote};
+    connect(m_btnCerca, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnCercaClick);
+    connect(m_btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnAnnullaClick);
+    connect(m_list.btnChiudi, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnChiudiClick);
+    connect(m_list.btnTrova, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnTrovaClick);
+    connect(m_list.btnStampa, &QPushButton::clicked, this, &TfrmTrovaSchedario_Chiavi::btnStampaClick);
+    connect(m_list.lstRecords, &TMaterialListView::listDoubleClicked, this,
+            &TfrmTrovaSchedario_Chiavi::lstRecordsDblClick);
 }
 
 TSearchFilters TfrmTrovaSchedario_Chiavi::filters() const
 {
     TSearchFilters out;
-    const auto all = fields();
     for (int i = 0; i < 10; ++i)
-        out[i] = all[i]->text();
+        out[i] = m_fields[i]->text();
     return out;
 }
 
@@ -173,29 +183,29 @@ void TfrmTrovaSchedario_Chiavi::done(int result)
 void TfrmTrovaSchedario_Chiavi::FormShow()
 {
     m_lastFindText.clear();
-    txtTrova->clear();
-    txtCodice->setFocus();
+    m_list.txtTrova->clear();
+    txtCodice()->setFocus();
 }
 
 void TfrmTrovaSchedario_Chiavi::btnCercaClick()
 {
     const TSearchFilters current = filters();
     const int filled = CountFilledFilters(current);
-    lblConta->setText(QString::number(filled));
+    m_filledFilters = filled;
     bool failed = false;
     const TSearchMatcher matcher(current, filled);
     const QStringList lines = ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed);
-    lstRecords->setLines(lines);
+    m_list.lstRecords->setLines(lines);
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
         ShowPlainMessage(ArchiveAccessMessage());
         return;
     }
-    lblTrovate->setText(TrovateText(lstRecords->count()));
-    panContainer->show();
-    panAvvio->hide();
-    txtTrova->clear();
-    txtTrova->setFocus();
+    m_lblTrovate->setText(TrovateText(m_list.lstRecords->count()));
+    m_panContainer->show();
+    m_panAvvio->hide();
+    m_list.txtTrova->clear();
+    m_list.txtTrova->setFocus();
 }
 
 void TfrmTrovaSchedario_Chiavi::btnAnnullaClick()
@@ -210,25 +220,25 @@ void TfrmTrovaSchedario_Chiavi::btnChiudiClick()
 
 void TfrmTrovaSchedario_Chiavi::btnTrovaClick()
 {
-    FindInListView(lstRecords, txtTrova->text(), m_lastFindText);
+    FindInListView(m_list.lstRecords, m_list.txtTrova->text(), m_lastFindText);
 }
 
 void TfrmTrovaSchedario_Chiavi::btnStampaClick()
 {
-    PrintListView(lstRecords, QStringLiteral("Schedario materiali"), this);
+    PrintListView(m_list.lstRecords, QStringLiteral("Schedario materiali"), this);
 }
 
 void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
 {
     try {
         const TSearchFilters current = filters();
-        const int filled = lblConta->text().trimmed().toInt();
-        const bool marked = TrimControls(lblMemory->text()) == QLatin1String(SchedarioChiaviMark);
+        const int filled = m_filledFilters;
+        const bool marked = m_mode == TMode::ForCard;
         const TSearchMatcher matcher(current, filled);
         // The file is read again with the filters of the search: a record changed
         // meanwhile no longer matches and is not loaded.
         FindRecordsByLine(
-            lstRecords->selectedText(), [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
+            m_list.lstRecords->selectedText(), [&](const TSchedaMateriale &r) { return matcher.keeps(r); },
             [&](const TSchedaMateriale &record, int position) {
                 if (marked)
                     m_result.chosen = TChosenRecord{record, position};
@@ -241,6 +251,6 @@ void TfrmTrovaSchedario_Chiavi::lstRecordsDblClick()
 
 void TfrmTrovaSchedario_Chiavi::FormClose()
 {
-    lstRecords->clearLines();
-    lblAttendere->hide();
+    m_list.lstRecords->clearLines();
+    m_lblAttendere->hide();
 }
