@@ -265,12 +265,15 @@ private slots:
             TSchedaMateriale r = Card(QStringLiteral("K%1").arg(n));
             reg().appendNew(r);
         }
-        QStringList seen;
+        QStringList seen, again;
         reg().scan([&](const TSchedaMateriale &r, int index) {
             seen << QStringLiteral("%1:%2").arg(index).arg(LoadFieldText(r.Codice));
+            // A visitor may use the store.
+            again << QStringLiteral("%1:%2").arg(index).arg(LoadFieldText(reg().read(index).Codice));
             return index < 2;
         });
         QCOMPARE(seen, (QStringList{"0:K1", "1:K2", "2:K3"}));
+        QCOMPARE(again, seen);
     }
 
     // Another workstation changed the card after it was read: the rewrite writes nothing.

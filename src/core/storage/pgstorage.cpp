@@ -25,6 +25,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <list>
 #include <optional>
 #include <utility>
@@ -363,6 +365,49 @@ qint64 Integer(const TPgResult &rows, int row, int column)
     return qint64(value);
 }
 
+// Runs `sql` (the program's own, without parameters) and hands each row to `take` as it arrives:
+// libpq's single-row mode keeps one row in memory at a time, where a whole result of a large
+// register would take many times the register's size.
+int StreamRows(PGconn *connection, const QByteArray &sql, const std::function<void(const TPgResult &)> &take)
+{
+    if (!connection)
+        throw TStatementFailed{QSqlError(QStringLiteral("no connection"), QString(), QSqlError::ConnectionError)};
+    if (!PQsendQueryParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1))
+        throw TStatementFailed{NativeError(connection, nullptr)};
+    PQsetSingleRowMode(connection);
+    // Every result is read, whatever happens, so the connection is free again afterwards.
+    std::optional<QSqlError> error;
+    std::exception_ptr thrown;
+    int rows = 0;
+    while (PGresult *raw = PQgetResult(connection)) {
+        const TPgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (error || thrown)
+                continue;
+            try {
+                take(result);
+                ++rows;
+            } catch (...) {
+                // The rest of the answer is not wanted.
+                thrown = std::current_exception();
+                if (PGcancel *cancel = PQgetCancel(connection)) {
+                    char why[256];
+                    PQcancel(cancel, why, sizeof why);
+                    PQfreeCancel(cancel);
+                }
+            }
+        } else if (status != PGRES_TUPLES_OK && !error && !thrown) {
+            error = NativeError(connection, raw);
+        }
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (error)
+        throw TStatementFailed{*error};
+    return rows;
+}
+
 // A binary row's columns into a record, each field as StoreFieldText leaves it.
 void LoadRow(const TPgResult &rows, int row, void *record, std::size_t size, const std::vector<TColumn> &columns)
 {
@@ -426,10 +471,10 @@ public:
 
     TServerStatus status() const { return {m_choice.server, m_lastFault}; }
 
-    // Runs `work` on an open connection: a write inside one transaction, a read as it comes. A
-    // connection found dead at the first statement (the server restarted, an idle link dropped)
-    // is made again once, when nothing of the work can have happened: a write that never began,
-    // a read that handed nothing over.
+    // Runs `work` on an open connection: a write inside one transaction, a read as it comes (or in
+    // one read-only transaction). A connection found dead (the server restarted, an idle link
+    // dropped) is made again once, when nothing of the work can have happened: a write that never
+    // began, or any read (reads hand nothing over before they have ended).
     template <class Work>
     auto run(TWork kind, Work &&work)
     {
@@ -441,7 +486,6 @@ public:
             TQueries queries(db);
             bool begun = false;
             bool committing = false;
-            m_delivered = false;
             try {
                 if (transaction && !db.transaction())
                     throw TStatementFailed{db.lastError()};
@@ -464,7 +508,7 @@ public:
                 queries.clear();
                 if (!alive) {
                     disconnect();
-                    const bool nothingDone = transaction ? !begun : !m_delivered;
+                    const bool nothingDone = kind != TWork::Write || !begun;
                     if (reused && attempt == 0 && nothingDone)
                         continue;
                 }
@@ -479,9 +523,6 @@ public:
             }
         }
     }
-
-    // A scan has handed records over: a failure now must not start it again.
-    void delivered() { m_delivered = true; }
 
     [[noreturn]] void raise(TServerFault fault, TFileFault step, const QString &why)
     {
@@ -659,7 +700,6 @@ private:
     TServerOptions m_options;
     QString m_name;
     bool m_ready = false;
-    bool m_delivered = false;
     TServerFault m_lastFault = TServerFault::None;
 };
 
@@ -668,6 +708,79 @@ std::atomic<int> TServerSession::s_sessions{0};
 [[noreturn]] void NoRecord(int index)
 {
     throw FileError(TFileFault::Read, "register record " + std::to_string(index) + " does not exist");
+}
+
+// The rows of a scan, kept compact from the moment they arrive until they are handed over: for
+// each record, each field's length (one byte: no field holds more than 250) and its bytes. Kept in
+// blocks that are never moved as they grow.
+class TCompactRows
+{
+public:
+    explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns) {}
+
+    void add(const TPgResult &rows, int row)
+    {
+        const int columns = int(m_columns->size());
+        std::size_t size = std::size_t(columns);
+        for (int c = 0; c < columns; ++c)
+            size += std::size_t(std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity));
+        if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
+            m_blocks.push_back({std::make_unique_for_overwrite<char[]>(BlockSize), 0});
+        TBlock &block = m_blocks.back();
+        char *out = block.bytes.get() + block.used;
+        for (int c = 0; c < columns; ++c) {
+            const int length = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
+            *out++ = char(length);
+            std::memcpy(out, rows.data(row, c), std::size_t(length));
+            out += length;
+        }
+        block.used += size;
+    }
+
+    // Each record in turn, its fields as StoreFieldText leaves them, until `visit` returns false.
+    template <class Record, class Visit>
+    void visit(Visit &&visit) const
+    {
+        Record record;
+        int index = 0;
+        for (const TBlock &block : m_blocks) {
+            const char *at = block.bytes.get();
+            const char *end = at + block.used;
+            while (at < end) {
+                std::memset(&record, 0, sizeof record);
+                for (const TColumn &c : *m_columns) {
+                    auto *field = reinterpret_cast<std::uint8_t *>(&record) + c.offset;
+                    const auto length = std::uint8_t(*at++);
+                    field[0] = length;
+                    std::memcpy(field + 1, at, length);
+                    at += length;
+                }
+                if (!visit(record, index++))
+                    return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20; // a whole record always fits
+    struct TBlock
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t used;
+    };
+    const std::vector<TColumn> *m_columns;
+    std::vector<TBlock> m_blocks;
+};
+
+// Every row of `sql`, kept compact until the answer is complete; the rows are handed over once the
+// statement has ended, so a visitor may use the store.
+TCompactRows FetchAll(TServerSession &session, const QByteArray &sql, const std::vector<TColumn> &columns)
+{
+    return session.run(TWork::Read, [&](TQueries &queries) {
+        TCompactRows rows(columns);
+        StreamRows(queries.native(), sql, [&](const TPgResult &row) { rows.add(row, 0); });
+        return rows;
+    });
 }
 
 // ---- The stores ---------------------------------------------------------------------------
@@ -713,18 +826,7 @@ public:
         static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
                                           .arg(ColumnList(RegisterColumns()))
                                           .toLatin1();
-        m_session.run(TWork::Read, [&](TQueries &queries) {
-            // The whole answer is fetched before the first visit, so a visitor may use the store.
-            const TPgResult rows = Execute(queries.native(), sql);
-            TSchedaMateriale record;
-            for (int i = 0; i < rows.rows(); ++i) {
-                LoadRow(rows, i, &record, sizeof record, RegisterColumns());
-                m_session.delivered();
-                if (!visit(record, i))
-                    break;
-            }
-            return 0;
-        });
+        FetchAll(m_session, sql, RegisterColumns()).visit<TSchedaMateriale>(visit);
     }
 
     int appendNew(TSchedaMateriale &record) override
@@ -853,15 +955,9 @@ public:
         static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
                                           .arg(ColumnList(HistoryColumns()))
                                           .toLatin1();
-        m_session.run(TWork::Read, [&](TQueries &queries) {
-            const TPgResult rows = Execute(queries.native(), sql);
-            TOperazioneStorico record;
-            for (int i = 0; i < rows.rows(); ++i) {
-                LoadRow(rows, i, &record, sizeof record, HistoryColumns());
-                m_session.delivered();
-                visit(record);
-            }
-            return 0;
+        FetchAll(m_session, sql, HistoryColumns()).visit<TOperazioneStorico>([&](const TOperazioneStorico &r, int) {
+            visit(r);
+            return true;
         });
     }
 
@@ -1277,30 +1373,24 @@ TArchiveCounts DumpServerArchive(TStorageEngine &server, TArchiveSink &sink)
     return SessionOf(server).run(TWork::Snapshot, [&](TQueries &queries) {
         PGconn *connection = queries.native();
         TArchiveCounts counts;
-        {
-            const TPgResult rows = Execute(connection,
-                                           QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
-                                               .arg(ColumnList(RegisterColumns()))
-                                               .toLatin1());
-            TSchedaMateriale record;
-            for (int i = 0; i < rows.rows(); ++i) {
-                LoadRow(rows, i, &record, sizeof record, RegisterColumns());
-                sink.card(record);
-            }
-            counts.cards = rows.rows();
-        }
-        {
-            const TPgResult rows = Execute(connection,
-                                           QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
-                                               .arg(ColumnList(HistoryColumns()))
-                                               .toLatin1());
-            TOperazioneStorico record;
-            for (int i = 0; i < rows.rows(); ++i) {
-                LoadRow(rows, i, &record, sizeof record, HistoryColumns());
-                sink.operation(record);
-            }
-            counts.operations = rows.rows();
-        }
+        // Each row handed over as it comes.
+        auto each = [&](const QByteArray &sql, const std::vector<TColumn> &columns, void *record, std::size_t size,
+                        const std::function<void()> &take) {
+            return StreamRows(connection, sql, [&](const TPgResult &row) {
+                LoadRow(row, 0, record, size, columns);
+                take();
+            });
+        };
+        TSchedaMateriale card;
+        counts.cards = each(QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
+                                .arg(ColumnList(RegisterColumns()))
+                                .toLatin1(),
+                            RegisterColumns(), &card, sizeof card, [&] { sink.card(card); });
+        TOperazioneStorico operation;
+        counts.operations = each(QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
+                                     .arg(ColumnList(HistoryColumns()))
+                                     .toLatin1(),
+                                 HistoryColumns(), &operation, sizeof operation, [&] { sink.operation(operation); });
         {
             const TPgResult rows = Execute(connection, "SELECT valore FROM velmora.accesso WHERE unica");
             counts.password = rows.rows() == 1;
