@@ -64,6 +64,18 @@ TBuiltScreen Over()
     return s;
 }
 
+// A dialog over its opener that takes what it shows in its constructor.
+template <class Dialog, class Opener, class... Args>
+std::function<TBuiltScreen()> OverWith(Args... args)
+{
+    return [=] {
+        TBuiltScreen s;
+        s.opener = std::make_unique<Opener>();
+        s.window = new Dialog(s.opener.get(), args...);
+        return s;
+    };
+}
+
 inline void HideSelectionPanel(QWidget *w)
 {
     static_cast<TfrmOperazione *>(w)->panAvvio->hide();
@@ -94,9 +106,9 @@ inline QList<TScreenCase> EveryScreen()
         {"list for return", false, Over<TfrmRiepChiaviRiconsegna, TfrmRiconsegne>},
         {"list not withdrawable", false, Over<TfrmRiepSmarrite, TfrmSchedario_Chiavi>},
         {"list not returned", false, Over<TfrmRiepDaRiconsegnare, TfrmMenuRiepilogo>},
-        {"card print", false, Over<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>},
-        {"withdrawal print", false, Over<TfrmStampaScheda_Ritiro, TfrmRitiri>},
-        {"return print", false, Over<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>},
+        {"card print", false, OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(TCardValues{})},
+        {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(TFormTexts{})},
+        {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(TFormTexts{})},
         {"register export", false, Over<TfrmExpChiavi, TfrmSchedario_Chiavi>},
         {"attachments", false, Over<TfrmAllegaCartella, TfrmSchedario_Chiavi>},
         {"operation summary", false, Over<TfrmRiepilogo_Operazione, TfrmRiconsegne>},

@@ -502,8 +502,7 @@ void TestAttachments::writeBack()
     QFETCH(bool, written);
     TempProgramFolder folder;
     TfrmSchedario_Chiavi card;
-    card.lblFile01->setText(QStringLiteral("vecchio.pdf"));
-    card.lblDesc02->setText(QStringLiteral("vecchia descrizione"));
+    card.applyAttachments({{"vecchio.pdf", "", ""}, {"", "vecchia descrizione", ""}});
     auto *d = new TfrmAllegaCartella(&card);
     std::unique_ptr<TfrmAllegaCartella> owner(d);
     d->lblMemory->setText(mark);
@@ -518,21 +517,16 @@ void TestAttachments::writeBack()
     QCOMPARE(d->isVisible(), !written);
     QCOMPARE(d->choice().has_value(), written);
     // The card takes what the dialog hands back, as its attachment button does.
-    if (d->choice()) {
-        const std::array<QLabel *, 3> files = {card.lblFile01, card.lblFile02, card.lblFile03};
-        const std::array<QLabel *, 3> descs = {card.lblDesc01, card.lblDesc02, card.lblDesc03};
-        for (int i = 0; i < 3; ++i) {
-            files[i]->setText(d->choice()->files[i]);
-            descs[i]->setText(d->choice()->descs[i]);
-        }
-    }
+    if (d->choice())
+        card.applyAttachments(*d->choice());
     const QStringList expected = written ? QStringList{"manuale.pdf", "Manuale d'uso", "", "Foto", "garanzia.pdf", ""}
                                          : QStringList{"vecchio.pdf", "", "", "vecchia descrizione", "", ""};
-    const QStringList labels = {card.lblFile01->text(), card.lblDesc01->text(), card.lblFile02->text(),
-                                card.lblDesc02->text(), card.lblFile03->text(), card.lblDesc03->text()};
+    const auto held = card.attachments();
+    const QStringList labels = {held.files[0], held.descs[0], held.files[1],
+                                held.descs[1], held.files[2], held.descs[2]};
     QCOMPARE(labels, expected);
     if (written) {
-        const TSchedaMateriale r = card.RecordFromCard();
+        const TSchedaMateriale r = card.record();
         QCOMPARE(LoadFieldText(r.File01), QStringLiteral("manuale.pdf"));
         QCOMPARE(LoadFieldText(r.Desc02), QStringLiteral("Foto"));
     }
@@ -545,9 +539,7 @@ void TestAttachments::registerScreenOpensDialog()
     QTemporaryDir elsewhere;
     WriteFile(elsewhere.filePath(QStringLiteral("foto.jpg")), "JPEG bytes");
     TfrmSchedario_Chiavi card;
-    card.lblFile01->setText(QStringLiteral(" manuale.pdf "));
-    card.lblDesc01->setText(QStringLiteral("Manuale"));
-    card.lblDesc03->setText(QStringLiteral("Solo descrizione"));
+    card.applyAttachments({{" manuale.pdf ", "", ""}, {"Manuale", "", "Solo descrizione"}});
     int opened = 0;
     FileChoice choice(elsewhere.filePath(QStringLiteral("foto.jpg")));
     DialogHook hook([&](QDialog *dialog) {
@@ -567,9 +559,9 @@ void TestAttachments::registerScreenOpensDialog()
     });
     card.cmdFile->click();
     QCOMPARE(opened, 1);
-    QCOMPARE(card.lblFile02->text(), QStringLiteral("foto.jpg"));
-    QCOMPARE(card.lblDesc02->text(), QStringLiteral("Foto del trapano"));
-    QCOMPARE(card.lblFile01->text(), QStringLiteral("manuale.pdf"));
+    QCOMPARE(card.attachments().files[1], QStringLiteral("foto.jpg"));
+    QCOMPARE(card.attachments().descs[1], QStringLiteral("Foto del trapano"));
+    QCOMPARE(card.attachments().files[0], QStringLiteral("manuale.pdf"));
     QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/foto.jpg")), QByteArray("JPEG bytes"));
     QCOMPARE(recorder.count(), 0);
     // The dialog is gone: a second opening starts from the card again.
@@ -583,8 +575,7 @@ void TestAttachments::registerScreenCancelAndClear()
     QTemporaryDir elsewhere;
     WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "new");
     TfrmSchedario_Chiavi card;
-    card.lblFile01->setText(QStringLiteral("manuale.pdf"));
-    card.lblDesc01->setText(QStringLiteral("Manuale"));
+    card.applyAttachments({{"manuale.pdf", "", ""}, {"Manuale", "", ""}});
     FileChoice choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
     {
         // "Annulla" after a copy: the document stays in the folder, the card is unchanged.
@@ -596,7 +587,7 @@ void TestAttachments::registerScreenCancelAndClear()
         });
         card.cmdFile->click();
     }
-    QCOMPARE(card.lblFile01->text(), QStringLiteral("manuale.pdf"));
+    QCOMPARE(card.attachments().files[0], QStringLiteral("manuale.pdf"));
     QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/nuovo.pdf")), QByteArray("new"));
     {
         // Clearing a slot and applying empties the name, keeps the description and the document.
@@ -608,8 +599,8 @@ void TestAttachments::registerScreenCancelAndClear()
         });
         card.cmdFile->click();
     }
-    QCOMPARE(card.lblFile01->text(), QString());
-    QCOMPARE(card.lblDesc01->text(), QStringLiteral("Manuale"));
+    QCOMPARE(card.attachments().files[0], QString());
+    QCOMPARE(card.attachments().descs[0], QStringLiteral("Manuale"));
     QCOMPARE(folder.read(QStringLiteral("Documenti_Allegati/nuovo.pdf")), QByteArray("new"));
     QCOMPARE(recorder.count(), 0);
 }
@@ -674,10 +665,10 @@ void TestAttachments::attachSaveReopenAndOpen()
     card.cmdSalva->click();
     QCOMPARE(recorder.lastText(), QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
     card.cmdNuovo->click();
-    QCOMPARE(card.lblFile01->text(), QString());
+    QCOMPARE(card.attachments().files[0], QString());
     card.cmdPrimo->click();
-    QCOMPARE(card.lblFile01->text(), QStringLiteral("Manuale trapano.pdf"));
-    QCOMPARE(card.lblDesc02->text(), QStringLiteral("Foto"));
+    QCOMPARE(card.attachments().files[0], QStringLiteral("Manuale trapano.pdf"));
+    QCOMPARE(card.attachments().descs[1], QStringLiteral("Foto"));
     DialogHook hook([&](QDialog *dialog) {
         auto *d = qobject_cast<TfrmAllegaCartella *>(dialog);
         d->btnApri01->click();

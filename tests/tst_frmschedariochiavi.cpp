@@ -124,6 +124,13 @@ private:
     }
     QString text(const char *name) { return child<QLineEdit>(name)->text(); }
     QString position() { return child<QLabel>("lblPosizione")->text(); }
+    QString scheda() { return LoadFieldText(screen->record().Scheda); }
+    // The card as if the record at `start` (1-based; empty: a new card) were on it.
+    void startAt(const QString &start)
+    {
+        if (!start.isEmpty())
+            screen->showRecord(EmptyScheda(), start.toInt());
+    }
     void click(const char *name) { child<QAbstractButton>(name)->click(); }
     void open(bool active = false)
     {
@@ -163,19 +170,21 @@ private slots:
         QVERIFY(!QFile::exists(folder.file(RegisterFile)));
 
         // A stored record shown, then the screen closed and opened again: empty card.
-        screen->ShowRecordOnCard(WithdrawnArticle(4), 4);
+        screen->showRecord(WithdrawnArticle(4), 4);
         QCOMPARE(text("txtStato"), Withdrawn);
         QVERIFY(child<QCheckBox>("chkSmarrita")->isChecked());
         screen->hide();
         screen->show();
         for (const char *name : {"txtCodice", "txtTipo", "txtUtilizzo", "txtDuplicati", "txtLuogo", "txtResponsabile",
-                                 "txtRecapiti", "txtPersone", "txtNote", "txtPersonaRit", "txtPersonaRic"})
+                                 "txtRecapiti", "txtPersone", "txtNote"})
             QCOMPARE(text(name), QString());
+        QCOMPARE(LoadFieldText(screen->record().PersonaRit), QString());
+        QCOMPARE(LoadFieldText(screen->record().PersonaRic), QString());
         QCOMPARE(text("txtStato"), QStringLiteral("Disponibile"));
         QVERIFY(!child<QCheckBox>("chkSmarrita")->isChecked());
         QCOMPARE(position(), QString());
-        QCOMPARE(Bytes(screen->RecordFromCard()).mid(1889), Bytes(EmptyScheda()).mid(1889));
-        QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
+        QCOMPARE(Bytes(screen->record()).mid(1889), Bytes(EmptyScheda()).mid(1889));
+        QCOMPARE(scheda(), QString());
     }
 
     void navigation_data()
@@ -305,15 +314,6 @@ private slots:
                                          << "1"
                                          << "COD-1"
                                          << "";
-
-        QTest::addRow("label without a number") << 3 << "abc"
-                                                << "cmdAvanti"
-                                                << "abc"
-                                                << "typed" << AccessMessage;
-        QTest::addRow("label zero") << 3 << "0"
-                                    << "cmdIndietro"
-                                    << "0"
-                                    << "typed" << AccessMessage;
     }
 
     void navigation()
@@ -329,7 +329,7 @@ private slots:
         folder.write(RegisterFile, Register(count));
         MessageRecorder messages;
         open();
-        child<QLabel>("lblPosizione")->setText(start);
+        startAt(start);
         child<QLineEdit>("txtCodice")->setText(QStringLiteral("typed"));
 
         click(button.toLatin1().constData());
@@ -414,7 +414,50 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), blank);
         QVERIFY(!QFile::exists(folder.file(RegisterFile)));
         QCOMPARE(position(), QString());
-        QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
+        QCOMPARE(scheda(), QString());
+    }
+
+    // A card shown and saved keeps every one of its 34 fields: those it shows as typed, the
+    // others as they were read.
+    void everyFieldRoundTrips_data()
+    {
+        QTest::addColumn<QString>("edit"); // what the clerk changes before saving
+        QTest::newRow("saved as shown") << "";
+        QTest::newRow("note typed") << "txtNote";
+        QTest::newRow("box unticked") << "chkSmarrita";
+        QTest::newRow("attachment cleared") << "attachment";
+    }
+
+    void everyFieldRoundTrips()
+    {
+        QFETCH(QString, edit);
+        TempProgramFolder folder;
+        const TSchedaMateriale full = WithdrawnArticle(2);
+        folder.write(RegisterFile, Bytes(Article(1)) + Bytes(full));
+        MessageRecorder messages;
+        open();
+        click("cmdUltimo");
+        QCOMPARE(position(), QStringLiteral("2"));
+        TSchedaMateriale expected = full;
+        if (edit == QLatin1String("txtNote")) {
+            child<QLineEdit>("txtNote")->setText(QStringLiteral(" Nota nuova "));
+            StoreFieldText(expected.Note, QStringLiteral("Nota nuova"));
+        } else if (edit == QLatin1String("chkSmarrita")) {
+            child<QCheckBox>("chkSmarrita")->setChecked(false);
+            StoreFieldText(expected.Smarrita, QStringLiteral("No"));
+        } else if (edit == QLatin1String("attachment")) {
+            auto held = screen->attachments();
+            held.files[1].clear();
+            screen->applyAttachments(held);
+            StoreFieldText(expected.File02, QString());
+        }
+        QCOMPARE(Hex(Bytes(screen->record())), Hex(Bytes(expected)));
+        click("cmdSalva");
+        QCOMPARE(messages.lastText(), SavedChanges);
+        const QByteArray file = folder.read(RegisterFile);
+        QCOMPARE(file.size(), 2 * RegisterRecordSize);
+        QCOMPARE(file.left(RegisterRecordSize), Bytes(Article(1)));
+        QCOMPARE(Hex(file.mid(RegisterRecordSize)), Hex(Bytes(expected)));
     }
 
     void firstSaveAppendsThenRewrites()
@@ -523,8 +566,8 @@ private slots:
         QCOMPARE(text("txtCodice"), QStringLiteral("COD-4"));
         QCOMPARE(text("txtStato"), QStringLiteral("Disponibile"));
         QVERIFY(!child<QCheckBox>("chkSmarrita")->isChecked());
-        QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
-        QCOMPARE(child<QLabel>("lblFile01")->text(), QString());
+        QCOMPARE(scheda(), QString());
+        QCOMPARE(screen->attachments().files[0], QString());
         QCOMPARE(folder.read(RegisterFile), original); // duplicating writes nothing
 
         click("cmdSalva");
@@ -627,7 +670,7 @@ private slots:
         QCOMPARE(messages.last().buttons, TMsgButtons::OkCancel);
         QCOMPARE(position(), expectedPosition);
         QCOMPARE(text("txtCodice"), code);
-        QCOMPARE(child<QLabel>("txtScheda")->text(), expectedScheda);
+        QCOMPARE(scheda(), expectedScheda);
         folder.setReadOnly(false);
         if (records >= 0)
             QCOMPARE(folder.read(RegisterFile), Register(records));
@@ -682,7 +725,7 @@ private slots:
             folder.write(RegisterFile, Register(records));
         MessageRecorder messages;
         open();
-        child<QLabel>("lblPosizione")->setText(start);
+        startAt(start);
         folder.setReadOnly(true);
         click(button.toLatin1().constData());
         const bool exists = QFile::exists(folder.file(RegisterFile));
@@ -712,14 +755,14 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.lastText(), AccessMessage);
         QCOMPARE(position(), QString());
-        QCOMPARE(child<QLabel>("txtScheda")->text(), QString());
+        QCOMPARE(scheda(), QString());
         // No piece of the failed card stays in the file.
         QCOMPARE(folder.read(RegisterFile), Register(2));
 
         click("cmdSalva");
         QCOMPARE(messages.lastText(), SavedNew);
         QCOMPARE(position(), QStringLiteral("3"));
-        QCOMPARE(child<QLabel>("txtScheda")->text(), QStringLiteral("00003"));
+        QCOMPARE(scheda(), QStringLiteral("00003"));
         const QByteArray bytes = folder.read(RegisterFile);
         QCOMPARE(bytes.size(), 3 * RegisterRecordSize);
         QCOMPARE(LoadFieldText(RecordAt(bytes, 2).Scheda), QStringLiteral("00003"));

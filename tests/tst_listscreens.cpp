@@ -4,7 +4,9 @@
 #include "gui/register/frmriep.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
-#include "gui/register/recordtransfer.h"
+#include "gui/kit/recordbinding.h"
+#include "gui/operations/frmriconsegne.h"
+#include "gui/operations/frmritiri.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"
@@ -59,52 +61,28 @@ void WriteMixedRegister(const TempProgramFolder &folder)
                           });
 }
 
-// A stand-in for the withdrawal or return screen: the controls of its transfer
-// table under an inner panel, the start panel, and the date-and-time picture button.
-struct FakeOperationScreen
+// The withdrawal or return screen that opened a list, taking its choice once the list has closed.
+struct OperationTarget
 {
-    QWidget window;
-    QWidget *panel = new QWidget(&window);
-    QWidget *panAvvio = new QWidget(&window);
-    QPushButton *dateButton = nullptr;
-    int dateClicks = 0;
+    std::unique_ptr<TfrmOperazione> screen;
+    QWidget &window;
 
-    explicit FakeOperationScreen(const TTransferTable &transfer, const QString &dateButtonName) : table(transfer)
+    explicit OperationTarget(bool withdrawal)
+        : screen(withdrawal ? std::unique_ptr<TfrmOperazione>(new TfrmRitiri)
+                            : std::unique_ptr<TfrmOperazione>(new TfrmRiconsegne)),
+          window(*screen)
     {
-        panAvvio->setObjectName(QStringLiteral("panAvvio"));
-        for (const TTransferEntry &e : table) {
-            const QString name = QLatin1String(e.control);
-            QWidget *w;
-            if (name == QLatin1String("chkSmarrita"))
-                w = new QCheckBox(panel);
-            else if (name.startsWith(QLatin1String("lbl")) || name == QLatin1String("txtScheda"))
-                w = new QLabel(QStringLiteral("old"), panel);
-            else if (name.contains(QLatin1String("Giorno")) || name.contains(QLatin1String("Mese"))
-                     || name.contains(QLatin1String("Ore")) || name.contains(QLatin1String("Minuti"))) {
-                auto *combo = new QComboBox(panel);
-                combo->setEditable(true);
-                combo->setCurrentText(QStringLiteral("old"));
-                w = combo;
-            } else
-                w = new QLineEdit(QStringLiteral("old"), panel);
-            w->setObjectName(name);
-        }
-        dateButton = new QPushButton(&window);
-        dateButton->setObjectName(dateButtonName);
-        QObject::connect(dateButton, &QPushButton::clicked, [this] { ++dateClicks; });
+        screen->show();
     }
-    QString text(const char *name) const { return ControlText(&window, QLatin1String(name)); }
-    // What the real screen does with the list's choice once the list has closed.
-    void apply(const TfrmRiepBase::TResult &choice)
+    QString text(const char *name) const
     {
-        if (choice.chosen) {
-            ApplyTransfer(&window, table, choice.chosen->record, choice.chosen->position);
-            panAvvio->hide();
-        }
-        if (choice.registerRead)
-            dateButton->click();
+        const QWidget *control = screen->findChild<QWidget *>(QLatin1String(name));
+        return control ? BoundControlText(control) : QStringLiteral("<none>");
     }
-    TTransferTable table;
+    void apply(const TfrmRiepBase::TResult &choice) { screen->ApplyListChoice(choice); }
+    // Whether the now picture's date stands in the fields (a list that read the register fills it).
+    int dateClicks() const { return screen->ownGroup().day->currentText().isEmpty() ? 0 : 1; }
+    QWidget *panAvvio() const { return screen->panAvvio; }
 };
 
 } // namespace
@@ -340,7 +318,7 @@ void TestListScreens::emptyListDoubleClick()
 {
     QFETCH(int, kind);
     QFETCH(bool, warned);
-    FakeOperationScreen target(WithdrawalTransferTable(), QStringLiteral("impRitiro"));
+    OperationTarget target(true);
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     screen->lstRecordsDblClick();
@@ -352,24 +330,25 @@ void TestListScreens::emptyListDoubleClick()
         QCOMPARE(m_messages->last().type, TMsgType::Warning);
         QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
     }
-    QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
-    QCOMPARE(target.dateClicks, 0);
+    QCOMPARE(target.text("txtCodice"), QString());
+    QCOMPARE(target.dateClicks(), 0);
 }
 
 void TestListScreens::doubleClickFillsOperationScreen_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("stato");
-    QTest::addColumn<QStringList>("expected"); // control=text pairs
+    QTest::addColumn<QStringList>("expected"); // field=text pairs of the screen's record
     const QString out = Withdrawn;
+    // The list read the register: the now picture's date and time (7 April 2026, 15:04) follow.
     QTest::newRow("withdrawal") << int(Ritiro) << "Disponibile"
-                                << QStringList({"txtPersonaRit=", "txtPersonaRic=", "txtGiornoRit=", "lblAnnoRit=2026",
-                                                "lblDataRit=", "lblOraRit=", "txtMinutiRic=", "lblAnnoRic=",
-                                                "txtStato=Disponibile", "lblPosizione=3"});
+                                << QStringList({"PersonaRit=", "PersonaRic=", "GiornoRit=07", "MeseRit=Aprile",
+                                                "AnnoRit=2026", "DataRit=", "OraRit=", "MinutiRit=04",
+                                                "MinutiRic=", "AnnoRic="});
     QTest::newRow("return") << int(Riconsegna) << out
-                            << QStringList({"txtPersonaRit=Luca", "txtPersonaRic=Anna", "txtGiornoRit=05",
-                                            "lblAnnoRit=2025", "lblDataRit=05/03/2025", "lblOraRit=09:30",
-                                            "txtMinutiRic=45", "lblAnnoRic=2026", "txtStato=" + out, "lblPosizione=3"});
+                            << QStringList({"PersonaRit=Luca", "PersonaRic=Anna", "GiornoRit=05", "AnnoRit=2025",
+                                            "DataRit=05/03/2025", "OraRit=09:30", "MinutiRic=04", "AnnoRic=2026",
+                                            "GiornoRic=07", "Stato=Disponibile"});
 }
 
 void TestListScreens::doubleClickFillsOperationScreen()
@@ -393,9 +372,7 @@ void TestListScreens::doubleClickFillsOperationScreen()
     WriteRegister(*m_folder, {Material("A0", "Scala"), Material("A9", "Scala"), chosen});
 
     const bool out = kind == Ritiro;
-    FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
-                               out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));
-    target.window.findChild<QCheckBox *>(QStringLiteral("chkSmarrita"))->setChecked(true);
+    OperationTarget target(out);
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     const int row = int(screen->lstRecords->lines().indexOf(MakeListLine(chosen)));
@@ -406,25 +383,27 @@ void TestListScreens::doubleClickFillsOperationScreen()
 
     QVERIFY(!screen->isVisible());
     QCOMPARE(m_messages->count(), 0);
-    QCOMPARE(target.text("txtScheda"), QStringLiteral("00003"));
+    const TSchedaMateriale shown = target.screen->record();
+    QCOMPARE(LoadFieldText(shown.Scheda), QStringLiteral("00003"));
     QCOMPARE(target.text("txtCodice"), QStringLiteral("T1"));
     QCOMPARE(target.text("txtLuogo"), QStringLiteral("Armadio 3"));
-    QCOMPARE(target.text("lblFile02"), QStringLiteral("manuale.pdf"));
-    QCOMPARE(target.text("lblFile01"), QString());
-    QVERIFY(!target.window.findChild<QCheckBox *>(QStringLiteral("chkSmarrita"))->isChecked());
+    QCOMPARE(LoadFieldText(shown.File02), QStringLiteral("manuale.pdf"));
+    QCOMPARE(LoadFieldText(shown.File01), QString());
+    QCOMPARE(LoadFieldText(shown.Smarrita), QStringLiteral("No"));
+    QCOMPARE(target.screen->position(), 3);
     for (const QString &pair : expected) {
         const QString name = pair.section(QLatin1Char('='), 0, 0);
-        QCOMPARE(ControlText(&target.window, name) + QStringLiteral(" <- ") + name,
+        QCOMPARE(RecordFieldText(shown, name) + QStringLiteral(" <- ") + name,
                  pair.section(QLatin1Char('='), 1) + QStringLiteral(" <- ") + name);
     }
-    QVERIFY(target.panAvvio->isHidden());
-    QCOMPARE(target.dateClicks, 1);
+    QVERIFY(target.panAvvio()->isHidden());
+    QCOMPARE(target.dateClicks(), 1);
 }
 
 void TestListScreens::recordChangedElsewhereTransfersNothing()
 {
     WriteRegister(*m_folder, {Material("C1", "Chiave", "Ufficio", "prima")});
-    FakeOperationScreen target(WithdrawalTransferTable(), QStringLiteral("impRitiro"));
+    OperationTarget target(true);
     TfrmRiepChiaviRitiro screen(&target.window);
     screen.show();
     screen.lstRecords->selectRow(0);
@@ -433,10 +412,10 @@ void TestListScreens::recordChangedElsewhereTransfersNothing()
     screen.lstRecordsDblClick();
     target.apply(screen.choice());
     QVERIFY(!screen.isVisible());
-    QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
-    QCOMPARE(target.text("lblPosizione"), QStringLiteral("old"));
-    QVERIFY(target.panAvvio->isVisibleTo(&target.window));
-    QCOMPARE(target.dateClicks, 1); // today's date and time are filled in all the same
+    QCOMPARE(target.text("txtCodice"), QString());
+    QVERIFY(!target.screen->position());
+    QVERIFY(target.panAvvio()->isVisibleTo(&target.window));
+    QCOMPARE(target.dateClicks(), 1); // today's date and time are filled in all the same
     QCOMPARE(m_messages->count(), 0);
 }
 
@@ -473,7 +452,7 @@ void TestListScreens::nonWithdrawableLoadsRegisterCardLastWins()
 void TestListScreens::mouseDoubleClickOnLineOpensIt()
 {
     WriteRegister(*m_folder, {Material("R1"), Material("R2")});
-    FakeOperationScreen target(WithdrawalTransferTable(), QStringLiteral("impRitiro"));
+    OperationTarget target(true);
     TfrmRiepChiaviRitiro screen(&target.window);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -483,7 +462,7 @@ void TestListScreens::mouseDoubleClickOnLineOpensIt()
     target.apply(screen.choice());
     QVERIFY(!screen.isVisible());
     QCOMPARE(target.text("txtCodice"), QStringLiteral("R2"));
-    QCOMPARE(target.text("lblPosizione"), QStringLiteral("2"));
+    QCOMPARE(target.screen->position(), 2);
 }
 
 void TestListScreens::doubleClickBelowTheLines_data()
@@ -493,9 +472,9 @@ void TestListScreens::doubleClickBelowTheLines_data()
     QTest::addColumn<QString>("codice"); // what the opener shows afterwards
     QTest::addColumn<int>("dateClicks");
     QTest::newRow("available, a line selected") << int(Ritiro) << 1 << "R2" << 1;
-    QTest::newRow("available, nothing selected") << int(Ritiro) << -1 << "old" << 0;
+    QTest::newRow("available, nothing selected") << int(Ritiro) << -1 << "" << 0;
     QTest::newRow("to return, a line selected") << int(Riconsegna) << 0 << "W1" << 1;
-    QTest::newRow("to return, nothing selected") << int(Riconsegna) << -1 << "old" << 0;
+    QTest::newRow("to return, nothing selected") << int(Riconsegna) << -1 << "" << 0;
 }
 
 void TestListScreens::doubleClickBelowTheLines()
@@ -507,8 +486,7 @@ void TestListScreens::doubleClickBelowTheLines()
     WriteRegister(*m_folder,
                   {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
     const bool out = kind == Ritiro;
-    FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
-                               out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));
+    OperationTarget target(out);
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
@@ -522,15 +500,15 @@ void TestListScreens::doubleClickBelowTheLines()
     target.apply(screen->choice());
     QVERIFY(!screen->isVisible());
     QCOMPARE(target.text("txtCodice"), codice);
-    QCOMPARE(target.dateClicks, dateClicks);
-    QCOMPARE(target.panAvvio->isVisibleTo(&target.window), selected < 0);
+    QCOMPARE(target.dateClicks(), dateClicks);
+    QCOMPARE(target.panAvvio()->isVisibleTo(&target.window), selected < 0);
     QCOMPARE(m_messages->count(), 0);
 }
 
 void TestListScreens::lookOnlyListIgnoresDoubleClick()
 {
     WriteRegister(*m_folder, {Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
-    FakeOperationScreen target(ReturnTransferTable(), QStringLiteral("impRiconsegna"));
+    OperationTarget target(false);
     TfrmRiepDaRiconsegnare screen(&target.window);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -538,7 +516,7 @@ void TestListScreens::lookOnlyListIgnoresDoubleClick()
     QTest::mouseDClick(screen.lstRecords->viewport(), Qt::LeftButton, {}, first.center());
     QVERIFY(screen.isVisible());
     QVERIFY(!screen.choice().chosen);
-    QCOMPARE(target.text("txtCodice"), QStringLiteral("old"));
+    QCOMPARE(target.text("txtCodice"), QString());
 }
 
 void TestListScreens::keysChooseAndOpenLine_data()
@@ -554,9 +532,9 @@ void TestListScreens::keysChooseAndOpenLine_data()
         << int(Ritiro) << QList<int>{int(Qt::Key_End), int(Qt::Key_Enter)} << true << "R2";
     QTest::newRow("available, Page Down Enter")
         << int(Ritiro) << QList<int>{int(Qt::Key_PageDown), enter} << true << "R2";
-    QTest::newRow("available, Enter with no line selected") << int(Ritiro) << QList<int>{enter} << false << "old";
+    QTest::newRow("available, Enter with no line selected") << int(Ritiro) << QList<int>{enter} << false << "";
     QTest::newRow("to return, Down Enter") << int(Riconsegna) << QList<int>{down, enter} << true << "W1";
-    QTest::newRow("look-only list, Down Enter") << int(DaRiconsegnare) << QList<int>{down, enter} << false << "old";
+    QTest::newRow("look-only list, Down Enter") << int(DaRiconsegnare) << QList<int>{down, enter} << false << "";
 }
 
 void TestListScreens::keysChooseAndOpenLine()
@@ -568,8 +546,7 @@ void TestListScreens::keysChooseAndOpenLine()
     WriteRegister(*m_folder,
                   {Material("R1"), Material("R2"), Material("W1", "Trapano", "Officina", "", "No", Withdrawn)});
     const bool out = kind == Ritiro;
-    FakeOperationScreen target(out ? WithdrawalTransferTable() : ReturnTransferTable(),
-                               out ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna"));
+    OperationTarget target(out);
     auto screen = MakeScreen(kind, &target.window);
     screen->show();
     QApplication::setActiveWindow(screen.get());
@@ -578,6 +555,7 @@ void TestListScreens::keysChooseAndOpenLine()
     for (int key : keys)
         QTest::keyClick(screen->lstRecords, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(screen->isVisible(), !closes);
+    target.apply(screen->choice());
     QCOMPARE(target.text("txtCodice"), codice);
     QCOMPARE(m_messages->count(), 0);
 }

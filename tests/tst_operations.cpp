@@ -2,6 +2,7 @@
 // the entry check, the key, focus and exit rules, the records written, the history record,
 // the faults, the printed forms, and the whole road through the real screens.
 #include "gui/kit/programlook.h"
+#include "gui/kit/recordbinding.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
 #include "gui/operations/frmriconsegne.h"
@@ -12,7 +13,6 @@
 #include "core/storage/historyfile.h"
 #include "core/register/materiallist.h"
 #include "gui/register/materiallistview.h"
-#include "gui/register/recordtransfer.h"
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 #include "pdftext.h"
@@ -70,17 +70,18 @@ QComboBox *Combo(QWidget *screen, const QString &name)
     return screen->findChild<QComboBox *>(name);
 }
 
+// The text a named control of the screen shows.
+QString ControlText(const QWidget *screen, const QString &name)
+{
+    const QWidget *control = screen->findChild<QWidget *>(name);
+    return control ? BoundControlText(control) : QStringLiteral("<no %1>").arg(name);
+}
+
 // A record with every one of its 34 fields filled, as after an earlier complete operation.
 TSchedaMateriale FullRecord(const QString &codice, const QString &stato)
 {
     TSchedaMateriale r = EmptyScheda();
-    const QStringList names = {"Scheda",    "Codice",       "Tipo",       "Utilizzo",   "Stato",   "Duplicati",
-                               "Luogo",     "Responsabile", "Recapiti",   "Persone",    "Note",    "Smarrita",
-                               "GiornoRit", "MeseRit",      "AnnoRit",    "DataRit",    "OreRit",  "MinutiRit",
-                               "OraRit",    "GiornoRic",    "MeseRic",    "AnnoRic",    "DataRic", "OreRic",
-                               "MinutiRic", "OraRic",       "PersonaRit", "PersonaRic", "File01",  "File02",
-                               "File03",    "Desc01",       "Desc02",     "Desc03"};
-    for (const QString &n : names)
+    for (const QString &n : RegisterFieldNames())
         SetRecordFieldText(r, n, n.toLower() + QStringLiteral(" \u00E8"));
     SetRecordFieldText(r, QStringLiteral("Scheda"), QStringLiteral("00002"));
     SetRecordFieldText(r, QStringLiteral("Codice"), codice);
@@ -110,9 +111,8 @@ TSchedaMateriale RegisterRecord(const TempProgramFolder &folder, int index)
 QStringList Fields(const TSchedaMateriale &r)
 {
     QStringList out;
-    for (const TTransferEntry &e : RegisterTransferTable())
-        if (e.field)
-            out << QLatin1String(e.field) + QLatin1Char('=') + RecordFieldText(r, QLatin1String(e.field));
+    for (const QString &name : RegisterFieldNames())
+        out << name + QLatin1Char('=') + RecordFieldText(r, name);
     return out;
 }
 
@@ -188,6 +188,7 @@ private slots:
     void withdrawalNetEffectOnAllFields();
     void returnNetEffectAndSummary();
     void summaryDialog();
+    void summaryRoundTrip();
     void summaryEnterKeys();
     void historyBytesAfterOk_data();
     void historyBytesAfterOk();
@@ -292,8 +293,8 @@ void TestOperations::screensAtCreation()
     const QStringList initial = {"txtGiorno=", "txtMese=", "txtOre=00", "txtMinuti=00", "lblAnno=ANNO"};
     for (const QString &pair : initial)
         QCOMPARE(ControlText(screen.get(), pair.section('=', 0, 0) + s), pair.section('=', 1));
-    QCOMPARE(ControlText(screen.get(), "txtScheda"), QStringLiteral("00000"));
-    QCOMPARE(ControlText(screen.get(), "lblPosizione"), QStringLiteral("0"));
+    QCOMPARE(LoadFieldText(screen->record().Scheda), QString());
+    QVERIFY(!screen->position());
     QCOMPARE(screen->ownPerson()->maxLength(), 50);
     QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().bold());
     QVERIFY(screen->findChild<QLabel *>("lblAnno" + s)->font().pixelSize()
@@ -310,9 +311,9 @@ void TestOperations::screensAtCreation()
     QCOMPARE(screen->focusWidget(), screen->ownPerson());
     // Only this operation's group and person are shown.
     QVERIFY(Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
-    QVERIFY(!Combo(screen.get(), "txtGiorno" + o)->isVisibleTo(screen.get()));
-    QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o)->isVisibleTo(screen.get()));
-    QVERIFY(!screen->findChild<QLabel *>("lblData" + s)->isVisibleTo(screen.get()));
+    QVERIFY(!Combo(screen.get(), "txtGiorno" + o));
+    QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o));
+    QVERIFY(!screen->findChild<QLabel *>("lblData" + s));
     // The date fields write in the same bold type as the other fields, with or without the focus colour.
     for (const char *f : {"txtGiorno", "txtMese", "txtOre", "txtMinuti"}) {
         QComboBox *c = Combo(screen.get(), f + s);
@@ -340,7 +341,7 @@ void TestOperations::screensAtCreation()
         QStringLiteral("shpContainer="),
     };
     for (const QString &pair : hovers) {
-        QWidget *w = FindScreenControl(screen.get(), pair.section('=', 0, 0));
+        QWidget *w = screen->findChild<QWidget *>(pair.section('=', 0, 0));
         QVERIFY2(w, qPrintable(pair));
         // The selection buttons lie on the panel; the others are seen once it is gone.
         screen->panAvvio->setVisible(pair.contains(QLatin1String("Seleziona=")));
@@ -480,16 +481,13 @@ void TestOperations::entryCheck()
     auto screen = MakeScreen(kind);
     const QString s = Suffix(kind);
     screen->show();
-    screen->panAvvio->hide();
-    screen->lblPosizione->setText(QStringLiteral("1"));
+    screen->ApplyListChoice({false, TChosenRecord{Material("C1"), 1}});
     Combo(screen.get(), "txtGiorno" + s)->setEditText(fields[0]);
     Combo(screen.get(), "txtMese" + s)->setEditText(fields[1]);
     Combo(screen.get(), "txtOre" + s)->setEditText(fields[2]);
     Combo(screen.get(), "txtMinuti" + s)->setEditText(fields[3]);
     screen->findChild<QLabel *>("lblAnno" + s)->setText(fields[4]);
     screen->ownPerson()->setText(QStringLiteral("  ")); // the person check comes after the date
-    screen->findChild<QLabel *>("lblData" + s)->clear();
-    screen->findChild<QLabel *>("lblOra" + s)->clear();
 
     screen->btnApplicaClick();
 
@@ -501,8 +499,8 @@ void TestOperations::entryCheck()
     QCOMPARE(m_messages->last().type, plain ? TMsgType::Plain : TMsgType::Warning);
     QCOMPARE(m_messages->last().buttons, plain ? TMsgButtons::Ok : TMsgButtons::OkCancel);
     QCOMPARE(screen->focusWidget()->objectName(), focus + s);
-    QCOMPARE(screen->findChild<QLabel *>("lblData" + s)->text(), date);
-    QCOMPARE(screen->findChild<QLabel *>("lblOra" + s)->text(), time);
+    QCOMPARE(RecordFieldText(screen->record(), "Data" + s), date);
+    QCOMPARE(RecordFieldText(screen->record(), "Ora" + s), time);
     // The screen keeps its values and nothing is written.
     QCOMPARE(Combo(screen.get(), "txtGiorno" + s)->currentText(), fields[0]);
     QCOMPARE(Combo(screen.get(), "txtMese" + s)->currentText(), fields[1]);
@@ -808,7 +806,7 @@ void TestOperations::withdrawalNetEffectOnAllFields()
     screen.show();
     select(&screen, QStringLiteral("K2"));
     QVERIFY(screen.panAvvio->isHidden());
-    QCOMPARE(screen.lblPosizione->text(), QStringLiteral("2"));
+    QCOMPARE(screen.position(), 2);
     QCOMPARE(screen.lblAnnoRit->text(), QStringLiteral("2025"));
     QCOMPARE(screen.txtGiornoRit->currentText(), QStringLiteral("05"));
     QCOMPARE(screen.txtMeseRit->currentText(), QStringLiteral("Marzo"));
@@ -862,7 +860,7 @@ void TestOperations::returnNetEffectAndSummary()
     select(&screen, QStringLiteral("K2"));
     QCOMPARE(screen.lblAnnoRic->text(), QStringLiteral("2025"));
     QCOMPARE(screen.txtGiornoRic->currentText(), QStringLiteral("06"));
-    QCOMPARE(screen.txtPersonaRit->text(), QStringLiteral("operatore 7"));
+    QCOMPARE(LoadFieldText(screen.record().PersonaRit), QStringLiteral("operatore 7"));
     // A return person already in the record stands in the field.
     QCOMPARE(screen.txtPersonaRic->text(), QStringLiteral("personaric \u00E8"));
     screen.txtPersonaRic->setText(QStringLiteral("operatore 9"));
@@ -921,6 +919,31 @@ void TestOperations::summaryDialog()
     QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     d.txtDataRic->setFocus();
     QCOMPARE(PaintedFill(d.txtDataRic), Argb(Colors::AliceBlue));
+}
+
+void TestOperations::summaryRoundTrip()
+{
+    // Every one of the 11 fields, each to its full width: shown, then stored by OK as given.
+    TOperazioneStorico given = EmptyOperazione();
+    StoreFieldText(given.Codice, QStringLiteral("C-77 ") + QString(15, QLatin1Char('c')));
+    StoreFieldText(given.Tipo, QStringLiteral("Tipo \u00E8 ") + QString(43, QLatin1Char('t')));
+    StoreFieldText(given.Utilizzo, QString(50, QLatin1Char('u')));
+    StoreFieldText(given.Luogo, QStringLiteral("Armadio ") + QString(242, QLatin1Char('l')));
+    StoreFieldText(given.Persone, QString(250, QLatin1Char('p')));
+    StoreFieldText(given.PersonaRit, QStringLiteral("operatore 7"));
+    StoreFieldText(given.DataRit, QStringLiteral("05/03/2025"));
+    StoreFieldText(given.OraRit, QStringLiteral("09:30"));
+    StoreFieldText(given.PersonaRic, QString(50, QLatin1Char('r')));
+    StoreFieldText(given.DataRic, QStringLiteral("06/03/2025"));
+    StoreFieldText(given.OraRic, QStringLiteral("17:04"));
+    TfrmRiepilogo_Operazione d(nullptr, given);
+    QCOMPARE(d.txtLuogo->text(), LoadFieldText(given.Luogo));
+    QCOMPARE(d.txtLuogo->cursorPosition(), 0);
+    d.show();
+    QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(Hex(m_folder->read(QString::fromLatin1(HistoryFileName))),
+             Hex(QByteArray(reinterpret_cast<const char *>(&given), HistoryRecordSize)));
 }
 
 void TestOperations::summaryEnterKeys()
@@ -1245,8 +1268,8 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged_data()
     QTest::addColumn<QString>("fault");
     for (int kind : {int(Ritiro), int(Riconsegna)}) {
         const char *k = kind == Ritiro ? "withdrawal" : "return";
-        for (const char *fault :
-             {"read-only folder", "position on a torn tail", "position 0", "position text", "position beyond the file"})
+        for (const char *fault : {"read-only folder", "position on a torn tail", "position 0", "position negative",
+                                  "position beyond the file"})
             QTest::addRow("%s %s", k, fault) << kind << QString::fromLatin1(fault);
     }
 }
@@ -1261,17 +1284,14 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
     auto screen = MakeScreen(kind);
     screen->show();
     select(screen.get(), QStringLiteral("K2"));
+    // A position that no list hands back: the same article said to be elsewhere.
+    const QMap<QString, int> positions = {
+        {"position on a torn tail", 2}, {"position 0", 0}, {"position negative", -3}, {"position beyond the file", 40}};
+    if (positions.contains(fault))
+        screen->ApplyListChoice({true, TChosenRecord{record, positions.value(fault)}});
     screen->ownPerson()->setText(QStringLiteral("operatore 8"));
     const QByteArray before = m_folder->read(QString::fromLatin1(RegisterFileName));
-    if (fault == QLatin1String("position on a torn tail"))
-        screen->lblPosizione->setText(QStringLiteral("2"));
-    else if (fault == QLatin1String("position 0"))
-        screen->lblPosizione->setText(QStringLiteral("0"));
-    else if (fault == QLatin1String("position text"))
-        screen->lblPosizione->setText(QStringLiteral("due"));
-    else if (fault == QLatin1String("position beyond the file"))
-        screen->lblPosizione->setText(QStringLiteral("40"));
-    const QString position = screen->lblPosizione->text();
+    const std::optional<int> position = screen->position();
     if (fault == QLatin1String("read-only folder"))
         m_folder->setReadOnly(true);
 
@@ -1285,7 +1305,7 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
     QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 8"));
-    QCOMPARE(screen->lblPosizione->text(), position);
+    QCOMPARE(screen->position(), position);
     QCOMPARE(screen->txtCodice->text(), QStringLiteral("K2"));
 }
 
@@ -1421,7 +1441,7 @@ void TestOperations::endToEndThroughTheRealScreens()
     QCOMPARE(VisibleScreens(), QStringList{"frmRiconsegne"});
     QVERIFY(riconsegne->panAvvio->isVisible());
     select(riconsegne, QStringLiteral("B2"));
-    QCOMPARE(riconsegne->lblDataRit->text(), QStringLiteral("05/03/2025"));
+    QCOMPARE(LoadFieldText(riconsegne->record().DataRit), QStringLiteral("05/03/2025"));
     TypeText(riconsegne->txtPersonaRic, QStringLiteral("operatore 7"));
     apply(riconsegne);
     QCOMPARE(m_messages->lastText(), Success[Riconsegna]);

@@ -1,5 +1,7 @@
 // The print screens of the material card and of the withdrawal and return forms.
 #include "gui/kit/screenkit.h"
+#include "gui/operations/frmriconsegne.h"
+#include "gui/operations/frmritiri.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/frmstampascheda.h"
 #include "materialfixtures.h"
@@ -20,30 +22,22 @@ const QString Footer = QStringLiteral("Stampa eseguita in data 05/03/2024 alle o
 const QString PrintWarning = QStringLiteral("Attenzione: la stampa della scheda non \u00E8 andata a buon fine.\n\r\n\r"
                                             "Si consiglia di controllare le impostazioni della stampante.");
 
-// A stand-in for the withdrawal or return screen: the controls the form reads.
-struct FormScreenModel
+// What a withdrawal or return screen hands its form when its controls hold `texts`
+// (person, day, month, year, hours, minutes, code, type, use).
+TFormTexts ScreenFormTexts(TfrmOperazione &screen, const QStringList &texts)
 {
-    QWidget window;
-    explicit FormScreenModel(const QString &s, const QStringList &texts)
-    {
-        auto *panel = new QWidget(&window);
-        const QStringList names = {"txtPersona" + s, "txtGiorno" + s, "txtMese" + s, "lblAnno" + s, "txtOre" + s,
-                                   "txtMinuti" + s,  "txtCodice",     "txtTipo",     "txtUtilizzo"};
-        for (int i = 0; i < names.size(); ++i) {
-            QWidget *w;
-            if (names.at(i).startsWith(QLatin1String("lbl")))
-                w = new QLabel(texts.at(i), panel);
-            else if (i >= 1 && i <= 5) {
-                auto *combo = new QComboBox(panel);
-                combo->setEditable(true);
-                combo->setCurrentText(texts.at(i));
-                w = combo;
-            } else
-                w = new QLineEdit(texts.at(i), panel);
-            w->setObjectName(names.at(i));
-        }
-    }
-};
+    const TDateTimeGroup &g = screen.ownGroup();
+    screen.ownPerson()->setText(texts.at(0));
+    g.day->setEditText(texts.at(1));
+    g.month->setEditText(texts.at(2));
+    g.year->setText(texts.at(3));
+    g.hour->setEditText(texts.at(4));
+    g.minute->setEditText(texts.at(5));
+    screen.txtCodice->setText(texts.at(6));
+    screen.txtTipo->setText(texts.at(7));
+    screen.txtUtilizzo->setText(texts.at(8));
+    return screen.formTexts();
+}
 
 } // namespace
 
@@ -84,7 +78,7 @@ void TestPrintSheets::cleanup()
 void TestPrintSheets::screenLayout()
 {
     QWidget opener;
-    TfrmStampaScheda_Ritiro screen(&opener, ReadFormTexts(&opener, TFormKind::Withdrawal));
+    TfrmStampaScheda_Ritiro screen(&opener, TFormTexts{});
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
     QCOMPARE(screen.size(), QSize(364, 287));
@@ -171,8 +165,8 @@ void TestPrintSheets::outcomesCloseTheScreen()
             throw ReportError(QStringLiteral("paper jam"));
         return TPrintOutcome::Cancelled;
     });
-    FormScreenModel model(QStringLiteral("Ric"), QStringList(9, QStringLiteral("x")));
-    TfrmStampaScheda_Riconsegna screen(&model.window, ReadFormTexts(&model.window, TFormKind::Return));
+    TfrmRiconsegne opener;
+    TfrmStampaScheda_Riconsegna screen(&opener, ScreenFormTexts(opener, QStringList(9, QStringLiteral("x"))));
     screen.show();
     QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla : screen.btnStampa, Qt::LeftButton);
     SetReportPrintHandler({});
@@ -208,14 +202,15 @@ void TestPrintSheets::formsPrintTheirScreensTexts()
     QFETCH(bool, withdrawal);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, rows);
-    FormScreenModel model(withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric"), texts);
+    std::unique_ptr<TfrmOperazione> opener;
     std::unique_ptr<TfrmStampaScheda> screen;
-    if (withdrawal)
-        screen = std::make_unique<TfrmStampaScheda_Ritiro>(&model.window,
-                                                           ReadFormTexts(&model.window, TFormKind::Withdrawal));
-    else
-        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(&model.window,
-                                                               ReadFormTexts(&model.window, TFormKind::Return));
+    if (withdrawal) {
+        opener = std::make_unique<TfrmRitiri>();
+        screen = std::make_unique<TfrmStampaScheda_Ritiro>(opener.get(), ScreenFormTexts(*opener, texts));
+    } else {
+        opener = std::make_unique<TfrmRiconsegne>();
+        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(opener.get(), ScreenFormTexts(*opener, texts));
+    }
     screen->show();
     PrintToPdf printer;
     QTest::mouseClick(screen->btnStampa, Qt::LeftButton);

@@ -306,7 +306,7 @@ void TestSearchScreen::doubleClickLoadsCard()
     const auto choice = screen->choice();
     delete screen;
     if (choice.chosen)
-        card.ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
+        card.showRecord(choice.chosen->record, choice.chosen->position);
 
     QCOMPARE(card.txtLuogo->text(), luogo);
     QCOMPARE(card.lblPosizione->text(), position);
@@ -335,6 +335,9 @@ void TestSearchScreen::downAndEnterLoadsCard()
     QTest::keyClick(screen.lstRecords, Qt::Key_Down);
     QTest::keyClick(screen.lstRecords, Qt::Key_Return);
     QVERIFY(!screen.isVisible());
+    // The card shows what the search hands back, as its search button does.
+    QVERIFY(screen.choice().chosen);
+    card.showRecord(screen.choice().chosen->record, screen.choice().chosen->position);
     QCOMPARE(card.txtCodice->text(), QStringLiteral("G-1"));
     QCOMPARE(card.lblPosizione->text(), QStringLiteral("2"));
     QCOMPARE(m_messages->count(), 0);

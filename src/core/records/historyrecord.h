@@ -1,6 +1,7 @@
 // The history record: one completed operation, 761 bytes of length-prefixed texts.
 #pragma once
 
+#include "core/records/materialrecord.h"
 #include "core/text/fieldtext.h"
 
 struct TOperazioneStorico
@@ -22,3 +23,6 @@ static_assert(sizeof(TOperazioneStorico) == 761, "history record must be 761 byt
 inline constexpr int HistoryRecordSize = 761;
 
 TOperazioneStorico EmptyOperazione();
+
+// The completed operation of a returned card: its article, withdrawal and return.
+TOperazioneStorico CompletedOperation(const TSchedaMateriale &returned);

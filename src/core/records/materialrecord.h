@@ -5,6 +5,7 @@
 #include "core/text/fieldtext.h"
 
 #include <QString>
+#include <QStringList>
 
 struct TSchedaMateriale
 {
@@ -65,3 +66,19 @@ enum class TExpectedStatus { Available, NotAvailable };
 QString MakeSchedaNumber(int position);
 // "Ritirato da " + person + " in data " + date + " alle ore " + time, pieces trimmed.
 QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time);
+
+// The names of the 34 fields in stored order ("Scheda", "Codice", ..., "Desc03").
+const QStringList &RegisterFieldNames();
+// The loaded (trimmed) text of a field by its name; empty for an unknown name.
+QString RecordFieldText(const TSchedaMateriale &record, const QString &fieldName);
+// Stores a text into a field by its name; an unknown name changes nothing.
+void SetRecordFieldText(TSchedaMateriale &record, const QString &fieldName, const QString &text);
+// Every field loaded and stored again: trimmed, and zeros after each text, as the program writes.
+TSchedaMateriale NormalizedScheda(const TSchedaMateriale &record);
+
+// The record a withdrawal starts from: the chosen card without any taker, withdrawal or
+// return, with this year's withdrawal.
+TSchedaMateriale WithdrawalStart(const TSchedaMateriale &chosen, const QString &year);
+// The record a return starts from: the chosen card with the withdrawal it closes and this
+// year's return.
+TSchedaMateriale ReturnStart(const TSchedaMateriale &chosen, const QString &year);

@@ -19,7 +19,6 @@
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/frmstampascheda.h"
 #include "gui/register/frmtrovaschedario.h"
-#include "gui/register/recordtransfer.h"
 #include "core/reports/report.h"
 #include "core/reports/sheets.h"
 #include "core/storage/storage.h"
@@ -84,10 +83,10 @@ QImage Framed(QWidget *window)
 }
 
 // Builds a screen, lets `fill` put sample data on it, and takes its picture.
-template <class T>
-QImage Shot(const std::function<void(T &)> &fill = {})
+template <class T, class... Args>
+QImage Shot(const std::function<void(T &)> &fill = {}, Args... args)
 {
-    auto screen = std::make_unique<T>();
+    auto screen = std::make_unique<T>(nullptr, args...);
     if (!qobject_cast<QDialog *>(screen.get())) {
         screen->setWindowState(Qt::WindowNoState);
         screen->resize(WorkingScreenSize);
@@ -230,7 +229,7 @@ QImage HistoryResults()
 QImage RegisterCard()
 {
     return Shot<TfrmSchedario_Chiavi>([](TfrmSchedario_Chiavi &s) {
-        s.ShowRecordOnCard(SampleRegister().value(0), 1);
+        s.showRecord(SampleRegister().value(0), 1);
         s.txtCodice->setFocus();
     });
 }
@@ -267,12 +266,10 @@ QImage SearchFilters()
 
 // An operation screen as the list leaves it after a double-click, with the person typed.
 template <class T>
-QImage OperationScreen(const TTransferTable &table, int sample, void (T::*now)(), QLineEdit *T::*person,
-                       const char *name)
+QImage OperationScreen(int sample, void (T::*now)(), QLineEdit *T::*person, const char *name)
 {
     return Shot<T>([&](T &s) {
-        ApplyTransfer(&s, table, SampleRegister().value(sample), sample + 1);
-        s.panAvvio->hide();
+        s.ApplyListChoice({false, TChosenRecord{SampleRegister().value(sample), sample + 1}});
         (s.*now)();
         (s.*person)->setText(QString::fromUtf8(name));
         (s.*person)->setFocus();
@@ -296,8 +293,7 @@ QImage HistoryQuery()
 // The withdrawal of the first sample, as the list and the typed name leave the screen.
 void FillWithdrawal(TfrmRitiri &s)
 {
-    ApplyTransfer(&s, WithdrawalTransferTable(), SampleRegister().value(0), 1);
-    s.panAvvio->hide();
+    s.ApplyListChoice({false, TChosenRecord{SampleRegister().value(0), 1}});
     s.impRitiroClick();
     s.txtPersonaRit->setText(QStringLiteral("Anna Moretti"));
 }
@@ -309,7 +305,7 @@ QImage PrintedWithdrawalForm()
     TfrmRitiri screen;
     FillWithdrawal(screen);
     TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
-    FillFormReport(report, TFormKind::Withdrawal, ReadFormTexts(&screen, TFormKind::Withdrawal), Now());
+    FillFormReport(report, TFormKind::Withdrawal, screen.formTexts(), Now());
     const TPreparedReport printed = PrepareReport(report);
     if (printed.pages.isEmpty())
         return {};
@@ -341,23 +337,15 @@ QImage PrintedWithdrawalForm()
 // The summary a return ends with, as the return screen fills it.
 QImage OperationSummary()
 {
-    return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) {
-        const TSchedaMateriale r = SampleRegister().value(1);
-        d.txtCodice->setText(LoadFieldText(r.Codice));
-        d.txtTipo->setText(LoadFieldText(r.Tipo));
-        d.txtUtilizzo->setText(LoadFieldText(r.Utilizzo));
-        d.txtLuogo->setText(LoadFieldText(r.Luogo));
-        d.txtPersone->setText(LoadFieldText(r.Persone));
-        d.txtPersonaRit->setText(QStringLiteral("Luca Ferrari"));
-        d.txtDataRit->setText(QStringLiteral("03/03/2025"));
-        d.txtOraRit->setText(QStringLiteral("08:45"));
-        d.txtPersonaRic->setText(QStringLiteral("Luca Ferrari"));
-        d.txtDataRic->setText(QStringLiteral("07/03/2025"));
-        d.txtOraRic->setText(QStringLiteral("17:20"));
-        for (QLineEdit *e : d.fields())
-            e->setCursorPosition(0);
-        d.btnOK->setFocus();
-    });
+    TSchedaMateriale r = SampleRegister().value(1);
+    StoreFieldText(r.PersonaRit, QStringLiteral("Luca Ferrari"));
+    StoreFieldText(r.DataRit, QStringLiteral("03/03/2025"));
+    StoreFieldText(r.OraRit, QStringLiteral("08:45"));
+    StoreFieldText(r.PersonaRic, QStringLiteral("Luca Ferrari"));
+    StoreFieldText(r.DataRic, QStringLiteral("07/03/2025"));
+    StoreFieldText(r.OraRic, QStringLiteral("17:20"));
+    return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) { d.btnOK->setFocus(); },
+                                          CompletedOperation(r));
 }
 
 QImage GuideWindow()
@@ -393,14 +381,14 @@ QList<TGuideShot> GuideShots()
         {GuideTopic::Operazioni, "Il ritiro di un articolo: persona, data e ora, poi \"Applica e chiudi\"",
          "\"Seleziona articolo\"",
          [] {
-             return OperationScreen<TfrmRitiri>(WithdrawalTransferTable(), 0, &TfrmRitiri::impRitiroClick,
-                                                &TfrmRitiri::txtPersonaRit, "Anna Moretti");
+             return OperationScreen<TfrmRitiri>(0, &TfrmRitiri::impRitiroClick, &TfrmRitiri::txtPersonaRit,
+                                                "Anna Moretti");
          }},
         {GuideTopic::Operazioni, "Il modulo di ritiro stampato con \"Stampa modulo\", da far firmare",
          "\"Stampa modulo\"", PrintedWithdrawalForm},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
          [] {
-             return OperationScreen<TfrmRiconsegne>(ReturnTransferTable(), 1, &TfrmRiconsegne::impRiconsegnaClick,
+             return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick,
                                                     &TfrmRiconsegne::txtPersonaRic, "Luca Ferrari");
          }},
         {GuideTopic::Operazioni,

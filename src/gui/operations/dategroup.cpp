@@ -59,14 +59,6 @@ QComboBox *MakeDateCombo(QWidget *parent, const QString &name, const QStringList
     return combo;
 }
 
-QLabel *MakeHidden(QWidget *parent, const QString &name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->hide();
-    return label;
-}
-
 QLabel *Caption(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
     return MakeLabel(parent, name, text, geometry, MakeFont(QStringLiteral("Verdana"), 12, true), Argb(0xFF2F4F4F));
@@ -137,23 +129,6 @@ TDateTimeGroup BuildDateTimeGroup(QWidget *panel, const QString &suffix, const Q
 
     for (QComboBox *c : g.fields())
         StyleField(c);
-    g.date = MakeHidden(panel, QStringLiteral("lblData") + suffix);
-    g.time = MakeHidden(panel, QStringLiteral("lblOra") + suffix);
-    return g;
-}
-
-TDateTimeGroup BuildHiddenDateTimeGroup(QWidget *panel, const QString &suffix)
-{
-    TDateTimeGroup g;
-    g.day = MakeDateCombo(panel, QStringLiteral("txtGiorno") + suffix, DayItems(), QString());
-    g.month = MakeDateCombo(panel, QStringLiteral("txtMese") + suffix, MonthNames(), QString());
-    g.hour = MakeDateCombo(panel, QStringLiteral("txtOre") + suffix, HourItems(), QStringLiteral("00"));
-    g.minute = MakeDateCombo(panel, QStringLiteral("txtMinuti") + suffix, MinuteItems(), QStringLiteral("00"));
-    for (QComboBox *c : g.fields())
-        c->hide();
-    g.year = MakeHidden(panel, QStringLiteral("lblAnno") + suffix, QStringLiteral("ANNO"));
-    g.date = MakeHidden(panel, QStringLiteral("lblData") + suffix);
-    g.time = MakeHidden(panel, QStringLiteral("lblOra") + suffix);
     return g;
 }
 

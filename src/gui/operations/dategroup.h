@@ -23,11 +23,9 @@ struct TDateTimeGroup
     QComboBox *hour = nullptr;
     QComboBox *minute = nullptr;
     QLabel *year = nullptr;
-    QLabel *date = nullptr;       // hidden: the composed date
-    QLabel *time = nullptr;       // hidden: the composed time
-    TPicture *now = nullptr;      // the visible group only
-    QGroupBox *dateBox = nullptr; // the visible group only
-    QGroupBox *timeBox = nullptr; // the visible group only
+    TPicture *now = nullptr;
+    QGroupBox *dateBox = nullptr;
+    QGroupBox *timeBox = nullptr;
 
     QList<QComboBox *> fields() const { return {day, month, hour, minute}; }
 };
@@ -37,8 +35,6 @@ struct TDateTimeGroup
 TDateTimeGroup BuildDateTimeGroup(QWidget *panel, const QString &suffix, const QString &nowName,
                                   const QString &dateCaption, const QString &timeCaption, QPoint datePos,
                                   QPoint timePos);
-// The hidden controls that carry the other operation's values.
-TDateTimeGroup BuildHiddenDateTimeGroup(QWidget *panel, const QString &suffix);
 
 // Handlers of one field, installed on it: key (true = discarded), about to get the focus, left.
 struct TDateFieldHandlers

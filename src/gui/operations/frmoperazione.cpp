@@ -7,7 +7,6 @@
 #include "core/base/fileerror.h"
 #include "core/base/services.h"
 #include "core/storage/storage.h"
-#include "gui/register/recordtransfer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,38 +23,6 @@ namespace {
 QString Trimmed(const QLineEdit *edit)
 {
     return TrimControls(edit->text());
-}
-
-QString Trimmed(const QLabel *label)
-{
-    return TrimControls(label->text());
-}
-
-QLineEdit *MakeHiddenEdit(QWidget *parent, const QString &name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->hide();
-    return edit;
-}
-
-QLabel *MakeHiddenLabel(QWidget *parent, const QString &name, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->hide();
-    return label;
-}
-
-// The position label names a record from 1; anything else cannot come from the
-// program itself and is treated as a file fault.
-int RecordIndex(const QLabel *label)
-{
-    bool ok = false;
-    const int position = TrimControls(label->text()).toInt(&ok);
-    if (!ok || position < 1)
-        throw FileError(TFileFault::Seek, "the screen's position is not a record position");
-    return position - 1;
 }
 
 } // namespace
@@ -146,7 +113,6 @@ void TfrmOperazione::buildControls()
     // The operation's date and time group is shown; the other's controls are hidden.
     m_own = BuildDateTimeGroup(p, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption, m_kind.timeCaption,
                                QPoint(48, 388), QPoint(538, 388));
-    m_other = BuildHiddenDateTimeGroup(p, m_kind.otherSuffix);
     backgrounds << m_own.dateBox << m_own.timeBox;
     for (QLabel *l : m_own.dateBox->findChildren<QLabel *>())
         backgrounds << l;
@@ -162,47 +128,34 @@ void TfrmOperazione::buildControls()
                                       QRect(48, 515, 236, 26), captionFont, captionColour);
     personCaption->setBuddy(person);
     backgrounds << personCaption;
-    QLineEdit *otherPerson = MakeHiddenEdit(p, QStringLiteral("txtPersona") + m_kind.otherSuffix);
     const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
-    const TDateTimeGroup &rit = withdrawal ? m_own : m_other;
-    const TDateTimeGroup &ric = withdrawal ? m_other : m_own;
-    txtPersonaRit = withdrawal ? person : otherPerson;
-    txtPersonaRic = withdrawal ? otherPerson : person;
-    txtGiornoRit = rit.day;
-    txtMeseRit = rit.month;
-    txtOreRit = rit.hour;
-    txtMinutiRit = rit.minute;
-    lblAnnoRit = rit.year;
-    lblDataRit = rit.date;
-    lblOraRit = rit.time;
-    txtGiornoRic = ric.day;
-    txtMeseRic = ric.month;
-    txtOreRic = ric.hour;
-    txtMinutiRic = ric.minute;
-    lblAnnoRic = ric.year;
-    lblDataRic = ric.date;
-    lblOraRic = ric.time;
+    (withdrawal ? txtPersonaRit : txtPersonaRic) = person;
+    (withdrawal ? txtGiornoRit : txtGiornoRic) = m_own.day;
+    (withdrawal ? txtMeseRit : txtMeseRic) = m_own.month;
+    (withdrawal ? txtOreRit : txtOreRic) = m_own.hour;
+    (withdrawal ? txtMinutiRit : txtMinutiRic) = m_own.minute;
+    (withdrawal ? lblAnnoRit : lblAnnoRic) = m_own.year;
+
+    // The article's fields and this operation's; the rest of the record stays as read.
+    m_binding.bind(&TSchedaMateriale::Codice, txtCodice);
+    m_binding.bind(&TSchedaMateriale::Tipo, txtTipo);
+    m_binding.bind(&TSchedaMateriale::Utilizzo, txtUtilizzo);
+    m_binding.bind(&TSchedaMateriale::Luogo, txtLuogo);
+    m_binding.bind(&TSchedaMateriale::Responsabile, txtResponsabile);
+    m_binding.bind(&TSchedaMateriale::Recapiti, txtRecapiti);
+    m_binding.bind(&TSchedaMateriale::Persone, txtPersone);
+    using R = TSchedaMateriale;
+    m_binding.bind(withdrawal ? &R::PersonaRit : &R::PersonaRic, person);
+    m_binding.bind(withdrawal ? &R::GiornoRit : &R::GiornoRic, m_own.day);
+    m_binding.bind(withdrawal ? &R::MeseRit : &R::MeseRic, m_own.month);
+    m_binding.bind(withdrawal ? &R::AnnoRit : &R::AnnoRic, m_own.year);
+    m_binding.bind(withdrawal ? &R::OreRit : &R::OreRic, m_own.hour);
+    m_binding.bind(withdrawal ? &R::MinutiRit : &R::MinutiRic, m_own.minute);
 
     btnStampa = new TPicture(p, QStringLiteral("btnStampa"), QStringLiteral(":/pictures/oper_stampa.svg"),
                              QRect(486, 566, 214, 48), true);
     btnApplica = new TPicture(p, QStringLiteral("btnApplica"), QStringLiteral(":/pictures/oper_applica.svg"),
                               QRect(716, 566, 222, 48), true);
-
-    // Hidden copy of the rest of the record.
-    txtScheda = MakeHiddenLabel(p, QStringLiteral("txtScheda"), QStringLiteral("00000"));
-    txtStato = MakeHiddenEdit(p, QStringLiteral("txtStato"));
-    txtDuplicati = MakeHiddenEdit(p, QStringLiteral("txtDuplicati"));
-    txtNote = MakeHiddenEdit(p, QStringLiteral("txtNote"));
-    chkSmarrita = new QCheckBox(p);
-    chkSmarrita->setObjectName(QStringLiteral("chkSmarrita"));
-    chkSmarrita->hide();
-    lblFile01 = MakeHiddenLabel(p, QStringLiteral("lblFile01"));
-    lblFile02 = MakeHiddenLabel(p, QStringLiteral("lblFile02"));
-    lblFile03 = MakeHiddenLabel(p, QStringLiteral("lblFile03"));
-    lblDesc01 = MakeHiddenLabel(p, QStringLiteral("lblDesc01"));
-    lblDesc02 = MakeHiddenLabel(p, QStringLiteral("lblDesc02"));
-    lblDesc03 = MakeHiddenLabel(p, QStringLiteral("lblDesc03"));
-    lblPosizione = MakeHiddenLabel(p, QStringLiteral("lblPosizione"), QStringLiteral("0"));
 
     shpInfo = new TRectangle(p, QStringLiteral("shpInfo"), QRect(16, 642, 962, 32), Argb(Colors::StatusBar));
     backgrounds << shpInfo;
@@ -279,10 +232,12 @@ void TfrmOperazione::NowClick()
     FillNow(m_own, Now());
 }
 
-void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice, const TTransferTable &table)
+void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice)
 {
     if (choice.chosen) {
-        ApplyTransfer(this, table, choice.chosen->record, choice.chosen->position);
+        m_record = m_kind.start(choice.chosen->record, Now().toString(QStringLiteral("yyyy")));
+        m_position = choice.chosen->position;
+        m_binding.show(m_record);
         panAvvio->hide();
     }
     if (choice.registerRead)
@@ -351,26 +306,43 @@ void TfrmOperazione::btnStampaClick()
     OpenPrintForm();
 }
 
-TSchedaMateriale TfrmOperazione::RecordFromScreen() const
+TSchedaMateriale TfrmOperazione::record() const
 {
-    TSchedaMateriale record = ::RecordFromScreen(this, RegisterTransferTable());
-    StoreFieldText(record.Stato, StoredStatus());
+    TSchedaMateriale record = m_binding.collect(NormalizedScheda(m_record));
+    StoreFieldText(record.Stato, StoredStatus(record));
     return record;
+}
+
+TFormTexts TfrmOperazione::formTexts() const
+{
+    TFormTexts t;
+    t.person = ownPerson()->text();
+    t.day = m_own.day->currentText();
+    t.month = m_own.month->currentText();
+    t.year = m_own.year->text();
+    t.hours = m_own.hour->currentText();
+    t.minutes = m_own.minute->currentText();
+    t.codice = txtCodice->text();
+    t.tipo = txtTipo->text();
+    t.utilizzo = txtUtilizzo->text();
+    return t;
 }
 
 bool TfrmOperazione::checkEntries()
 {
-    // No current item in any drop-down field, the hidden ones included.
-    for (QComboBox *c : m_own.fields() + m_other.fields())
+    // No current item in any drop-down field.
+    for (QComboBox *c : m_own.fields())
         DateFieldCanFocus(c);
     const TEntryCheckResult check = CheckDateTimeEntry({m_own.day->currentText(), m_own.month->currentText(),
                                                         m_own.hour->currentText(), m_own.minute->currentText(),
                                                         m_own.year->text()},
                                                        m_kind.wording);
+    // The composed date and time go into the record with the fields they come from.
+    const bool withdrawal = m_kind.ownSuffix == QLatin1String("Rit");
     if (!check.timeText.isEmpty())
-        m_own.time->setText(check.timeText);
+        StoreFieldText(withdrawal ? m_record.OraRit : m_record.OraRic, check.timeText);
     if (!check.dateText.isEmpty())
-        m_own.date->setText(check.dateText);
+        StoreFieldText(withdrawal ? m_record.DataRit : m_record.DataRic, check.dateText);
     if (!check.passed) {
         if (check.plainMessage)
             ShowPlainMessage(check.message);
@@ -395,14 +367,18 @@ void TfrmOperazione::btnApplicaClick()
 {
     if (!checkEntries())
         return;
+    const TSchedaMateriale stored = record();
     try {
-        const int index = RecordIndex(lblPosizione);
+        // Only an article chosen on the list has a position to write at.
+        if (!m_position)
+            throw FileError(TFileFault::Seek, "no article chosen");
         // Written only if no other workstation has changed the article since it was selected. A return
         // also needs the very withdrawal it read: returned and withdrawn again elsewhere is a change.
-        const QString statoRead = m_kind.expectedStatus == TExpectedStatus::NotAvailable ? Trimmed(txtStato)
+        const QString statoRead = m_kind.expectedStatus == TExpectedStatus::NotAvailable ? LoadFieldText(m_record.Stato)
                                                                                          : QString();
         const bool written = RegisterStore().rewriteIfStill(
-            index, {Trimmed(txtScheda), Trimmed(txtCodice), m_kind.expectedStatus, statoRead}, RecordFromScreen());
+            *m_position - 1,
+            {LoadFieldText(m_record.Scheda), LoadFieldText(stored.Codice), m_kind.expectedStatus, statoRead}, stored);
         if (!written) {
             ShowMessageBox(ArticleChangedMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
             return;
@@ -412,7 +388,7 @@ void TfrmOperazione::btnApplicaClick()
         return;
     }
     // No success message follows a failure: the history lacks the operation.
-    if (AfterStored())
+    if (AfterStored(stored))
         ShowMessageBox(m_kind.successMessage, TMsgType::Information, TMsgButtons::OkCancel);
     close();
 }

@@ -1,15 +1,17 @@
 // The withdrawal and return screens: one family, parameterised by a small table of names,
-// wording and which date and time group is shown. Each holds the whole selected record
-// in its controls and writes it back at its position.
+// wording and which date and time group is shown. Each holds the selected record and its
+// position, shows the article and its own operation's fields, and writes the record back.
 #pragma once
 
 #include "gui/operations/dategroup.h"
 #include "core/records/materialrecord.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/recordtransfer.h"
+#include "core/reports/sheets.h"
+#include "gui/kit/recordbinding.h"
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -35,12 +37,13 @@ public:
         QString successMessage; // after the record is stored
         QString selectHover, printHover;
         TExpectedStatus expectedStatus; // what the stored record must still be at apply
+        // The record the operation starts from, given the chosen card and this year.
+        TSchedaMateriale (*start)(const TSchedaMateriale &chosen, const QString &year);
     };
 
     const TOperationKind &kind() const { return m_kind; }
-    // The group of this screen's operation and the hidden group of the other one.
+    // The date and time group of this screen's operation.
     const TDateTimeGroup &ownGroup() const { return m_own; }
-    const TDateTimeGroup &otherGroup() const { return m_other; }
     QLineEdit *ownPerson() const;
 
     QWidget *panContainer = nullptr;
@@ -57,40 +60,22 @@ public:
     QLineEdit *txtRecapiti = nullptr;
     QLineEdit *txtPersone = nullptr;
 
-    // ---- Both operations' controls (one set shown, the other hidden) ----------
+    // ---- This operation's controls (the other operation's stay null) -----------
     QLineEdit *txtPersonaRit = nullptr;
     QComboBox *txtGiornoRit = nullptr;
     QComboBox *txtMeseRit = nullptr;
     QComboBox *txtOreRit = nullptr;
     QComboBox *txtMinutiRit = nullptr;
     QLabel *lblAnnoRit = nullptr;
-    QLabel *lblDataRit = nullptr;
-    QLabel *lblOraRit = nullptr;
     QLineEdit *txtPersonaRic = nullptr;
     QComboBox *txtGiornoRic = nullptr;
     QComboBox *txtMeseRic = nullptr;
     QComboBox *txtOreRic = nullptr;
     QComboBox *txtMinutiRic = nullptr;
     QLabel *lblAnnoRic = nullptr;
-    QLabel *lblDataRic = nullptr;
-    QLabel *lblOraRic = nullptr;
 
     TPicture *btnStampa = nullptr;
     TPicture *btnApplica = nullptr;
-
-    // ---- Hidden copy of the rest of the record -------------------------------
-    QLabel *txtScheda = nullptr;
-    QLineEdit *txtStato = nullptr;
-    QLineEdit *txtDuplicati = nullptr;
-    QLineEdit *txtNote = nullptr;
-    QCheckBox *chkSmarrita = nullptr;
-    QLabel *lblFile01 = nullptr;
-    QLabel *lblFile02 = nullptr;
-    QLabel *lblFile03 = nullptr;
-    QLabel *lblDesc01 = nullptr;
-    QLabel *lblDesc02 = nullptr;
-    QLabel *lblDesc03 = nullptr;
-    QLabel *lblPosizione = nullptr;
 
     // ---- Status line and selection panel --------------------------------------
     TRectangle *shpInfo = nullptr;
@@ -99,8 +84,16 @@ public:
     TPicture *btnSeleziona = nullptr;
     TPicture *cmdSeleziona = nullptr;
 
-    // The record the apply step writes, built from the controls.
-    TSchedaMateriale RecordFromScreen() const;
+    // The record the apply step writes: the chosen card with this operation's fields as typed
+    // and its new status.
+    TSchedaMateriale record() const;
+    // The chosen card's 1-based position in the register; none before an article is chosen.
+    std::optional<int> position() const { return m_position; }
+    // What the printed form shows: the article and this operation's fields as typed.
+    TFormTexts formTexts() const;
+    // What the list of articles handed back: the chosen article fills the screen and the
+    // selection panel goes; a list that read the register fills the date and time anew.
+    void ApplyListChoice(const TfrmRiepBase::TResult &choice);
 
 public slots:
     void FormCreate();
@@ -119,16 +112,17 @@ protected:
     // The member's own steps.
     virtual void OpenSelectionList() = 0;
     virtual void OpenPrintForm() = 0;
-    virtual QString StoredStatus() const = 0;
-    // Runs after the record has been stored, before the success message; false when what
+    virtual QString StoredStatus(const TSchedaMateriale &record) const = 0;
+    // Runs after `stored` has been written, before the success message; false when what
     // follows failed and no success may be reported.
-    virtual bool AfterStored() { return true; }
+    virtual bool AfterStored(const TSchedaMateriale &stored)
+    {
+        Q_UNUSED(stored);
+        return true;
+    }
 
     // Named handlers of the members call these.
     void NowClick();
-    // What the list of articles handed back: the chosen article fills the screen and the
-    // selection panel goes; a list that read the register fills the date and time anew.
-    void ApplyListChoice(const TfrmRiepBase::TResult &choice, const TTransferTable &table);
     void PersonEnter();
     // Binds a date field's key, focus and exit events to the member's named handlers.
     void BindField(QComboBox *field, TDateFieldHandlers handlers);
@@ -139,7 +133,11 @@ private:
     bool checkEntries();
 
     TOperationKind m_kind;
-    TDateTimeGroup m_own, m_other;
+    TDateTimeGroup m_own;
+    TRecordBinding<TSchedaMateriale> m_binding;
+    // The chosen card as the operation starts from it (other fields as read), and its position.
+    TSchedaMateriale m_record = EmptyScheda();
+    std::optional<int> m_position;
 };
 
 // "Attenzione: l'articolo è stato modificato da un'altra postazione di lavoro. ..." (the article

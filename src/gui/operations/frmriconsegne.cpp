@@ -27,7 +27,8 @@ TfrmOperazione::TOperationKind ReturnKind()
             QStringLiteral("La riconsegna dei materiali \u00E8 stata registrata con successo."),
             QStringLiteral("Seleziona l'articolo da riconsegnare."),
             QStringLiteral("Stampa il modulo da firmare per la riconsegna dell'articolo."),
-            TExpectedStatus::NotAvailable};
+            TExpectedStatus::NotAvailable,
+            ReturnStart};
 }
 } // namespace
 
@@ -105,37 +106,21 @@ void TfrmRiconsegne::txtPersonaRicKeyDown()
 
 void TfrmRiconsegne::OpenSelectionList()
 {
-    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(this), ReturnTransferTable());
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(this));
 }
 
 void TfrmRiconsegne::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, ReadFormTexts(this, TFormKind::Return)));
+    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, formTexts()));
 }
 
-QString TfrmRiconsegne::StoredStatus() const
+QString TfrmRiconsegne::StoredStatus(const TSchedaMateriale &) const
 {
     return QString::fromLatin1(StatoDisponibile);
 }
 
-bool TfrmRiconsegne::AfterStored()
+bool TfrmRiconsegne::AfterStored(const TSchedaMateriale &stored)
 {
-    auto text = [](const QString &t) { return TrimControls(t); };
-    return OpenDialog<TfrmRiepilogo_Operazione>(this,
-                                                [&](TfrmRiepilogo_Operazione &d) {
-                                                    d.txtCodice->setText(text(txtCodice->text()));
-                                                    d.txtTipo->setText(text(txtTipo->text()));
-                                                    d.txtUtilizzo->setText(text(txtUtilizzo->text()));
-                                                    d.txtLuogo->setText(text(txtLuogo->text()));
-                                                    d.txtPersone->setText(text(txtPersone->text()));
-                                                    d.txtPersonaRit->setText(text(txtPersonaRit->text()));
-                                                    d.txtDataRit->setText(text(lblDataRit->text()));
-                                                    d.txtOraRit->setText(text(lblOraRit->text()));
-                                                    d.txtPersonaRic->setText(text(txtPersonaRic->text()));
-                                                    d.txtDataRic->setText(text(lblDataRic->text()));
-                                                    d.txtOraRic->setText(text(lblOraRic->text()));
-                                                    for (QLineEdit *e : d.fields())
-                                                        e->setCursorPosition(0);
-                                                })
+    return RunModalDialog(new TfrmRiepilogo_Operazione(this, CompletedOperation(stored)))
            != TfrmRiepilogo_Operazione::HistoryNotRecorded;
 }

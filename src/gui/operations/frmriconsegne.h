@@ -33,7 +33,7 @@ public slots:
 protected:
     void OpenSelectionList() override;
     void OpenPrintForm() override;
-    QString StoredStatus() const override;
+    QString StoredStatus(const TSchedaMateriale &record) const override;
     // The summary dialog, whose OK writes the history record.
-    bool AfterStored() override;
+    bool AfterStored(const TSchedaMateriale &stored) override;
 };

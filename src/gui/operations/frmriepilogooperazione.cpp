@@ -26,7 +26,8 @@ namespace {
 const QString HistoryRetryQuestion = QStringLiteral("Riprovare la registrazione nello storico?");
 }
 
-TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(opener)
+TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOperazioneStorico &operation)
+    : QDialog(opener)
 {
     FormCreate();
     QWidget *p = SetupDialogScreen(this, QStringLiteral(" Riepilogo ritiro e riconsegna materiali"), QSize(647, 514),
@@ -37,24 +38,28 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(op
     shpSfondo = new TRectangle(p, QStringLiteral("shpSfondo"), QRect(12, 72, 623, 384), Argb(Colors::White),
                                Argb(Colors::TileBorder), 6);
 
+    // Each row binds a field of the history record to its control.
+    using R = TOperazioneStorico;
     struct Row
     {
         QLineEdit **member;
         const char *name;
         QString caption;
+        std::function<void(QWidget *)> bind;
     };
+    auto binder = [this](auto field) { return [this, field](QWidget *w) { m_binding.bind(field, w); }; };
     const Row rows[] = {
-        {&txtCodice, "txtCodice", QStringLiteral("Codice identificativo:")},
-        {&txtTipo, "txtTipo", QStringLiteral("Tipo articolo:")},
-        {&txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:")},
-        {&txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:")},
-        {&txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:")},
-        {&txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:")},
-        {&txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:")},
-        {&txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:")},
-        {&txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:")},
-        {&txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:")},
-        {&txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:")},
+        {&txtCodice, "txtCodice", QStringLiteral("Codice identificativo:"), binder(&R::Codice)},
+        {&txtTipo, "txtTipo", QStringLiteral("Tipo articolo:"), binder(&R::Tipo)},
+        {&txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:"), binder(&R::Utilizzo)},
+        {&txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:"), binder(&R::Luogo)},
+        {&txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:"), binder(&R::Persone)},
+        {&txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:"), binder(&R::PersonaRit)},
+        {&txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:"), binder(&R::DataRit)},
+        {&txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:"), binder(&R::OraRit)},
+        {&txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:"), binder(&R::PersonaRic)},
+        {&txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:"), binder(&R::DataRic)},
+        {&txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:"), binder(&R::OraRic)},
     };
     const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
@@ -73,8 +78,10 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener) : QDialog(op
         // Fixed colouring, no focus colours.
         ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
         *row.member = edit;
+        row.bind(edit);
         y += 34;
     }
+    m_binding.show(operation);
     // Only the return date may be corrected here; it goes to the history alone.
     txtDataRic->setReadOnly(false);
     txtDataRic->setFocusPolicy(Qt::StrongFocus);
@@ -125,28 +132,16 @@ void TfrmRiepilogo_Operazione::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-TOperazioneStorico TfrmRiepilogo_Operazione::RecordFromFields() const
+TOperazioneStorico TfrmRiepilogo_Operazione::record() const
 {
-    TOperazioneStorico r = EmptyOperazione();
-    StoreFieldText(r.Codice, txtCodice->text());
-    StoreFieldText(r.Tipo, txtTipo->text());
-    StoreFieldText(r.Utilizzo, txtUtilizzo->text());
-    StoreFieldText(r.Luogo, txtLuogo->text());
-    StoreFieldText(r.Persone, txtPersone->text());
-    StoreFieldText(r.PersonaRit, txtPersonaRit->text());
-    StoreFieldText(r.DataRit, txtDataRit->text());
-    StoreFieldText(r.OraRit, txtOraRit->text());
-    StoreFieldText(r.PersonaRic, txtPersonaRic->text());
-    StoreFieldText(r.DataRic, txtDataRic->text());
-    StoreFieldText(r.OraRic, txtOraRic->text());
-    return r;
+    return m_binding.collect(EmptyOperazione());
 }
 
 void TfrmRiepilogo_Operazione::btnOKClick()
 {
     for (;;) {
         try {
-            HistoryStore().append(RecordFromFields());
+            HistoryStore().append(record());
             accept();
             return;
         } catch (const FileError &) {

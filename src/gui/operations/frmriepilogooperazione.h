@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/records/historyrecord.h"
+#include "gui/kit/recordbinding.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,7 +16,9 @@ class TfrmRiepilogo_Operazione : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmRiepilogo_Operazione(QWidget *opener = nullptr);
+    // Shows `operation`, the completed operation that OK appends to the history.
+    explicit TfrmRiepilogo_Operazione(QWidget *opener = nullptr,
+                                      const TOperazioneStorico &operation = EmptyOperazione());
     // The dialog's result when the clerk gave up writing the history after a failure.
     static constexpr int HistoryNotRecorded = 2;
 
@@ -37,7 +40,7 @@ public:
     // The eleven fields in the order of the history record.
     QList<QLineEdit *> fields() const;
     // The history record as the fields stand (each text trimmed and cut to its field).
-    TOperazioneStorico RecordFromFields() const;
+    TOperazioneStorico record() const;
 
 public slots:
     void FormCreate();
@@ -48,6 +51,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    TRecordBinding<TOperazioneStorico> m_binding;
 };
 
 // "Attenzione: il sistema non permette di registrare l'operazione nello storico. ..."

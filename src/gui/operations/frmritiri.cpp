@@ -26,7 +26,8 @@ TfrmOperazione::TOperationKind WithdrawalKind()
             QStringLiteral("Il ritiro dell'articolo \u00E8 stato registrato con successo."),
             QStringLiteral("Seleziona l'articolo da ritirare."),
             QStringLiteral("Stampa il modulo da firmare per il ritiro dell'articolo."),
-            TExpectedStatus::Available};
+            TExpectedStatus::Available,
+            WithdrawalStart};
 }
 } // namespace
 
@@ -104,15 +105,16 @@ void TfrmRitiri::txtPersonaRitKeyDown()
 
 void TfrmRitiri::OpenSelectionList()
 {
-    ApplyListChoice(OpenForResult<TfrmRiepChiaviRitiro>(this), WithdrawalTransferTable());
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRitiro>(this));
 }
 
 void TfrmRitiri::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Ritiro(this, ReadFormTexts(this, TFormKind::Withdrawal)));
+    RunModalDialog(new TfrmStampaScheda_Ritiro(this, formTexts()));
 }
 
-QString TfrmRitiri::StoredStatus() const
+QString TfrmRitiri::StoredStatus(const TSchedaMateriale &record) const
 {
-    return MakeWithdrawnStatus(txtPersonaRit->text(), lblDataRit->text(), lblOraRit->text());
+    return MakeWithdrawnStatus(LoadFieldText(record.PersonaRit), LoadFieldText(record.DataRit),
+                               LoadFieldText(record.OraRit));
 }

@@ -33,5 +33,5 @@ public slots:
 protected:
     void OpenSelectionList() override;
     void OpenPrintForm() override;
-    QString StoredStatus() const override;
+    QString StoredStatus(const TSchedaMateriale &record) const override;
 };

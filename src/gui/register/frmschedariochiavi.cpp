@@ -32,28 +32,6 @@ const QString EmptyArchiveMessage = QStringLiteral("L'archivio non contiene ness
 const QString ChangedElsewhereMessage = QStringLiteral(
     "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione di lavoro.\n\r\n\rPer salvare "
     "le modifiche \u00E8 necessario richiamare di nuovo la scheda.");
-const QString Si = QStringLiteral("S\u00EC");
-const QString No = QStringLiteral("No");
-
-// The card's position label: empty for a new card, otherwise a 1-based record position.
-// Anything else cannot come from the program itself and is treated like a file fault.
-struct CardPosition
-{
-    bool isNew = true;
-    int value = 0;
-};
-
-CardPosition ReadCardPosition(const QLabel *label)
-{
-    const QString text = TrimControls(label->text());
-    if (text.isEmpty())
-        return {};
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1)
-        throw FileError(TFileFault::Seek, "the card's position is not a record position");
-    return {false, value};
-}
 
 void ShowAccessError()
 {
@@ -68,23 +46,6 @@ void ShowEmptyArchive()
 QString Trimmed(const QLineEdit *edit)
 {
     return TrimControls(edit->text());
-}
-
-QString Trimmed(const QLabel *label)
-{
-    return TrimControls(label->text());
-}
-
-QString Trimmed(const QComboBox *combo)
-{
-    return TrimControls(combo->currentText());
-}
-
-// Long texts are shown from their beginning, as on the printed card.
-void ShowFieldText(QLineEdit *edit, const QString &text)
-{
-    edit->setText(text);
-    edit->setCursorPosition(0);
 }
 
 } // namespace
@@ -104,111 +65,39 @@ void TfrmSchedario_Chiavi::FormCreate()
 
 // ---- The card -------------------------------------------------------------------------
 
-void TfrmSchedario_Chiavi::ShowRecordOnCard(const TSchedaMateriale &record, int position)
+void TfrmSchedario_Chiavi::showRecord(const TSchedaMateriale &record, int position)
 {
-    txtScheda->setText(LoadFieldText(record.Scheda));
-    ShowFieldText(txtCodice, LoadFieldText(record.Codice));
-    ShowFieldText(txtTipo, LoadFieldText(record.Tipo));
-    ShowFieldText(txtUtilizzo, LoadFieldText(record.Utilizzo));
-    ShowFieldText(txtStato, LoadFieldText(record.Stato));
-    ShowFieldText(txtDuplicati, LoadFieldText(record.Duplicati));
-    ShowFieldText(txtLuogo, LoadFieldText(record.Luogo));
-    ShowFieldText(txtResponsabile, LoadFieldText(record.Responsabile));
-    ShowFieldText(txtRecapiti, LoadFieldText(record.Recapiti));
-    ShowFieldText(txtPersone, LoadFieldText(record.Persone));
-    ShowFieldText(txtNote, LoadFieldText(record.Note));
-    // Only the two known texts move the box; anything else leaves it as it was.
-    const QString smarrita = LoadFieldText(record.Smarrita);
-    if (smarrita == Si)
-        chkSmarrita->setChecked(true);
-    else if (smarrita == No)
-        chkSmarrita->setChecked(false);
-    txtGiornoRit->setEditText(LoadFieldText(record.GiornoRit));
-    txtMeseRit->setEditText(LoadFieldText(record.MeseRit));
-    lblAnnoRit->setText(LoadFieldText(record.AnnoRit));
-    lblDataRit->setText(LoadFieldText(record.DataRit));
-    txtOreRit->setEditText(LoadFieldText(record.OreRit));
-    txtMinutiRit->setEditText(LoadFieldText(record.MinutiRit));
-    lblOraRit->setText(LoadFieldText(record.OraRit));
-    txtGiornoRic->setEditText(LoadFieldText(record.GiornoRic));
-    txtMeseRic->setEditText(LoadFieldText(record.MeseRic));
-    lblAnnoRic->setText(LoadFieldText(record.AnnoRic));
-    lblDataRic->setText(LoadFieldText(record.DataRic));
-    txtOreRic->setEditText(LoadFieldText(record.OreRic));
-    txtMinutiRic->setEditText(LoadFieldText(record.MinutiRic));
-    lblOraRic->setText(LoadFieldText(record.OraRic));
-    txtPersonaRit->setText(LoadFieldText(record.PersonaRit));
-    txtPersonaRic->setText(LoadFieldText(record.PersonaRic));
-    lblFile01->setText(LoadFieldText(record.File01));
-    lblFile02->setText(LoadFieldText(record.File02));
-    lblFile03->setText(LoadFieldText(record.File03));
-    lblDesc01->setText(LoadFieldText(record.Desc01));
-    lblDesc02->setText(LoadFieldText(record.Desc02));
-    lblDesc03->setText(LoadFieldText(record.Desc03));
-    lblPosizione->setText(QString::number(position));
-    keepStoredCopy(record);
+    m_record = record;
+    m_stored = record;
+    m_binding.show(record);
+    setPosition(position);
 }
 
-void TfrmSchedario_Chiavi::keepStoredCopy(const TSchedaMateriale &record)
+void TfrmSchedario_Chiavi::setPosition(std::optional<int> position)
 {
-    m_storedCopy = QByteArray(reinterpret_cast<const char *>(&record), RegisterRecordSize);
+    m_position = position;
+    lblPosizione->setText(position ? QString::number(*position) : QString());
 }
 
-TSchedaMateriale TfrmSchedario_Chiavi::RecordFromCard() const
+TSchedaMateriale TfrmSchedario_Chiavi::record() const
 {
-    TSchedaMateriale r = EmptyScheda();
-    StoreFieldText(r.Scheda, Trimmed(txtScheda));
-    StoreFieldText(r.Codice, Trimmed(txtCodice));
-    StoreFieldText(r.Tipo, Trimmed(txtTipo));
-    StoreFieldText(r.Utilizzo, Trimmed(txtUtilizzo));
-    StoreFieldText(r.Stato, Trimmed(txtStato));
-    StoreFieldText(r.Duplicati, Trimmed(txtDuplicati));
-    StoreFieldText(r.Luogo, Trimmed(txtLuogo));
-    StoreFieldText(r.Responsabile, Trimmed(txtResponsabile));
-    StoreFieldText(r.Recapiti, Trimmed(txtRecapiti));
-    StoreFieldText(r.Persone, Trimmed(txtPersone));
-    StoreFieldText(r.Note, Trimmed(txtNote));
-    StoreFieldText(r.Smarrita, chkSmarrita->isChecked() ? Si : No);
-    StoreFieldText(r.GiornoRit, Trimmed(txtGiornoRit));
-    StoreFieldText(r.MeseRit, Trimmed(txtMeseRit));
-    StoreFieldText(r.AnnoRit, Trimmed(lblAnnoRit));
-    StoreFieldText(r.DataRit, Trimmed(lblDataRit));
-    StoreFieldText(r.OreRit, Trimmed(txtOreRit));
-    StoreFieldText(r.MinutiRit, Trimmed(txtMinutiRit));
-    StoreFieldText(r.OraRit, Trimmed(lblOraRit));
-    StoreFieldText(r.GiornoRic, Trimmed(txtGiornoRic));
-    StoreFieldText(r.MeseRic, Trimmed(txtMeseRic));
-    StoreFieldText(r.AnnoRic, Trimmed(lblAnnoRic));
-    StoreFieldText(r.DataRic, Trimmed(lblDataRic));
-    StoreFieldText(r.OreRic, Trimmed(txtOreRic));
-    StoreFieldText(r.MinutiRic, Trimmed(txtMinutiRic));
-    StoreFieldText(r.OraRic, Trimmed(lblOraRic));
-    StoreFieldText(r.PersonaRit, Trimmed(txtPersonaRit));
-    StoreFieldText(r.PersonaRic, Trimmed(txtPersonaRic));
-    StoreFieldText(r.File01, Trimmed(lblFile01));
-    StoreFieldText(r.File02, Trimmed(lblFile02));
-    StoreFieldText(r.File03, Trimmed(lblFile03));
-    StoreFieldText(r.Desc01, Trimmed(lblDesc01));
-    StoreFieldText(r.Desc02, Trimmed(lblDesc02));
-    StoreFieldText(r.Desc03, Trimmed(lblDesc03));
-    return r;
+    return m_binding.collect(NormalizedScheda(m_record));
+}
+
+TCardValues TfrmSchedario_Chiavi::cardValues() const
+{
+    return {txtCodice->text(), txtTipo->text(),         txtUtilizzo->text(), txtStato->text(),   txtDuplicati->text(),
+            txtLuogo->text(),  txtResponsabile->text(), txtRecapiti->text(), txtPersone->text(), txtNote->text()};
 }
 
 void TfrmSchedario_Chiavi::clearCardData()
 {
-    txtScheda->clear();
+    // Only the descriptive fields stay: no number, status, withdrawal, return or attachments.
+    m_record = EmptyScheda();
+    m_stored = EmptyScheda();
     chkSmarrita->setChecked(false);
-    txtStato->setText(QString::fromLatin1(StatoDisponibile));
-    for (QLineEdit *e : {txtPersonaRit, txtPersonaRic})
-        e->clear();
-    for (QComboBox *c :
-         {txtGiornoRit, txtMeseRit, txtOreRit, txtMinutiRit, txtGiornoRic, txtMeseRic, txtOreRic, txtMinutiRic})
-        c->setEditText(QString());
-    for (QLabel *l : {lblOraRit, lblOraRic, lblAnnoRic, lblAnnoRit, lblDataRit, lblDataRic, lblFile01, lblFile02,
-                      lblFile03, lblDesc01, lblDesc02, lblDesc03})
-        l->clear();
-    lblPosizione->clear();
-    m_storedCopy.clear();
+    ShowInControl(txtStato, QString::fromLatin1(StatoDisponibile));
+    setPosition(std::nullopt);
 }
 
 void TfrmSchedario_Chiavi::ClearCard()
@@ -230,19 +119,19 @@ void TfrmSchedario_Chiavi::FormShow()
 void TfrmSchedario_Chiavi::showStoredRecord(int index)
 {
     const TSchedaMateriale record = RegisterStore().read(index);
-    ShowRecordOnCard(record, index + 1);
+    showRecord(record, index + 1);
 }
 
 void TfrmSchedario_Chiavi::navigate(TNavDirection direction)
 {
     try {
         const int count = RegisterStore().count();
-        const int position = NavigationUsesPosition(direction) ? ReadCardPosition(lblPosizione).value : 0;
+        const int position = NavigationUsesPosition(direction) ? m_position.value_or(0) : 0;
         const TNavTarget target = NavigationTarget(direction, count, position);
         if (target.kind == TNavTarget::Show)
             showStoredRecord(target.index);
         if (target.clearPosition)
-            lblPosizione->clear();
+            setPosition(std::nullopt);
         if (target.kind == TNavTarget::EmptyArchive)
             ShowEmptyArchive();
     } catch (const FileError &) {
@@ -279,7 +168,7 @@ void TfrmSchedario_Chiavi::cmdNuovoClick()
 
 void TfrmSchedario_Chiavi::cmdDuplicaClick()
 {
-    if (Trimmed(lblPosizione).isEmpty()) {
+    if (!m_position) {
         ShowMessageBox(QStringLiteral("Attenzione: la duplicazione di una scheda pu\u00F2 avvenire soltanto dopo che "
                                       "questa \u00E8 stata inserita in archivio."),
                        TMsgType::Warning, TMsgButtons::OkCancel);
@@ -322,22 +211,15 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
     }
 
     try {
-        const CardPosition position = ReadCardPosition(lblPosizione);
-        if (!position.isNew) {
+        TSchedaMateriale record = this->record();
+        if (m_position) {
             // A stored card is rewritten in place with the number it was loaded with, and only
             // if no other workstation has written the record since it was shown here.
-            const TSchedaMateriale record = RecordFromCard();
-            TSchedaMateriale expected = EmptyScheda();
-            const bool known = m_storedCopy.size() == RegisterRecordSize;
-            if (known)
-                std::memcpy(&expected, m_storedCopy.constData(), RegisterRecordSize);
-            const bool written = known && RegisterStore().rewriteIfUnchanged(position.value - 1, expected, record);
-            if (!written) {
+            if (!RegisterStore().rewriteIfUnchanged(*m_position - 1, m_stored, record)) {
                 ShowMessageBox(ChangedElsewhereMessage, TMsgType::Warning, TMsgButtons::OkCancel);
                 return;
             }
-            keepStoredCopy(record);
-            lblPosizione->setText(QString::number(position.value));
+            m_record = m_stored = record;
             ShowMessageBox(
                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."),
                 TMsgType::Information, TMsgButtons::OkCancel);
@@ -345,11 +227,9 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         }
         // Counted and appended under the lock, so a second workstation's new card cannot
         // take the same position; the card shows the number only once the record is stored.
-        TSchedaMateriale record = RecordFromCard();
         const int n = RegisterStore().appendNew(record);
-        keepStoredCopy(record);
-        txtScheda->setText(MakeSchedaNumber(n));
-        lblPosizione->setText(QString::number(n));
+        m_record = m_stored = record;
+        setPosition(n);
         ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."), TMsgType::Information,
                        TMsgButtons::OkCancel);
     } catch (const FileError &) {
@@ -368,35 +248,43 @@ void TfrmSchedario_Chiavi::cmdTrovaClick()
     const auto choice = OpenForResult<TfrmTrovaSchedario_Chiavi>(
         this, [](TfrmTrovaSchedario_Chiavi &d) { d.lblMemory->setText(QLatin1String(SchedarioChiaviMark)); });
     if (choice.chosen)
-        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
+        showRecord(choice.chosen->record, choice.chosen->position);
+}
+
+TfrmAllegaCartella::TSlots TfrmSchedario_Chiavi::attachments() const
+{
+    TfrmAllegaCartella::TSlots current;
+    current.files = {LoadFieldText(m_record.File01), LoadFieldText(m_record.File02), LoadFieldText(m_record.File03)};
+    current.descs = {LoadFieldText(m_record.Desc01), LoadFieldText(m_record.Desc02), LoadFieldText(m_record.Desc03)};
+    return current;
+}
+
+void TfrmSchedario_Chiavi::applyAttachments(const TfrmAllegaCartella::TSlots &given)
+{
+    StoreFieldText(m_record.File01, given.files[0]);
+    StoreFieldText(m_record.File02, given.files[1]);
+    StoreFieldText(m_record.File03, given.files[2]);
+    StoreFieldText(m_record.Desc01, given.descs[0]);
+    StoreFieldText(m_record.Desc02, given.descs[1]);
+    StoreFieldText(m_record.Desc03, given.descs[2]);
 }
 
 void TfrmSchedario_Chiavi::cmdFileClick()
 {
-    // Attachments: the six texts of the card's hidden labels; "Applica e chiudi" writes them back.
-    const std::array<QLabel *, 3> files = {lblFile01, lblFile02, lblFile03};
-    const std::array<QLabel *, 3> descs = {lblDesc01, lblDesc02, lblDesc03};
-    TfrmAllegaCartella::TSlots current;
-    for (int i = 0; i < 3; ++i) {
-        current.files[i] = Trimmed(files[i]);
-        current.descs[i] = Trimmed(descs[i]);
-    }
+    // Attachments: the card's slots go to the dialog; "Applica e chiudi" hands them back.
+    const TfrmAllegaCartella::TSlots current = attachments();
     const auto applied = OpenForResult<TfrmAllegaCartella>(this, [&](TfrmAllegaCartella &d) {
         d.lblMemory->setText(QLatin1String(SchedarioChiaviMark));
         d.setSlots(current);
     });
-    if (!applied)
-        return;
-    for (int i = 0; i < 3; ++i) {
-        files[i]->setText(applied->files[i]);
-        descs[i]->setText(applied->descs[i]);
-    }
+    if (applied)
+        applyAttachments(*applied);
 }
 
 void TfrmSchedario_Chiavi::cmdStampaClick()
 {
     // Card print: reads the texts shown on this card.
-    RunModalDialog(new TfrmStampaScheda_Chiave(this, ReadCardValues(this)));
+    RunModalDialog(new TfrmStampaScheda_Chiave(this, cardValues()));
 }
 
 void TfrmSchedario_Chiavi::cmdEsportaClick()
@@ -410,7 +298,7 @@ void TfrmSchedario_Chiavi::cmdSmarriteClick()
     // Non-withdrawable list: the chosen record comes on this card.
     const auto choice = OpenForResult<TfrmRiepSmarrite>(this);
     if (choice.chosen)
-        ShowRecordOnCard(choice.chosen->record, choice.chosen->position);
+        showRecord(choice.chosen->record, choice.chosen->position);
 }
 
 void TfrmSchedario_Chiavi::cmdGuidaClick()

@@ -1,11 +1,15 @@
 // The materials register screen: one card per record, navigation, new, duplicate, save.
 #pragma once
 
-#include <QByteArray>
+#include "core/records/materialrecord.h"
+#include "core/reports/sheets.h"
+#include "gui/kit/recordbinding.h"
+#include "gui/register/frmallegacartella.h"
+
 #include <QList>
 #include <QWidget>
+#include <optional>
 
-struct TSchedaMateriale;
 enum class TNavDirection;
 class QCheckBox;
 class QComboBox;
@@ -21,11 +25,19 @@ public:
     explicit TfrmSchedario_Chiavi(QWidget *parent = nullptr);
 
     // Puts a stored record on the card with its 1-based position (search and lists call this).
-    void ShowRecordOnCard(const TSchedaMateriale &record, int position);
+    void showRecord(const TSchedaMateriale &record, int position);
     // The new-card state: empty fields, "Disponibile", no position, focus in txtCodice.
     void ClearCard();
-    // The whole record as the card holds it (visible and hidden controls).
-    TSchedaMateriale RecordFromCard() const;
+    // The whole record as a save would store it: the fields as typed, the others as read.
+    TSchedaMateriale record() const;
+    // The card's 1-based position in the register; none for a card not yet stored.
+    std::optional<int> position() const { return m_position; }
+    // What a printed card shows: the texts of the card's fields.
+    TCardValues cardValues() const;
+    // The card's three attached files and descriptions, and applying those the attachment
+    // screen hands back (stored with the card at the next save).
+    TfrmAllegaCartella::TSlots attachments() const;
+    void applyAttachments(const TfrmAllegaCartella::TSlots &given);
 
     // ---- Layout -----------------------------------------------------------
     QWidget *panContainer = nullptr;
@@ -60,31 +72,6 @@ public:
     QLineEdit *txtPersone = nullptr;
     QLineEdit *txtNote = nullptr;
     QCheckBox *chkSmarrita = nullptr;
-
-    // ---- Hidden controls carrying the record's other fields ----------------
-    QLabel *txtScheda = nullptr;
-    QLineEdit *txtPersonaRit = nullptr;
-    QLineEdit *txtPersonaRic = nullptr;
-    QComboBox *txtGiornoRit = nullptr;
-    QComboBox *txtMeseRit = nullptr;
-    QComboBox *txtOreRit = nullptr;
-    QComboBox *txtMinutiRit = nullptr;
-    QLabel *lblAnnoRit = nullptr;
-    QLabel *lblDataRit = nullptr;
-    QLabel *lblOraRit = nullptr;
-    QComboBox *txtGiornoRic = nullptr;
-    QComboBox *txtMeseRic = nullptr;
-    QComboBox *txtOreRic = nullptr;
-    QComboBox *txtMinutiRic = nullptr;
-    QLabel *lblAnnoRic = nullptr;
-    QLabel *lblDataRic = nullptr;
-    QLabel *lblOraRic = nullptr;
-    QLabel *lblFile01 = nullptr;
-    QLabel *lblFile02 = nullptr;
-    QLabel *lblFile03 = nullptr;
-    QLabel *lblDesc01 = nullptr;
-    QLabel *lblDesc02 = nullptr;
-    QLabel *lblDesc03 = nullptr;
 
     // ---- Status bar ------------------------------------------------------------
     TRectangle *shpInfo = nullptr;
@@ -124,8 +111,15 @@ private:
     // Gives the field captions their common size; run once, at the first showing.
     void FitCardCaptions();
     QList<QLabel *> m_cardCaptions;
-    // The stored record as it was when the card was shown or last saved: a save rewrites it
-    // only while the file still holds exactly these bytes. Empty for a card not yet stored.
-    QByteArray m_storedCopy;
-    void keepStoredCopy(const TSchedaMateriale &record);
+    QLabel *m_noteCaption = nullptr;
+    // Showing the card's record on its fields and reading it back.
+    TRecordBinding<TSchedaMateriale> m_binding;
+    // The card's record: the fields not shown on the card as read, the attachments as applied.
+    TSchedaMateriale m_record = EmptyScheda();
+    // The record as it was read or last saved, with its position. A save rewrites a stored card
+    // only while the register still holds exactly these bytes at that position.
+    TSchedaMateriale m_stored = EmptyScheda();
+    std::optional<int> m_position;
+    // Shows the position (or none) in lblPosizione.
+    void setPosition(std::optional<int> position);
 };

@@ -163,10 +163,10 @@ void TfrmSchedario_Chiavi::buildControls()
             Box("shpNote", QRect(32, 560, 700, 58), Qt::white, Qt::transparent, Argb(Colors::SteelBlue)),
             Picture("icoNote", QRect(44, 568, 44, 42), "reg_note.svg"),
             Make(K::Background, "titNote", {},
-                 [](QWidget *panel) {
-                     return MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"),
-                                      QRect(96, 568, 200, 16), MakeFont(QStringLiteral("Verdana"), 12, true),
-                                      Qt::white);
+                 [this](QWidget *panel) {
+                     return m_noteCaption = MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"),
+                                                      QRect(96, 568, 200, 16),
+                                                      MakeFont(QStringLiteral("Verdana"), 12, true), Qt::white);
                  }),
             Make(K::Custom, "txtNote", &txtNote,
                  [fieldFont](QWidget *panel) {
@@ -200,30 +200,6 @@ void TfrmSchedario_Chiavi::buildControls()
                      SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
                      return label;
                  }),
-            // Hidden controls that carry the rest of the record through every save.
-            {K::HiddenLabel, "txtScheda", {}, {}, {}, &txtScheda},
-            {K::HiddenEdit, "txtPersonaRit", {}, {}, {}, &txtPersonaRit},
-            {K::HiddenEdit, "txtPersonaRic", {}, {}, {}, &txtPersonaRic},
-            {K::HiddenCombo, "txtGiornoRit", {}, {}, {}, &txtGiornoRit},
-            {K::HiddenCombo, "txtMeseRit", {}, {}, {}, &txtMeseRit},
-            {K::HiddenCombo, "txtOreRit", {}, {}, {}, &txtOreRit},
-            {K::HiddenCombo, "txtMinutiRit", {}, {}, {}, &txtMinutiRit},
-            {K::HiddenLabel, "lblAnnoRit", {}, {}, {}, &lblAnnoRit},
-            {K::HiddenLabel, "lblDataRit", {}, {}, {}, &lblDataRit},
-            {K::HiddenLabel, "lblOraRit", {}, {}, {}, &lblOraRit},
-            {K::HiddenCombo, "txtGiornoRic", {}, {}, {}, &txtGiornoRic},
-            {K::HiddenCombo, "txtMeseRic", {}, {}, {}, &txtMeseRic},
-            {K::HiddenCombo, "txtOreRic", {}, {}, {}, &txtOreRic},
-            {K::HiddenCombo, "txtMinutiRic", {}, {}, {}, &txtMinutiRic},
-            {K::HiddenLabel, "lblAnnoRic", {}, {}, {}, &lblAnnoRic},
-            {K::HiddenLabel, "lblDataRic", {}, {}, {}, &lblDataRic},
-            {K::HiddenLabel, "lblOraRic", {}, {}, {}, &lblOraRic},
-            {K::HiddenLabel, "lblFile01", {}, {}, {}, &lblFile01},
-            {K::HiddenLabel, "lblFile02", {}, {}, {}, &lblFile02},
-            {K::HiddenLabel, "lblFile03", {}, {}, {}, &lblFile03},
-            {K::HiddenLabel, "lblDesc01", {}, {}, {}, &lblDesc01},
-            {K::HiddenLabel, "lblDesc02", {}, {}, {}, &lblDesc02},
-            {K::HiddenLabel, "lblDesc03", {}, {}, {}, &lblDesc03},
         });
     // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
     BuildControls(panContainer, table, &panInfo, {this, panContainer});
@@ -234,7 +210,7 @@ void TfrmSchedario_Chiavi::buildControls()
                                        txtLuogo,  txtResponsabile, txtRecapiti, txtPersone};
     for (qsizetype i = 0; i < captioned.size(); ++i)
         m_cardCaptions.at(i)->setBuddy(captioned.at(i));
-    panContainer->findChild<QLabel *>(QStringLiteral("titNote"))->setBuddy(txtNote);
+    m_noteCaption->setBuddy(txtNote);
     // The two wide pictures carry their caption; the others are named by their hover text.
     SetCaption(cmdFile, QStringLiteral("Allega file"));
     SetCaption(cmdStampa, QStringLiteral("Stampa"));
@@ -263,6 +239,19 @@ void TfrmSchedario_Chiavi::buildControls()
         setTabOrder(previous, w);
         previous = w;
     }
+
+    // The fields the card shows; the others stay in the card's record as they were read.
+    m_binding.bind(&TSchedaMateriale::Codice, txtCodice);
+    m_binding.bind(&TSchedaMateriale::Tipo, txtTipo);
+    m_binding.bind(&TSchedaMateriale::Utilizzo, txtUtilizzo);
+    m_binding.bind(&TSchedaMateriale::Stato, txtStato);
+    m_binding.bind(&TSchedaMateriale::Duplicati, txtDuplicati);
+    m_binding.bind(&TSchedaMateriale::Luogo, txtLuogo);
+    m_binding.bind(&TSchedaMateriale::Responsabile, txtResponsabile);
+    m_binding.bind(&TSchedaMateriale::Recapiti, txtRecapiti);
+    m_binding.bind(&TSchedaMateriale::Persone, txtPersone);
+    m_binding.bind(&TSchedaMateriale::Note, txtNote);
+    m_binding.bind(&TSchedaMateriale::Smarrita, chkSmarrita);
 
     connect(cmdNuovo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdNuovoClick);
     connect(cmdDuplica, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdDuplicaClick);

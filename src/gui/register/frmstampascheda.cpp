@@ -3,7 +3,6 @@
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
 #include "gui/register/frmriep.h"
-#include "gui/register/recordtransfer.h"
 #include "gui/reports/reportprinter.h"
 
 #include <QPushButton>
@@ -44,32 +43,6 @@ void TfrmStampaScheda::btnStampaClick()
     const TPrintOutcome outcome = PrintReportOrWarn(
         m_template, [this](TReport &report) { FillReport(report); }, this);
     done(outcome == TPrintOutcome::Printed ? QDialog::Accepted : QDialog::Rejected);
-}
-
-TCardValues ReadCardValues(const QWidget *screen)
-{
-    static const char *const names[10] = {"txtCodice", "txtTipo",         "txtUtilizzo", "txtStato",   "txtDuplicati",
-                                          "txtLuogo",  "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote"};
-    TCardValues values;
-    for (int i = 0; i < 10; ++i)
-        values[i] = ControlText(screen, QLatin1String(names[i]));
-    return values;
-}
-
-TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind)
-{
-    const QString s = kind == TFormKind::Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
-    TFormTexts t;
-    t.person = ControlText(screen, QStringLiteral("txtPersona") + s);
-    t.day = ControlText(screen, QStringLiteral("txtGiorno") + s);
-    t.month = ControlText(screen, QStringLiteral("txtMese") + s);
-    t.year = ControlText(screen, QStringLiteral("lblAnno") + s);
-    t.hours = ControlText(screen, QStringLiteral("txtOre") + s);
-    t.minutes = ControlText(screen, QStringLiteral("txtMinuti") + s);
-    t.codice = ControlText(screen, QStringLiteral("txtCodice"));
-    t.tipo = ControlText(screen, QStringLiteral("txtTipo"));
-    t.utilizzo = ControlText(screen, QStringLiteral("txtUtilizzo"));
-    return t;
 }
 
 TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener, TCardValues card)

@@ -85,7 +85,3 @@ protected:
 private:
     TFormTexts m_texts;
 };
-
-// The texts a form prints, as a screen's own named controls hold them.
-TFormTexts ReadFormTexts(const QWidget *screen, TFormKind kind);
-TCardValues ReadCardValues(const QWidget *screen);
