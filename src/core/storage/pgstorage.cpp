@@ -285,7 +285,6 @@ public:
     TPgResult &operator=(const TPgResult &) = delete;
     ~TPgResult() { PQclear(m_result); }
     int rows() const { return PQntuples(m_result); }
-    bool isNull(int row, int column) const { return PQgetisnull(m_result, row, column); }
     const char *data(int row, int column) const { return PQgetvalue(m_result, row, column); }
     int size(int row, int column) const { return PQgetlength(m_result, row, column); }
     QByteArray bytes(int row, int column) const { return QByteArray(data(row, column), size(row, column)); }
@@ -315,13 +314,6 @@ public:
         m_values.push_back(m_owned.back().constData());
         m_sizes.push_back(0);
         m_formats.push_back(0);
-    }
-    void clear()
-    {
-        m_values.clear();
-        m_sizes.clear();
-        m_formats.clear();
-        m_owned.clear();
     }
     int count() const { return int(m_values.size()); }
     const char *const *values() const { return m_values.data(); }

@@ -1,7 +1,7 @@
-// Where the register, the history, the access password and the attached documents are kept. Screens and logic reach
-// stored data only through these interfaces; the record files in the program folder are the
-// default engine. Every call opens, uses and releases what it needs: nothing is held between
-// calls, so another workstation's change is seen at the next call.
+// Where the register, the history, the access password and the attached documents are kept.
+// Screens and logic reach stored data only through these interfaces; the record files in the
+// program folder are the default engine. Every call opens, uses and releases what it needs:
+// nothing is held between calls, so another workstation's change is seen at the next call.
 // Failures raise FileError (its cause says which step failed).
 #pragma once
 

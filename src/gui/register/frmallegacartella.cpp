@@ -158,7 +158,7 @@ void TfrmAllegaCartella::browse(int slot)
     // The chosen name is in the slot while the overwrite question is asked.
     const QString previous = field->text();
     field->setText(name);
-    // A document that is not in the folder is never shown as attached.
+    // A document that was not stored is never shown as attached.
     const auto failed = [field, previous] {
         field->setText(previous);
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
