@@ -708,23 +708,30 @@ std::atomic<int> TServerSession::s_sessions{0};
 class TCompactRows
 {
 public:
-    explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns) {}
+    explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
+    {
+        Q_ASSERT(columns.size() <= std::size_t(MaxColumns));
+        for (const TColumn &c : columns)
+            m_fieldBytes += std::size_t(c.capacity) + 1;
+    }
 
     void add(const TPgResult &rows, int row)
     {
         const int columns = int(m_columns->size());
+        int lengths[MaxColumns];
         std::size_t size = std::size_t(columns);
-        for (int c = 0; c < columns; ++c)
-            size += std::size_t(std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity));
+        for (int c = 0; c < columns; ++c) {
+            lengths[c] = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
+            size += std::size_t(lengths[c]);
+        }
         if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
             m_blocks.push_back({std::make_unique_for_overwrite<char[]>(BlockSize), 0});
         TBlock &block = m_blocks.back();
         char *out = block.bytes.get() + block.used;
         for (int c = 0; c < columns; ++c) {
-            const int length = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
-            *out++ = char(length);
-            std::memcpy(out, rows.data(row, c), std::size_t(length));
-            out += length;
+            *out++ = char(lengths[c]);
+            std::memcpy(out, rows.data(row, c), std::size_t(lengths[c]));
+            out += lengths[c];
         }
         block.used += size;
     }
@@ -739,12 +746,15 @@ public:
             const char *at = block.bytes.get();
             const char *end = at + block.used;
             while (at < end) {
-                std::memset(&record, 0, sizeof record);
+                // Each field is written whole; bytes outside the columns' fields, if any, are zero.
+                if (m_fieldBytes != sizeof record)
+                    std::memset(&record, 0, sizeof record);
                 for (const TColumn &c : *m_columns) {
                     auto *field = reinterpret_cast<std::uint8_t *>(&record) + c.offset;
                     const auto length = std::uint8_t(*at++);
                     field[0] = length;
                     std::memcpy(field + 1, at, length);
+                    std::memset(field + 1 + length, 0, std::size_t(c.capacity - length));
                     at += length;
                 }
                 if (!visit(record, index++))
@@ -755,12 +765,14 @@ public:
 
 private:
     static constexpr std::size_t BlockSize = 1 << 20; // a whole record always fits
+    static constexpr int MaxColumns = 34;
     struct TBlock
     {
         std::unique_ptr<char[]> bytes;
         std::size_t used;
     };
     const std::vector<TColumn> *m_columns;
+    std::size_t m_fieldBytes = 0;
     std::vector<TBlock> m_blocks;
 };
 
