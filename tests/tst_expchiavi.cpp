@@ -26,6 +26,7 @@ public:
     TRegisterStore &registerStore() override { return *this; }
     THistoryStore &historyStore() override { return m_files->historyStore(); }
     TAccessStore &accessStore() override { return m_files->accessStore(); }
+    TDocumentStore &documentStore() override { return m_files->documentStore(); }
 
     int count() override { return files().count(); }
     TSchedaMateriale read(int index) override

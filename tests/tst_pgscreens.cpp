@@ -1,6 +1,7 @@
 // The screens on the database server engine: the choice made at start from Archivio.ini, the
-// messages that name the server and its situation, and two workstations withdrawing and
-// returning one article through the real withdrawal, return and summary screens.
+// messages that name the server and its situation, two workstations withdrawing and returning
+// one article through the real withdrawal, return and summary screens, and the attached
+// documents kept in the database.
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
@@ -12,6 +13,8 @@
 #include "gui/operations/frmriconsegne.h"
 #include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
+#include "gui/kit/dialogs.h"
+#include "gui/register/frmallegacartella.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/materiallistview.h"
 #include "materialfixtures.h"
@@ -20,6 +23,8 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,6 +87,36 @@ QString ReadOnlySituation(const QString &server)
                           "lettura): nessuna modifica \u00E8 stata salvata.")
         .arg(server);
 }
+
+QString ServerOverwrite()
+{
+    return QStringLiteral("Attenzione: nella cartella dei documenti allegati \u00E8 presente un file con lo stesso "
+                          "nome.\r\n\r\nSi vuole sovrascrivere il file esistente?");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The file-open dialog answered with a fixed path.
+class ChosenFile
+{
+public:
+    explicit ChosenFile(const QString &path)
+    {
+        SetFileChooser([path](const QString &) { return path; });
+    }
+    ~ChosenFile() { SetFileChooser({}); }
+};
 
 } // namespace
 
@@ -335,6 +370,105 @@ private slots:
         QCOMPARE(history, (QList<QStringList>{{"B2", "Trapano", "Officina", "Armadio 3", "Tutti", "operatore 7",
                                                "05/03/2025", "09:30", "operatore 9", "06/03/2025", "17:04"}}));
         noRecordFiles();
+    }
+
+    // "Sfoglia..." on the server stores the document in the database, never in the program
+    // folder, with the same overwrite question as on the files.
+    void attachOnTheServer_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // the document already stored under the name; null: none
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray chosen("%PDF-1.4 scelto");
+        QTest::newRow("new name") << QByteArray() << int(TMsgResult::Yes) << chosen;
+        QTest::newRow("name taken, Yes") << QByteArray("vecchio") << int(TMsgResult::Yes) << chosen;
+        QTest::newRow("name taken, No") << QByteArray("vecchio") << int(TMsgResult::No) << QByteArray("vecchio");
+    }
+    void attachOnTheServer()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, after);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        QTemporaryDir elsewhere, copies;
+        TServerOptions options;
+        options.copiesFolder = copies.path();
+        SetStorage(MakeServerStorage(database.choice(), options));
+        const QString name = QStringLiteral("manuale d'uso \u00E8.pdf");
+        if (!stored.isNull()) {
+            WriteFile(elsewhere.filePath(QStringLiteral("prima")), stored);
+            DocumentStore().store(name, elsewhere.filePath(QStringLiteral("prima")));
+        }
+        const QString source = elsewhere.filePath(name);
+        WriteFile(source, "%PDF-1.4 scelto");
+        m_messages->answerNext(TMsgResult(answer));
+
+        TfrmAllegaCartella dialog;
+        ChosenFile choice(source);
+        dialog.btnSfoglia02()->click();
+        QCOMPARE(dialog.txtFile02()->text(), name);
+        if (stored.isNull()) {
+            QCOMPARE(m_messages->count(), 0);
+        } else {
+            QCOMPARE(m_messages->count(), 1);
+            QCOMPARE(m_messages->last().text, ServerOverwrite());
+            QCOMPARE(m_messages->last().type, TMsgType::Confirmation);
+        }
+        // Another workstation sees it; "Apri" hands the desktop a read-only copy of its bytes.
+        OnWorkstation(database);
+        QVERIFY(DocumentStore().contains(name));
+        SetStorage(MakeServerStorage(database.choice(), options));
+        ShellRecorder shell;
+        dialog.btnApri02()->click();
+        QCOMPARE(shell.opened.size(), 1);
+        const QString copy = shell.opened[0];
+        QVERIFY2(copy.startsWith(copies.path() + QLatin1Char('/')) && copy.endsWith(QLatin1Char('/') + name),
+                 qPrintable(copy));
+        QCOMPARE(ReadFile(copy), after);
+        QVERIFY(!(QFileInfo(copy).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("Documenti_Allegati"))));
+    }
+
+    // "Apri" on the server: a document not stored opens nothing, silently, as on the files; a
+    // server out of reach says so, and a chosen document that cannot be stored leaves the slot as
+    // it was.
+    void documentsWhenTheServerFails()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        QTemporaryDir copies, elsewhere;
+        TServerOptions options;
+        options.copiesFolder = copies.path();
+        SetStorage(MakeServerStorage(database.choice(), options));
+        ShellRecorder shell;
+        TfrmAllegaCartella dialog;
+        dialog.txtFile01()->setText(QStringLiteral("manca.pdf"));
+        dialog.btnApri01()->click();
+        QCOMPARE(shell.opened, QStringList());
+        QCOMPARE(m_messages->count(), 0);
+
+        QTemporaryDir nowhere;
+        const TArchiveChoice unreachable = CheckConnectionString(
+            QStringLiteral("host=%1 dbname=velmora user=velmora").arg(nowhere.path()));
+        SetStorage(MakeServerStorage(unreachable, options));
+        const QString message =
+            QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\rIl server "
+                           "dell'archivio %1 non \u00E8 raggiungibile o ha rifiutato la connessione: verificare la "
+                           "rete e che il server sia in funzione, poi riprovare.")
+                .arg(unreachable.server);
+        dialog.btnApri01()->click();
+        QCOMPARE(shell.opened, QStringList());
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, message);
+        QCOMPARE(m_messages->last().type, TMsgType::Error);
+
+        WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "nuovo");
+        ChosenFile choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
+        dialog.btnSfoglia01()->click();
+        QCOMPARE(m_messages->count(), 2);
+        QCOMPARE(m_messages->last().text, message);
+        QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("manca.pdf"));
     }
 };
 

@@ -281,6 +281,27 @@ private slots:
                  EncryptText(QStringLiteral("NUOVA")));
     }
 
+    // An archive made by the first server version (no documents yet) gets its documents table at
+    // the next connection, keeping every card; two workstations starting at once upgrade it once.
+    void upgradeFromFirstVersion()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        MakeServerStorage(database.choice())->registerStore().appendNew(card);
+        QVERIFY(database.inDatabase(QStringLiteral("DROP TABLE velmora.documenti")));
+        QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
+        auto first = MakeServerStorage(database.choice());
+        auto second = MakeServerStorage(database.choice());
+        QVERIFY(!first->documentStore().contains(QStringLiteral("manuale.pdf")));
+        QVERIFY(!second->documentStore().contains(QStringLiteral("manuale.pdf")));
+        QCOMPARE(second->registerStore().count(), 1);
+        QCOMPARE(Bytes(second->registerStore().read(0)), Bytes(card));
+        QCOMPARE(
+            database.value(QStringLiteral("SELECT string_agg(versione::text, ',') FROM velmora.versione")).toString(),
+            QString::number(ServerSchemaVersion));
+    }
+
     // Each fault fails the save with its kind, writes nothing, and the next save after it is
     // mended works on the same engine, with the next number.
     void faults_data()

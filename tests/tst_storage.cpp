@@ -1,6 +1,6 @@
 // One table of cases for every storage engine: numbering, a torn tail, rewrites refused after a
-// change elsewhere, scan order, a store that refuses writing, a failed write, the history and
-// the access password. A new engine joins by one row in Engines().
+// change elsewhere, scan order, a store that refuses writing, a failed write, the history, the
+// access password and the attached documents. A new engine joins by one row in Engines().
 #include "core/storage/pgstorage.h"
 #include "core/storage/storage.h"
 #include "support/coresupport.h"
@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -15,6 +16,19 @@
 #include <optional>
 
 namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 QByteArray Bytes(const TSchedaMateriale &r)
 {
@@ -84,7 +98,13 @@ class TServerFixture final : public TEngineFixture
 {
 public:
     QString unavailable() const override { return m_database.ok() ? QString() : m_database.why(); }
-    std::unique_ptr<TStorageEngine> open() override { return MakeServerStorage(m_database.choice()); }
+    std::unique_ptr<TStorageEngine> open() override
+    {
+        // Copies of documents opened go into the test's own folder.
+        TServerOptions options;
+        options.copiesFolder = m_copies.path();
+        return MakeServerStorage(m_database.choice(), options);
+    }
     void setReadOnly(bool readOnly) override
     {
         // As a standby taking over: the database refuses every write from the next session on,
@@ -102,7 +122,7 @@ public:
         const bool made = m_database.inDatabase(
             QStringLiteral("CREATE FUNCTION velmora_test_full() RETURNS trigger LANGUAGE plpgsql AS "
                            "$$BEGIN RAISE EXCEPTION 'no room left on the disk' USING ERRCODE = 'disk_full'; END$$"));
-        for (const char *table : {"schedario", "storico"})
+        for (const char *table : {"schedario", "storico", "documenti"})
             m_database.inDatabase(QStringLiteral("CREATE TRIGGER full_disk AFTER INSERT OR UPDATE ON velmora.%1 "
                                                  "FOR EACH ROW EXECUTE FUNCTION velmora_test_full()")
                                       .arg(QLatin1String(table)));
@@ -110,7 +130,7 @@ public:
             return nullptr;
         TPgTestDatabase *database = &m_database;
         return std::shared_ptr<void>(nullptr, [database](void *) {
-            for (const char *table : {"schedario", "storico"})
+            for (const char *table : {"schedario", "storico", "documenti"})
                 database->inDatabase(QStringLiteral("DROP TRIGGER full_disk ON velmora.%1").arg(QLatin1String(table)));
             database->inDatabase(QStringLiteral("DROP FUNCTION velmora_test_full()"));
         });
@@ -137,6 +157,7 @@ public:
 
 private:
     TPgTestDatabase m_database;
+    QTemporaryDir m_copies;
 };
 
 using TFixtureMaker = std::function<std::unique_ptr<TEngineFixture>()>;
@@ -244,12 +265,15 @@ private slots:
             TSchedaMateriale r = Card(QStringLiteral("K%1").arg(n));
             reg().appendNew(r);
         }
-        QStringList seen;
+        QStringList seen, again;
         reg().scan([&](const TSchedaMateriale &r, int index) {
             seen << QStringLiteral("%1:%2").arg(index).arg(LoadFieldText(r.Codice));
+            // A visitor may use the store.
+            again << QStringLiteral("%1:%2").arg(index).arg(LoadFieldText(reg().read(index).Codice));
             return index < 2;
         });
         QCOMPARE(seen, (QStringList{"0:K1", "1:K2", "2:K3"}));
+        QCOMPARE(again, seen);
     }
 
     // Another workstation changed the card after it was read: the rewrite writes nothing.
@@ -403,6 +427,53 @@ private slots:
         QCOMPARE(m_store->accessStore().read(), QString());
         m_store->accessStore().change(QStringLiteral("PERCH\u00C9 1"));
         QCOMPARE(m_fixture->open()->accessStore().read(), QStringLiteral("PERCH\u00C9 1"));
+    }
+
+    // A document is stored under its name, seen by another workstation, replaced whole, and opened
+    // from a local file holding its bytes; a store refused or failing part-way leaves it as it was.
+    void documents_data() { engines(); }
+    void documents()
+    {
+        QTemporaryDir elsewhere;
+        QByteArray everyByte;
+        for (int i = 0; i < 4096; ++i)
+            everyByte.append(char(i % 256));
+        const QString name = QStringLiteral("prezzo \u20AC perch\u00E9.pdf");
+        const QString first = elsewhere.filePath(QStringLiteral("primo.pdf"));
+        const QString second = elsewhere.filePath(QStringLiteral("secondo.pdf"));
+        const QString big = elsewhere.filePath(QStringLiteral("grande.pdf"));
+        WriteFile(first, everyByte);
+        WriteFile(second, "%PDF-1.4 seconda versione");
+        WriteFile(big, QByteArray(1 << 20, 'g'));
+        auto opened = [&](TStorageEngine &engine) {
+            const QString path = engine.documentStore().fileToOpen(name);
+            return path.isEmpty() ? QByteArray("<nothing to open>") : ReadFile(path);
+        };
+
+        TDocumentStore &documents = m_store->documentStore();
+        documents.prepare();
+        QVERIFY(!documents.contains(name));
+        const QString missing = documents.fileToOpen(QStringLiteral("manca.pdf"));
+        QVERIFY(missing.isEmpty() || !QFile::exists(missing));
+        documents.store(name, first);
+        QVERIFY(documents.contains(name));
+        auto other = m_fixture->open();
+        QVERIFY(other->documentStore().contains(name));
+        QCOMPARE(opened(*other), everyByte);
+        documents.store(name, second);
+        QCOMPARE(opened(*m_store), QByteArray("%PDF-1.4 seconda versione"));
+
+        {
+            const auto guard = m_fixture->failWrites();
+            QVERIFY_THROWS_EXCEPTION(FileError, documents.store(name, big));
+        }
+        QCOMPARE(opened(*m_store), QByteArray("%PDF-1.4 seconda versione"));
+        m_fixture->setReadOnly(true);
+        QVERIFY(documents.contains(name));
+        QCOMPARE(opened(*m_store), QByteArray("%PDF-1.4 seconda versione"));
+        QVERIFY_THROWS_EXCEPTION(FileError, documents.store(name, first));
+        m_fixture->setReadOnly(false);
+        QCOMPARE(opened(*other), QByteArray("%PDF-1.4 seconda versione"));
     }
 };
 

@@ -83,9 +83,6 @@ bool IsSameFile(const QString &source, const QString &target)
     return !a.isEmpty() && a == b;
 }
 
-namespace {
-
-// Replaces `to` by `from`; a link at `to` is replaced itself, never what it points to.
 bool ReplaceByRename(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
@@ -97,8 +94,6 @@ bool ReplaceByRename(const QString &from, const QString &to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
 }
-
-} // namespace
 
 bool CopyDocument(const QString &source, const QString &target)
 {

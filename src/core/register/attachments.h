@@ -35,6 +35,10 @@ bool NameTakenInFolder(const QString &path);
 // True when `source` is the very file at `target` (same canonical path).
 bool IsSameFile(const QString &source, const QString &target);
 
+// Renames `from` to `to` in one step, replacing what is there; a link at `to` is replaced
+// itself, never what it points to.
+bool ReplaceByRename(const QString &from, const QString &to);
+
 // Copies `source` to `target`, replacing it. The target is written beside itself
 // and renamed into place, so it is either the whole new document or left as it was;
 // a link at `target` is replaced itself, never written through.

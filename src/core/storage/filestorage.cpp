@@ -1,4 +1,6 @@
-// The default engine: the record files in the program folder, under byte-range locks.
+// The default engine: the record files in the program folder, under byte-range locks, and the
+// documents folder beside them.
+#include "core/register/attachments.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/registerfile.h"
@@ -82,17 +84,47 @@ public:
     void change(const QString &password) override { WriteStoredPassword(password); }
 };
 
+class TFileDocuments final : public TDocumentStore
+{
+public:
+    void prepare() override
+    {
+        if (!EnsureAttachmentFolder())
+            throw FileError(TFileFault::Open, "cannot make the documents folder " + AttachmentFolder().toStdString());
+    }
+    bool contains(const QString &name) override { return NameTakenInFolder(AttachmentPath(name)); }
+    bool isStoredFile(const QString &name, const QString &source) override
+    {
+        // A link in the folder is replaced itself, never taken for the chosen document.
+        const QString target = AttachmentPath(name);
+        return !IsLinkInFolder(target) && IsSameFile(source, target);
+    }
+    void store(const QString &name, const QString &source) override
+    {
+        if (!CopyDocument(source, AttachmentPath(name)))
+            throw FileError(TFileFault::Write, "cannot copy the document " + name.toStdString());
+    }
+    QString fileToOpen(const QString &name) override
+    {
+        // Nor is a link planted in the folder ever opened.
+        const QString path = AttachmentPath(name);
+        return IsLinkInFolder(path) ? QString() : path;
+    }
+};
+
 class TFileStorage final : public TStorageEngine
 {
 public:
     TRegisterStore &registerStore() override { return m_register; }
     THistoryStore &historyStore() override { return m_history; }
     TAccessStore &accessStore() override { return m_access; }
+    TDocumentStore &documentStore() override { return m_documents; }
 
 private:
     TFileRegister m_register;
     TFileHistory m_history;
     TFileAccess m_access;
+    TFileDocuments m_documents;
 };
 
 std::unique_ptr<TStorageEngine> &CurrentEngine()

@@ -5,14 +5,18 @@
 #include "core/storage/inifile.h"
 #include "core/text/fieldtext.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QSaveFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -21,7 +25,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -240,6 +247,179 @@ void First(QSqlQuery &query)
         throw TStatementFailed{query.lastError()};
 }
 
+// ---- libpq itself, where the driver falls short ---------------------------------------------
+// Qt's driver sends every value as escaped text and hands each one back as a QVariant. The scans,
+// the documents and the moving of a site use the driver's own connection through libpq with
+// binary values instead: the same session, the same transaction.
+
+PGconn *NativeConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // The driver names the type by libpq's struct (pg_conn*) or by its typedef (PGconn*).
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn *const *>(handle.constData());
+    return nullptr;
+}
+
+QSqlError NativeError(PGconn *connection, const PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? PQresultErrorMessage(result) : nullptr;
+    if (!message || !*message)
+        message = connection ? PQerrorMessage(connection) : "no connection";
+    return QSqlError(QString::fromUtf8(message).trimmed(), QString(), QSqlError::StatementError,
+                     state ? QString::fromLatin1(state) : QString());
+}
+
+class TPgResult
+{
+public:
+    explicit TPgResult(PGresult *result = nullptr) : m_result(result) {}
+    TPgResult(TPgResult &&other) noexcept : m_result(std::exchange(other.m_result, nullptr)) {}
+    TPgResult &operator=(TPgResult &&other) noexcept
+    {
+        std::swap(m_result, other.m_result);
+        return *this;
+    }
+    TPgResult(const TPgResult &) = delete;
+    TPgResult &operator=(const TPgResult &) = delete;
+    ~TPgResult() { PQclear(m_result); }
+    int rows() const { return PQntuples(m_result); }
+    const char *data(int row, int column) const { return PQgetvalue(m_result, row, column); }
+    int size(int row, int column) const { return PQgetlength(m_result, row, column); }
+    QByteArray bytes(int row, int column) const { return QByteArray(data(row, column), size(row, column)); }
+
+private:
+    PGresult *m_result;
+};
+
+// The values of one statement: byte strings sent as they are (bytea), numbers as text.
+class TParams
+{
+public:
+    void bytes(const char *data, int size)
+    {
+        m_values.push_back(data ? data : "");
+        m_sizes.push_back(size);
+        m_formats.push_back(1);
+    }
+    void bytes(const QByteArray &value)
+    {
+        m_owned.push_back(value);
+        bytes(m_owned.back().constData(), int(m_owned.back().size()));
+    }
+    void number(qint64 value)
+    {
+        m_owned.push_back(QByteArray::number(value));
+        m_values.push_back(m_owned.back().constData());
+        m_sizes.push_back(0);
+        m_formats.push_back(0);
+    }
+    int count() const { return int(m_values.size()); }
+    const char *const *values() const { return m_values.data(); }
+    const int *sizes() const { return m_sizes.data(); }
+    const int *formats() const { return m_formats.data(); }
+
+private:
+    std::vector<const char *> m_values;
+    std::vector<int> m_sizes;
+    std::vector<int> m_formats;
+    std::list<QByteArray> m_owned; // stays where it is as it grows
+};
+
+// One statement through libpq; rows come back in binary (bytea as its bytes, integers in network
+// order). The SQL text is always the program's own: every outside value is a parameter.
+TPgResult Execute(PGconn *connection, const QByteArray &sql, const TParams &params = {})
+{
+    if (!connection)
+        throw TStatementFailed{QSqlError(QStringLiteral("no connection"), QString(), QSqlError::ConnectionError)};
+    PGresult *result = PQexecParams(connection, sql.constData(), params.count(), nullptr, params.values(),
+                                    params.sizes(), params.formats(), 1);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QSqlError error = NativeError(connection, result);
+        PQclear(result);
+        throw TStatementFailed{error};
+    }
+    return TPgResult(result);
+}
+
+// An integer of a binary row (4 or 8 bytes, network order).
+qint64 Integer(const TPgResult &rows, int row, int column)
+{
+    const int size = rows.size(row, column);
+    const auto *b = reinterpret_cast<const std::uint8_t *>(rows.data(row, column));
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | b[i];
+    if (size == 4)
+        return qint64(qint32(quint32(value)));
+    return qint64(value);
+}
+
+// Runs `sql` (the program's own, without parameters) and hands each row to `take` as it arrives:
+// libpq's single-row mode keeps one row in memory at a time, where a whole result of a large
+// register would take many times the register's size.
+int StreamRows(PGconn *connection, const QByteArray &sql, const std::function<void(const TPgResult &)> &take)
+{
+    if (!connection)
+        throw TStatementFailed{QSqlError(QStringLiteral("no connection"), QString(), QSqlError::ConnectionError)};
+    if (!PQsendQueryParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1))
+        throw TStatementFailed{NativeError(connection, nullptr)};
+    PQsetSingleRowMode(connection);
+    // Every result is read, whatever happens, so the connection is free again afterwards.
+    std::optional<QSqlError> error;
+    std::exception_ptr thrown;
+    int rows = 0;
+    while (PGresult *raw = PQgetResult(connection)) {
+        const TPgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (error || thrown)
+                continue;
+            try {
+                take(result);
+                ++rows;
+            } catch (...) {
+                // The rest of the answer is not wanted.
+                thrown = std::current_exception();
+                if (PGcancel *cancel = PQgetCancel(connection)) {
+                    char why[256];
+                    PQcancel(cancel, why, sizeof why);
+                    PQfreeCancel(cancel);
+                }
+            }
+        } else if (status != PGRES_TUPLES_OK && !error && !thrown) {
+            error = NativeError(connection, raw);
+        }
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (error)
+        throw TStatementFailed{*error};
+    return rows;
+}
+
+// A binary row's columns into a record, each field as StoreFieldText leaves it.
+void LoadRow(const TPgResult &rows, int row, void *record, std::size_t size, const std::vector<TColumn> &columns)
+{
+    std::memset(record, 0, size);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TColumn &c = columns[i];
+        auto *field = static_cast<std::uint8_t *>(record) + c.offset;
+        const int length = std::min(rows.size(row, int(i)), c.capacity);
+        field[0] = std::uint8_t(length);
+        std::memcpy(field + 1, rows.data(row, int(i)), std::size_t(length));
+    }
+}
+
+// A field's significant bytes as a binary parameter, pointing into the record.
+void AddField(TParams &params, const void *record, const TColumn &c)
+{
+    const auto *field = static_cast<const std::uint8_t *>(record) + c.offset;
+    params.bytes(reinterpret_cast<const char *>(field + 1), std::min<int>(field[0], c.capacity));
+}
+
 // The statements of one piece of work. They outlive it, so that their prepared statements are
 // freed only once its transaction has ended (an aborted transaction refuses even that).
 class TQueries
@@ -247,6 +427,8 @@ class TQueries
 public:
     explicit TQueries(const QSqlDatabase &db) : m_db(db) {}
     QSqlQuery &make() { return m_queries.emplace_back(m_db); }
+    // The same connection, for libpq's own calls.
+    PGconn *native() const { return NativeConnection(m_db); }
     void clear() { m_queries.clear(); }
 
 private:
@@ -254,7 +436,9 @@ private:
     std::list<QSqlQuery> m_queries;
 };
 
-enum class TWork { Read, Write };
+// A read as it comes; a write in one transaction; a read of many statements that must all see
+// one moment of the archive, in one read-only transaction.
+enum class TWork { Read, Write, Snapshot };
 
 // Key of the advisory lock under which the schema is created.
 constexpr qint64 SchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
@@ -279,14 +463,14 @@ public:
 
     TServerStatus status() const { return {m_choice.server, m_lastFault}; }
 
-    // Runs `work` on an open connection: a write inside one transaction, a read as it comes. A
-    // connection found dead at the first statement (the server restarted, an idle link dropped)
-    // is made again once, when nothing of the work can have happened: a write that never began,
-    // a read that handed nothing over.
+    // Runs `work` on an open connection: a write inside one transaction, a read as it comes (or in
+    // one read-only transaction). A connection found dead (the server restarted, an idle link
+    // dropped) is made again once, when nothing of the work can have happened: a write that never
+    // began, or any read (reads hand nothing over before they have ended).
     template <class Work>
     auto run(TWork kind, Work &&work)
     {
-        const bool transaction = kind == TWork::Write;
+        const bool transaction = kind != TWork::Read;
         m_lastFault = TServerFault::None;
         for (int attempt = 0;; ++attempt) {
             const bool reused = connect();
@@ -294,11 +478,14 @@ public:
             TQueries queries(db);
             bool begun = false;
             bool committing = false;
-            m_delivered = false;
             try {
                 if (transaction && !db.transaction())
                     throw TStatementFailed{db.lastError()};
                 begun = true;
+                if (kind == TWork::Snapshot) {
+                    QSqlQuery &query = queries.make();
+                    Exec(query, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+                }
                 auto result = work(queries);
                 if (transaction) {
                     committing = true;
@@ -307,19 +494,19 @@ public:
                 }
                 return result;
             } catch (const TStatementFailed &failed) {
-                const bool alive = db.isOpen();
+                const bool alive = IsAlive(db);
                 if (alive && transaction && !committing)
                     db.rollback();
                 queries.clear();
                 if (!alive) {
                     disconnect();
-                    const bool nothingDone = transaction ? !begun : !m_delivered;
+                    const bool nothingDone = kind != TWork::Write || !begun;
                     if (reused && attempt == 0 && nothingDone)
                         continue;
                 }
-                const TFileFault step = committing    ? TFileFault::Close
-                                        : transaction ? TFileFault::Write
-                                                      : TFileFault::Read;
+                const TFileFault step = committing             ? TFileFault::Close
+                                        : kind == TWork::Write ? TFileFault::Write
+                                                               : TFileFault::Read;
                 raise(Classify(failed.error, alive), step, failed.error.text());
             } catch (...) {
                 if (transaction && db.isOpen())
@@ -329,16 +516,24 @@ public:
         }
     }
 
-    // A scan has handed records over: a failure now must not start it again.
-    void delivered() { m_delivered = true; }
-
     [[noreturn]] void raise(TServerFault fault, TFileFault step, const QString &why)
     {
         m_lastFault = fault;
         throw ServerError(fault, step, "archive server " + m_choice.server.toStdString() + ": " + why.toStdString());
     }
 
+    const TServerOptions &options() const { return m_options; }
+
 private:
+    // A connection that libpq found broken is dead even while the driver still calls it open.
+    static bool IsAlive(const QSqlDatabase &db)
+    {
+        if (!db.isOpen())
+            return false;
+        PGconn *native = NativeConnection(db);
+        return !native || PQstatus(native) == CONNECTION_OK;
+    }
+
     static TServerFault Classify(const QSqlError &error, bool alive)
     {
         const QString state = error.nativeErrorCode();
@@ -405,7 +600,7 @@ private:
             query.addBindValue(QString::number(m_options.statementTimeoutMs));
             Exec(query);
         }
-        if (!schemaExists(query)) {
+        if (!schemaExists(query) || schemaVersion(query) < ServerSchemaVersion) {
             // Two workstations may start at once on an empty database: the second one waits here
             // and then finds the schema made.
             if (!db.transaction())
@@ -415,12 +610,12 @@ private:
             Exec(query);
             if (!schemaExists(query))
                 createSchema(query);
+            else if (schemaVersion(query) == 1)
+                upgradeFromVersion1(query);
             if (!db.commit())
                 throw TStatementFailed{db.lastError()};
         }
-        Exec(query, QStringLiteral("SELECT max(versione) FROM velmora.versione"));
-        First(query);
-        const int version = query.value(0).toInt();
+        const int version = schemaVersion(query);
         if (version != ServerSchemaVersion)
             raise(TServerFault::Incompatible, TFileFault::Open,
                   QStringLiteral("schema version %1, this program reads %2").arg(version).arg(ServerSchemaVersion));
@@ -431,6 +626,31 @@ private:
         Exec(query, QStringLiteral("SELECT to_regclass('velmora.versione') IS NOT NULL"));
         First(query);
         return query.value(0).toBool();
+    }
+
+    static int schemaVersion(QSqlQuery &query)
+    {
+        Exec(query, QStringLiteral("SELECT max(versione) FROM velmora.versione"));
+        First(query);
+        return query.value(0).toInt();
+    }
+
+    // One row per document: its name as the register's fields hold it (Windows-1252 bytes, at
+    // most a field's capacity) and its bytes.
+    static void createDocuments(QSqlQuery &query)
+    {
+        Exec(query, QStringLiteral("CREATE TABLE velmora.documenti (nome bytea PRIMARY KEY "
+                                   "CHECK (octet_length(nome) BETWEEN 1 AND %1), contenuto bytea NOT NULL)")
+                        .arg(decltype(TSchedaMateriale::File01)::Capacity));
+    }
+
+    // An archive of the first server version has no documents yet.
+    static void upgradeFromVersion1(QSqlQuery &query)
+    {
+        createDocuments(query);
+        Prepare(query, QStringLiteral("UPDATE velmora.versione SET versione = ?"));
+        query.addBindValue(ServerSchemaVersion);
+        Exec(query);
     }
 
     void createSchema(QSqlQuery &query)
@@ -456,6 +676,7 @@ private:
         Exec(query,
              QStringLiteral("CREATE TABLE velmora.accesso (unica boolean PRIMARY KEY DEFAULT true CHECK (unica), "
                             "valore text NOT NULL)"));
+        createDocuments(query);
         Prepare(query, QStringLiteral("INSERT INTO velmora.versione (versione) VALUES (?)"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);
@@ -471,7 +692,6 @@ private:
     TServerOptions m_options;
     QString m_name;
     bool m_ready = false;
-    bool m_delivered = false;
     TServerFault m_lastFault = TServerFault::None;
 };
 
@@ -480,6 +700,91 @@ std::atomic<int> TServerSession::s_sessions{0};
 [[noreturn]] void NoRecord(int index)
 {
     throw FileError(TFileFault::Read, "register record " + std::to_string(index) + " does not exist");
+}
+
+// The rows of a scan, kept compact from the moment they arrive until they are handed over: for
+// each record, each field's length (one byte: no field holds more than 250) and its bytes. Kept in
+// blocks that are never moved as they grow.
+class TCompactRows
+{
+public:
+    explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
+    {
+        Q_ASSERT(columns.size() <= std::size_t(MaxColumns));
+        for (const TColumn &c : columns)
+            m_fieldBytes += std::size_t(c.capacity) + 1;
+    }
+
+    void add(const TPgResult &rows, int row)
+    {
+        const int columns = int(m_columns->size());
+        int lengths[MaxColumns];
+        std::size_t size = std::size_t(columns);
+        for (int c = 0; c < columns; ++c) {
+            lengths[c] = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
+            size += std::size_t(lengths[c]);
+        }
+        if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
+            m_blocks.push_back({std::make_unique_for_overwrite<char[]>(BlockSize), 0});
+        TBlock &block = m_blocks.back();
+        char *out = block.bytes.get() + block.used;
+        for (int c = 0; c < columns; ++c) {
+            *out++ = char(lengths[c]);
+            std::memcpy(out, rows.data(row, c), std::size_t(lengths[c]));
+            out += lengths[c];
+        }
+        block.used += size;
+    }
+
+    // Each record in turn, its fields as StoreFieldText leaves them, until `visit` returns false.
+    template <class Record, class Visit>
+    void visit(Visit &&visit) const
+    {
+        Record record;
+        int index = 0;
+        for (const TBlock &block : m_blocks) {
+            const char *at = block.bytes.get();
+            const char *end = at + block.used;
+            while (at < end) {
+                // Each field is written whole; bytes outside the columns' fields, if any, are zero.
+                if (m_fieldBytes != sizeof record)
+                    std::memset(&record, 0, sizeof record);
+                for (const TColumn &c : *m_columns) {
+                    auto *field = reinterpret_cast<std::uint8_t *>(&record) + c.offset;
+                    const auto length = std::uint8_t(*at++);
+                    field[0] = length;
+                    std::memcpy(field + 1, at, length);
+                    std::memset(field + 1 + length, 0, std::size_t(c.capacity - length));
+                    at += length;
+                }
+                if (!visit(record, index++))
+                    return;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 1 << 20; // a whole record always fits
+    static constexpr int MaxColumns = 34;
+    struct TBlock
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t used;
+    };
+    const std::vector<TColumn> *m_columns;
+    std::size_t m_fieldBytes = 0;
+    std::vector<TBlock> m_blocks;
+};
+
+// Every row of `sql`, kept compact until the answer is complete; the rows are handed over once the
+// statement has ended, so a visitor may use the store.
+TCompactRows FetchAll(TServerSession &session, const QByteArray &sql, const std::vector<TColumn> &columns)
+{
+    return session.run(TWork::Read, [&](TQueries &queries) {
+        TCompactRows rows(columns);
+        StreamRows(queries.native(), sql, [&](const TPgResult &row) { rows.add(row, 0); });
+        return rows;
+    });
 }
 
 // ---- The stores ---------------------------------------------------------------------------
@@ -522,21 +827,10 @@ public:
 
     void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
     {
-        m_session.run(TWork::Read, [&](TQueries &queries) {
-            // The whole answer is fetched before the first visit, so a visitor may use the store.
-            QSqlQuery &query = queries.make();
-            Exec(query, QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
-                            .arg(ColumnList(RegisterColumns())));
-            TSchedaMateriale record;
-            int index = 0;
-            while (query.next()) {
-                LoadFields(query, 0, &record, RegisterColumns());
-                m_session.delivered();
-                if (!visit(record, index++))
-                    break;
-            }
-            return 0;
-        });
+        static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
+                                          .arg(ColumnList(RegisterColumns()))
+                                          .toLatin1();
+        FetchAll(m_session, sql, RegisterColumns()).visit<TSchedaMateriale>(visit);
     }
 
     int appendNew(TSchedaMateriale &record) override
@@ -662,17 +956,12 @@ public:
 
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override
     {
-        m_session.run(TWork::Read, [&](TQueries &queries) {
-            QSqlQuery &query = queries.make();
-            Exec(query, QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
-                            .arg(ColumnList(HistoryColumns())));
-            TOperazioneStorico record;
-            while (query.next()) {
-                LoadFields(query, 0, &record, HistoryColumns());
-                m_session.delivered();
-                visit(record);
-            }
-            return 0;
+        static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
+                                          .arg(ColumnList(HistoryColumns()))
+                                          .toLatin1();
+        FetchAll(m_session, sql, HistoryColumns()).visit<TOperazioneStorico>([&](const TOperazioneStorico &r, int) {
+            visit(r);
+            return true;
         });
     }
 
@@ -712,23 +1001,119 @@ private:
     TServerSession &m_session;
 };
 
+// A document's name as the register's fields hold it.
+QByteArray DocumentKey(const QString &name)
+{
+    return ToWindows1252(name);
+}
+
+class TServerDocuments final : public TDocumentStore
+{
+public:
+    explicit TServerDocuments(TServerSession &session) : m_session(session) {}
+
+    void prepare() override {}
+
+    bool contains(const QString &name) override
+    {
+        return m_session.run(TWork::Read, [&](TQueries &queries) {
+            TParams params;
+            params.bytes(DocumentKey(name));
+            const TPgResult rows = Execute(queries.native(), "SELECT 1 FROM velmora.documenti WHERE nome = $1::bytea",
+                                           params);
+            return rows.rows() == 1;
+        });
+    }
+
+    // A file chosen on this workstation is never the stored document itself.
+    bool isStoredFile(const QString &, const QString &) override { return false; }
+
+    void store(const QString &name, const QString &source) override
+    {
+        // Read whole before the transaction begins, so a slow disk holds no lock on the server.
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileError(TFileFault::Open, "cannot read the document " + source.toStdString());
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw FileError(TFileFault::Read, "cannot read the document " + source.toStdString());
+        m_session.run(TWork::Write, [&](TQueries &queries) {
+            TParams params;
+            params.bytes(DocumentKey(name));
+            params.bytes(bytes.constData(), int(bytes.size()));
+            Execute(queries.native(),
+                    "INSERT INTO velmora.documenti (nome, contenuto) VALUES ($1::bytea, $2::bytea) "
+                    "ON CONFLICT (nome) DO UPDATE SET contenuto = EXCLUDED.contenuto",
+                    params);
+            return 0;
+        });
+    }
+
+    QString fileToOpen(const QString &name) override
+    {
+        const std::optional<QByteArray> bytes = m_session.run(TWork::Read, [&](TQueries &queries) {
+            TParams params;
+            params.bytes(DocumentKey(name));
+            const TPgResult rows = Execute(queries.native(),
+                                           "SELECT contenuto FROM velmora.documenti WHERE nome = $1::bytea", params);
+            return rows.rows() == 1 ? std::optional<QByteArray>(rows.bytes(0, 0)) : std::nullopt;
+        });
+        if (!bytes)
+            return QString();
+        return writeCopy(name, *bytes);
+    }
+
+private:
+    // The desktop opens a file: a copy under its own name, in a folder of its own for each opening
+    // (one still open in a viewer is never written over). Read-only, so that nobody takes
+    // changes made to it for changes to the archive.
+    QString writeCopy(const QString &name, const QByteArray &bytes)
+    {
+        QString base = m_session.options().copiesFolder;
+        if (base.isEmpty()) {
+            if (!m_copies)
+                m_copies = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-XXXXXX"));
+            if (!m_copies->isValid())
+                throw FileError(TFileFault::Open, "cannot make a folder for the copies of the documents");
+            base = m_copies->path();
+        }
+        QTemporaryDir folder(base + QStringLiteral("/apri-XXXXXX"));
+        if (!folder.isValid())
+            throw FileError(TFileFault::Open, "cannot make a folder for the copy of " + name.toStdString());
+        folder.setAutoRemove(false);
+        const QString path = folder.path() + QLatin1Char('/') + name;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw FileError(TFileFault::Write, "cannot write the copy of " + name.toStdString());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    }
+
+    TServerSession &m_session;
+    std::unique_ptr<QTemporaryDir> m_copies;
+};
+
 class TServerStorage final : public TStorageEngine
 {
 public:
     TServerStorage(const TArchiveChoice &choice, const TServerOptions &options)
-        : m_session(choice, options), m_register(m_session), m_history(m_session), m_access(m_session)
+        : m_session(choice, options), m_register(m_session), m_history(m_session), m_access(m_session),
+          m_documents(m_session)
     {
     }
     TRegisterStore &registerStore() override { return m_register; }
     THistoryStore &historyStore() override { return m_history; }
     TAccessStore &accessStore() override { return m_access; }
+    TDocumentStore &documentStore() override { return m_documents; }
     TServerStatus serverStatus() const override { return m_session.status(); }
+    TServerSession &session() { return m_session; }
 
 private:
     TServerSession m_session;
     TServerRegister m_register;
     TServerHistory m_history;
     TServerAccess m_access;
+    TServerDocuments m_documents;
 };
 
 } // namespace
@@ -846,4 +1231,186 @@ TArchiveChoice ReadArchiveChoice()
 std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options)
 {
     return std::make_unique<TServerStorage>(choice, options);
+}
+
+namespace {
+
+TServerSession &SessionOf(TStorageEngine &engine)
+{
+    auto *server = dynamic_cast<TServerStorage *>(&engine);
+    if (!server)
+        throw std::invalid_argument("not an engine on a database server");
+    return server->session();
+}
+
+TArchiveCounts CountsOf(PGconn *connection)
+{
+    const TPgResult rows = Execute(connection, "SELECT (SELECT count(*) FROM velmora.schedario), "
+                                               "(SELECT count(*) FROM velmora.storico), "
+                                               "(SELECT count(*) FROM velmora.documenti), "
+                                               "EXISTS (SELECT 1 FROM velmora.accesso)");
+    TArchiveCounts counts;
+    counts.cards = int(Integer(rows, 0, 0));
+    counts.operations = int(Integer(rows, 0, 1));
+    counts.documents = int(Integer(rows, 0, 2));
+    counts.password = rows.size(0, 3) == 1 && rows.data(0, 3)[0] != 0;
+    return counts;
+}
+
+// Rows inserted a batch at a time, each batch one statement of many rows: a statement per row
+// would cost a round trip each.
+template <class Record>
+class TBatchInsert
+{
+public:
+    TBatchInsert(PGconn *connection, const char *table, const char *numberColumn, const std::vector<TColumn> &columns)
+        : m_connection(connection), m_table(QLatin1String(table)), m_numberColumn(QLatin1String(numberColumn)),
+          m_columns(columns)
+    {
+        // A few hundred rows a statement: far fewer round trips, while the server's work on one
+        // statement stays small (and within the protocol's 65535 parameters).
+        m_batch = std::min(200, 60000 / int(columns.size() + 1));
+        m_rows.reserve(std::size_t(m_batch));
+        m_fullSql = sql(m_batch);
+    }
+
+    void add(int number, const Record &record)
+    {
+        m_numbers.push_back(number);
+        m_rows.push_back(record);
+        if (int(m_rows.size()) == m_batch)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_rows.empty())
+            return;
+        TParams params;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            params.number(m_numbers[i]);
+            for (const TColumn &c : m_columns)
+                AddField(params, &m_rows[i], c);
+        }
+        Execute(m_connection, int(m_rows.size()) == m_batch ? m_fullSql : sql(int(m_rows.size())), params);
+        m_rows.clear();
+        m_numbers.clear();
+    }
+
+private:
+    QByteArray sql(int rows) const
+    {
+        QByteArray text = "INSERT INTO " + m_table.toLatin1() + " (" + m_numberColumn.toLatin1() + ", "
+                          + ColumnList(m_columns).toLatin1() + ") VALUES ";
+        int n = 0;
+        for (int r = 0; r < rows; ++r) {
+            text += r ? ", ($" : "($";
+            text += QByteArray::number(++n) + "::integer";
+            for (std::size_t c = 0; c < m_columns.size(); ++c)
+                text += ", $" + QByteArray::number(++n) + "::bytea";
+            text += ')';
+        }
+        return text;
+    }
+
+    PGconn *m_connection;
+    QString m_table;
+    QString m_numberColumn;
+    const std::vector<TColumn> &m_columns;
+    int m_batch = 1;
+    QByteArray m_fullSql;
+    std::vector<Record> m_rows;
+    std::vector<int> m_numbers;
+};
+
+} // namespace
+
+TArchiveCounts ServerArchiveCounts(TStorageEngine &server)
+{
+    return SessionOf(server).run(TWork::Read, [](TQueries &queries) { return CountsOf(queries.native()); });
+}
+
+TArchiveCounts LoadServerArchive(TStorageEngine &server, TArchiveFeed &feed, bool replace)
+{
+    return SessionOf(server).run(TWork::Write, [&](TQueries &queries) {
+        PGconn *connection = queries.native();
+        // No workstation writes while the archive is replaced; reading goes on until the commit.
+        Execute(connection, "LOCK TABLE velmora.schedario, velmora.storico, velmora.documenti, velmora.accesso "
+                            "IN EXCLUSIVE MODE");
+        const TArchiveCounts before = CountsOf(connection);
+        if (!before.isEmpty() && !replace)
+            throw ArchiveNotEmpty(before);
+        for (const char *sql : {"DELETE FROM velmora.schedario", "DELETE FROM velmora.storico",
+                                "DELETE FROM velmora.documenti", "DELETE FROM velmora.accesso"})
+            Execute(connection, sql);
+
+        TArchiveCounts after;
+        TBatchInsert<TSchedaMateriale> cards(connection, "velmora.schedario", "posizione", RegisterColumns());
+        feed.cards([&](const TSchedaMateriale &record) { cards.add(++after.cards, record); });
+        cards.flush();
+        TBatchInsert<TOperazioneStorico> operations(connection, "velmora.storico", "progressivo", HistoryColumns());
+        feed.operations([&](const TOperazioneStorico &record) { operations.add(++after.operations, record); });
+        operations.flush();
+
+        const QString password = feed.storedPassword();
+        if (!password.isEmpty()) {
+            TParams params;
+            params.bytes(password.toUtf8());
+            Execute(connection, "INSERT INTO velmora.accesso (unica, valore) VALUES (true, $1::text)", params);
+            after.password = true;
+        }
+        feed.documents([&](const QString &name, const QByteArray &bytes) {
+            TParams params;
+            params.bytes(DocumentKey(name));
+            params.bytes(bytes.constData(), int(bytes.size()));
+            Execute(connection, "INSERT INTO velmora.documenti (nome, contenuto) VALUES ($1::bytea, $2::bytea)",
+                    params);
+            ++after.documents;
+        });
+        feed.finish();
+        return after;
+    });
+}
+
+TArchiveCounts DumpServerArchive(TStorageEngine &server, TArchiveSink &sink)
+{
+    return SessionOf(server).run(TWork::Snapshot, [&](TQueries &queries) {
+        PGconn *connection = queries.native();
+        TArchiveCounts counts;
+        // Each row handed over as it comes.
+        auto each = [&](const QByteArray &sql, const std::vector<TColumn> &columns, void *record, std::size_t size,
+                        const std::function<void()> &take) {
+            return StreamRows(connection, sql, [&](const TPgResult &row) {
+                LoadRow(row, 0, record, size, columns);
+                take();
+            });
+        };
+        TSchedaMateriale card;
+        counts.cards = each(QStringLiteral("SELECT %1 FROM velmora.schedario ORDER BY posizione")
+                                .arg(ColumnList(RegisterColumns()))
+                                .toLatin1(),
+                            RegisterColumns(), &card, sizeof card, [&] { sink.card(card); });
+        TOperazioneStorico operation;
+        counts.operations = each(QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
+                                     .arg(ColumnList(HistoryColumns()))
+                                     .toLatin1(),
+                                 HistoryColumns(), &operation, sizeof operation, [&] { sink.operation(operation); });
+        {
+            const TPgResult rows = Execute(connection, "SELECT valore FROM velmora.accesso WHERE unica");
+            counts.password = rows.rows() == 1;
+            sink.storedPassword(counts.password ? QString::fromUtf8(rows.bytes(0, 0)) : QString());
+        }
+        // One document at a time, so that only one is ever in memory.
+        const TPgResult names = Execute(connection, "SELECT nome FROM velmora.documenti ORDER BY nome");
+        for (int i = 0; i < names.rows(); ++i) {
+            TParams params;
+            params.bytes(names.data(i, 0), names.size(i, 0));
+            const TPgResult document = Execute(
+                connection, "SELECT contenuto FROM velmora.documenti WHERE nome = $1::bytea", params);
+            if (document.rows() == 1)
+                sink.document(FromWindows1252(names.bytes(i, 0)), document.bytes(0, 0));
+        }
+        counts.documents = names.rows();
+        return counts;
+    });
 }

@@ -9,7 +9,9 @@
 #include "core/storage/storage.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 inline const char *const ArchiveSettingsFileName = "Archivio.ini";
 
@@ -52,10 +54,76 @@ struct TServerOptions
     QString firstPassword;
     // Statement timeout of every connection, unless the connection string's options set one.
     int statementTimeoutMs = 30000;
+    // Where "Apri" writes the copies of documents that it hands to the desktop; a temporary
+    // folder of the program's own, removed when it ends, when empty.
+    QString copiesFolder;
 };
 
 // The schema version this program creates and reads.
-inline constexpr int ServerSchemaVersion = 1;
+// 2: the attached documents (an archive of version 1 is brought up to it at the first connection).
+inline constexpr int ServerSchemaVersion = 2;
 
 // The engine on the server of a choice of kind Server. Nothing is connected until the first call.
 std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options = {});
+
+// ---- Moving a site's archive onto the server and back (velmora_archivio) ---------------------
+
+struct TArchiveCounts
+{
+    int cards = 0;
+    int operations = 0;
+    int documents = 0;
+    bool password = false;
+    bool isEmpty() const { return cards == 0 && operations == 0 && documents == 0; }
+};
+
+// Hands a whole archive over, each part in its order.
+class TArchiveFeed
+{
+public:
+    virtual ~TArchiveFeed() = default;
+    virtual void cards(const std::function<void(const TSchedaMateriale &)> &take) = 0;
+    virtual void operations(const std::function<void(const TOperazioneStorico &)> &take) = 0;
+    // The access password as stored (enciphered); empty when there is none.
+    virtual QString storedPassword() = 0;
+    // Each document: its name (a plain name that a card's field can hold) and its bytes.
+    virtual void documents(const std::function<void(const QString &, const QByteArray &)> &take) = 0;
+    // Called last, before anything is made lasting: throws when what was handed over is no
+    // longer what the source holds.
+    virtual void finish() {}
+};
+
+// Takes a whole archive, each part in its order.
+class TArchiveSink
+{
+public:
+    virtual ~TArchiveSink() = default;
+    virtual void card(const TSchedaMateriale &record) = 0;
+    virtual void operation(const TOperazioneStorico &record) = 0;
+    virtual void storedPassword(const QString &value) = 0;
+    virtual void document(const QString &name, const QByteArray &bytes) = 0;
+};
+
+// The database already holds an archive, and replacing it was not asked for.
+class ArchiveNotEmpty : public std::runtime_error
+{
+public:
+    explicit ArchiveNotEmpty(const TArchiveCounts &counts)
+        : std::runtime_error("the archive on the server is not empty"), m_counts(counts)
+    {
+    }
+    const TArchiveCounts &counts() const { return m_counts; }
+
+private:
+    TArchiveCounts m_counts;
+};
+
+// `server` is an engine made by MakeServerStorage. Failures raise ServerError (or what the feed
+// or the sink raise), and leave the database as it was.
+TArchiveCounts ServerArchiveCounts(TStorageEngine &server);
+// Replaces the whole archive by the feed's, in one transaction, with every card at its position
+// and every field's bytes as they are; ArchiveNotEmpty when the database holds cards, operations
+// or documents and `replace` is false.
+TArchiveCounts LoadServerArchive(TStorageEngine &server, TArchiveFeed &feed, bool replace);
+// Hands the whole archive to the sink as one moment of it (one read-only transaction).
+TArchiveCounts DumpServerArchive(TStorageEngine &server, TArchiveSink &sink);

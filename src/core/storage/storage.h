@@ -1,7 +1,7 @@
-// Where the register, the history and the access password are kept. Screens and logic reach
-// stored data only through these interfaces; the record files in the program folder are the
-// default engine. Every call opens, uses and releases what it needs: nothing is held between
-// calls, so another workstation's change is seen at the next call.
+// Where the register, the history, the access password and the attached documents are kept.
+// Screens and logic reach stored data only through these interfaces; the record files in the
+// program folder are the default engine. Every call opens, uses and releases what it needs:
+// nothing is held between calls, so another workstation's change is seen at the next call.
 // Failures raise FileError (its cause says which step failed).
 #pragma once
 
@@ -67,6 +67,25 @@ public:
     virtual void change(const QString &password) = 0;
 };
 
+// Documents attached to cards, one per file name (a plain name, no folder part, checked by the
+// caller). Two cards naming the same file share one document.
+class TDocumentStore
+{
+public:
+    virtual ~TDocumentStore() = default;
+    // Makes the store ready to take a document; FileError when it cannot.
+    virtual void prepare() = 0;
+    // Whether a document of that name is stored (or its name is taken by anything else).
+    virtual bool contains(const QString &name) = 0;
+    // Whether `source` is the stored document itself, which storing again would only risk.
+    virtual bool isStoredFile(const QString &name, const QString &source) = 0;
+    // Stores the file `source` as `name`, replacing a document of that name: afterwards the store
+    // holds either the whole new document or the old one as it was. FileError on failure.
+    virtual void store(const QString &name, const QString &source) = 0;
+    // A local file with the document, to hand to the desktop; empty when there is none to open.
+    virtual QString fileToOpen(const QString &name) = 0;
+};
+
 // What went wrong with a database server, so a screen can tell the clerk the situation.
 enum class TServerFault {
     None,         // no server failure (or a failure that is not the server's)
@@ -107,6 +126,7 @@ public:
     virtual TRegisterStore &registerStore() = 0;
     virtual THistoryStore &historyStore() = 0;
     virtual TAccessStore &accessStore() = 0;
+    virtual TDocumentStore &documentStore() = 0;
     virtual TServerStatus serverStatus() const { return {}; }
 };
 
@@ -129,4 +149,8 @@ inline THistoryStore &HistoryStore()
 inline TAccessStore &AccessStore()
 {
     return Storage().accessStore();
+}
+inline TDocumentStore &DocumentStore()
+{
+    return Storage().documentStore();
 }

@@ -7,6 +7,7 @@
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 #include "core/register/attachments.h"
+#include "core/storage/storage.h"
 #include "core/text/fieldtext.h"
 #include "gui/register/frmriep.h"
 
@@ -145,40 +146,44 @@ void TfrmAllegaCartella::browse(int slot)
     // The chosen name is in the slot while the overwrite question is asked.
     const QString previous = field->text();
     field->setText(name);
-    // A document that is not in the folder is never shown as attached.
+    // A document that was not stored is never shown as attached.
     const auto failed = [field, previous] {
         field->setText(previous);
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
     };
-    if (!EnsureAttachmentFolder()) {
+    TDocumentStore &documents = DocumentStore();
+    try {
+        documents.prepare();
+        if (documents.contains(name)) {
+            // On No the slot refers to the document already stored.
+            if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes)
+                return;
+            // Copying a document onto itself would only risk it.
+            if (documents.isStoredFile(name, chosen))
+                return;
+        }
+        documents.store(name, chosen);
+    } catch (const FileError &) {
         failed();
-        return;
-    }
-    const QString target = AttachmentPath(name);
-    if (NameTakenInFolder(target)) {
-        // On No the slot refers to the document already in the folder.
-        if (ShowMessageBox(OverwriteQuestion, TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::Yes)
-            return;
-        // Copying a document onto itself would only risk it.
-        if (!IsLinkInFolder(target) && IsSameFile(chosen, target))
-            return;
-    }
-    if (!CopyDocument(chosen, target)) {
-        failed();
-        return;
     }
 }
 
 void TfrmAllegaCartella::openDocument(int slot)
 {
     const QString name = TrimControls(m_slots[slot].file->text());
-    // The record file is shared: a stored name pointing elsewhere opens nothing.
+    // The register is shared: a stored name pointing elsewhere opens nothing.
     if (!IsPlainAttachmentName(name))
         return;
-    // Nor does a link planted in the folder.
-    if (IsLinkInFolder(AttachmentPath(name)))
+    QString path;
+    try {
+        path = DocumentStore().fileToOpen(name);
+    } catch (const FileError &) {
+        // Only a server fails here; a missing document opens nothing, as on the files.
+        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
         return;
-    TMisc::Open(QLatin1Char('"') + AttachmentPath(name) + QLatin1Char('"'));
+    }
+    if (!path.isEmpty())
+        TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
 void TfrmAllegaCartella::clearSlot(int slot)

@@ -1,5 +1,6 @@
 // The attachment dialog: up to three documents of the card shown on the register
-// screen, copied into Documenti_Allegati when chosen, written back on "Applica e chiudi".
+// screen, stored when chosen (copied into Documenti_Allegati, or into the archive's database),
+// written back on "Applica e chiudi".
 #pragma once
 
 #include <QDialog>

@@ -1,0 +1,158 @@
+// velmora_archivio: moves a site's archive from its program folder onto the database server that the
+// folder's Archivio.ini names, and back.
+//   velmora_archivio importa [--sostituisci] <cartella del programma>
+//   velmora_archivio esporta [--sostituisci] <cartella del programma>
+// Exit codes: 0 done; 1 failed, nothing changed; 2 wrong use; 3 refused (an archive is already
+// there); 4 imported, but some files could not be renamed; 5 exported, but some files could not
+// be put in place.
+#include "core/base/services.h"
+#include "core/storage/archivemove.h"
+#include "core/storage/pgstorage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void Print(FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+}
+
+int Usage()
+{
+    Print(stderr,
+          QStringLiteral("Uso: velmora_archivio importa|esporta [--sostituisci] <cartella del programma>\n"
+                         "  importa     copia l'archivio della cartella (Schedario_Materiali.pro,\n"
+                         "              Storico_Operazioni.pro, la password di unins000.dll e i documenti di\n"
+                         "              Documenti_Allegati) nel database indicato da Archivio.ini, poi rinomina\n"
+                         "              i file copiati aggiungendo \"%1\"\n"
+                         "  esporta     riscrive nella cartella l'archivio del database\n"
+                         "  --sostituisci  importa in un database che contiene già un archivio, o esporta\n"
+                         "              sopra file .pro già presenti, sostituendoli")
+              .arg(QLatin1String(ImportedSuffix)));
+    return 2;
+}
+
+QString CountsText(const TArchiveCounts &counts)
+{
+    return QStringLiteral("  Schede: %1\n  Operazioni dello storico: %2\n  Documenti allegati: %3\n"
+                          "  Password di accesso: %4")
+        .arg(counts.cards)
+        .arg(counts.operations)
+        .arg(counts.documents)
+        .arg(counts.password ? QStringLiteral("copiata") : QStringLiteral("nessuna"));
+}
+
+void PrintList(const QString &title, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    Print(stdout, title);
+    for (const QString &line : lines)
+        Print(stdout, QStringLiteral("  - ") + line);
+}
+
+// Why the folder's Archivio.ini does not lead to a server, or an empty text.
+QString ChoiceProblem(const TArchiveChoice &choice)
+{
+    switch (choice.kind) {
+    case TArchiveKind::Server: return QString();
+    case TArchiveKind::Files:
+        return QStringLiteral("Nella cartella non c'è un file Archivio.ini con la chiave Connessione della sezione "
+                              "[Archivio]: scriverlo prima (vedere il README).");
+    case TArchiveKind::Unreadable:
+        return QStringLiteral("Il file Archivio.ini non può essere letto: verificarne i permessi.");
+    case TArchiveKind::Invalid:
+        return QStringLiteral("La stringa di connessione di Archivio.ini non è valida: correggerla secondo le regole "
+                              "di PostgreSQL (coppie chiave=valore).");
+    case TArchiveKind::HasPassword:
+        return QStringLiteral("La stringa di connessione di Archivio.ini contiene una password: toglierla e usare il "
+                              "file delle password di PostgreSQL (pgpass) o l'autenticazione del server.");
+    }
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool replace = args.removeAll(QStringLiteral("--sostituisci")) > 0;
+    if (args.size() != 2)
+        return Usage();
+    const QString action = args[0];
+    const bool importing = action == QLatin1String("importa");
+    if (!importing && action != QLatin1String("esporta"))
+        return Usage();
+    const QFileInfo folder(args[1]);
+    if (!folder.isDir()) {
+        Print(stderr, QStringLiteral("La cartella %1 non esiste.").arg(args[1]));
+        return 2;
+    }
+    SetProgramFolder(folder.absoluteFilePath() + QLatin1Char('/'));
+
+    const TArchiveChoice choice = ReadArchiveChoice();
+    if (const QString problem = ChoiceProblem(choice); !problem.isEmpty()) {
+        Print(stderr, problem);
+        return 1;
+    }
+    TServerOptions options;
+    // A large archive or document may take its time; the connect timeout still applies.
+    options.statementTimeoutMs = 30 * 60 * 1000;
+    const auto server = MakeServerStorage(choice, options);
+    const QString where = QDir::toNativeSeparators(ProgramFolder());
+    try {
+        if (importing) {
+            const TMoveReport report = ImportArchive(*server, replace);
+            Print(stdout, QStringLiteral("Importazione da %1 nel server %2 eseguita.").arg(where, choice.server));
+            Print(stdout, CountsText(report.counts));
+            PrintList(QStringLiteral("Da sapere:"), report.notes);
+            PrintList(QStringLiteral("Rinominati:"), report.done);
+            if (!report.notDone.isEmpty()) {
+                PrintList(QStringLiteral("NON rinominati:"), report.notDone);
+                return 4;
+            }
+        } else {
+            const TMoveReport report = ExportArchive(*server, replace);
+            Print(stdout, QStringLiteral("Esportazione dal server %1 in %2 eseguita.").arg(choice.server, where));
+            Print(stdout, CountsText(report.counts));
+            PrintList(QStringLiteral("Da sapere:"), report.notes);
+            PrintList(QStringLiteral("Scritti:"), report.done);
+            if (!report.notDone.isEmpty()) {
+                PrintList(QStringLiteral("NON scritti:"), report.notDone);
+                return 5;
+            }
+        }
+    } catch (const ArchiveNotEmpty &e) {
+        Print(stderr, QStringLiteral("Il database del server %1 contiene già un archivio (%2 schede, %3 operazioni, %4 "
+                                     "documenti): nulla è stato importato. Per sostituirlo ripetere con --sostituisci.")
+                          .arg(choice.server)
+                          .arg(e.counts().cards)
+                          .arg(e.counts().operations)
+                          .arg(e.counts().documents));
+        return 3;
+    } catch (const MoveRefused &e) {
+        Print(stderr, e.why());
+        if (e.replaceable()) {
+            Print(stderr, QStringLiteral("Per sostituirli ripetere con --sostituisci."));
+            return 3;
+        }
+        return 1;
+    } catch (const ServerError &e) {
+        Print(stderr, QStringLiteral("Il server %1 non ha completato l'operazione: nulla è stato cambiato.\n%2")
+                          .arg(choice.server, QString::fromLocal8Bit(e.what())));
+        return 1;
+    } catch (const std::exception &e) {
+        Print(stderr, QStringLiteral("L'operazione non è riuscita: nulla è stato cambiato.\n%1")
+                          .arg(QString::fromLocal8Bit(e.what())));
+        return 1;
+    }
+    return 0;
+}
