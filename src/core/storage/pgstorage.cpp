@@ -29,6 +29,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -710,9 +711,8 @@ class TCompactRows
 public:
     explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
     {
-        Q_ASSERT(columns.size() <= std::size_t(MaxColumns));
-        for (const TColumn &c : columns)
-            m_fieldBytes += std::size_t(c.capacity) + 1;
+        if (columns.size() > std::size_t(MaxColumns))
+            throw std::logic_error("a record of more columns than a scan keeps");
     }
 
     void add(const TPgResult &rows, int row)
@@ -740,21 +740,23 @@ public:
     template <class Record, class Visit>
     void visit(Visit &&visit) const
     {
+        // One record, rewritten for each: only the bytes that held a longer text before are zeroed.
         Record record;
+        std::memset(&record, 0, sizeof record);
+        int previous[MaxColumns] = {};
         int index = 0;
         for (const TBlock &block : m_blocks) {
             const char *at = block.bytes.get();
             const char *end = at + block.used;
             while (at < end) {
-                // Each field is written whole; bytes outside the columns' fields, if any, are zero.
-                if (m_fieldBytes != sizeof record)
-                    std::memset(&record, 0, sizeof record);
-                for (const TColumn &c : *m_columns) {
-                    auto *field = reinterpret_cast<std::uint8_t *>(&record) + c.offset;
-                    const auto length = std::uint8_t(*at++);
-                    field[0] = length;
-                    std::memcpy(field + 1, at, length);
-                    std::memset(field + 1 + length, 0, std::size_t(c.capacity - length));
+                for (std::size_t c = 0; c < m_columns->size(); ++c) {
+                    auto *field = reinterpret_cast<std::uint8_t *>(&record) + (*m_columns)[c].offset;
+                    const int length = std::uint8_t(*at++);
+                    field[0] = std::uint8_t(length);
+                    std::memcpy(field + 1, at, std::size_t(length));
+                    if (length < previous[c])
+                        std::memset(field + 1 + length, 0, std::size_t(previous[c] - length));
+                    previous[c] = length;
                     at += length;
                 }
                 if (!visit(record, index++))
@@ -772,7 +774,6 @@ private:
         std::size_t used;
     };
     const std::vector<TColumn> *m_columns;
-    std::size_t m_fieldBytes = 0;
     std::vector<TBlock> m_blocks;
 };
 
