@@ -17,11 +17,13 @@
 #include "support/testsupport.h"
 #include "pdftext.h"
 #include "shellfixture.h"
+#include "listkeys.h"
 
 #include "gui/launcher/frmavvio.h"
 #include "gui/operations/frmmenuoperazioni.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -179,6 +181,8 @@ private slots:
     void noTextByAnyOtherRoad();
     void listOpensAtTheShownValue_data();
     void listOpensAtTheShownValue();
+    void valueChosenByKeyboard_data();
+    void valueChosenByKeyboard();
     void focusAndExitRules();
     void enterRing();
     void selectionLeavesTypingToThePerson_data();
@@ -624,14 +628,14 @@ void TestOperations::listOpensAtTheShownValue_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("row"); // highlighted in the open list; -1: no value, the list opens as Qt opens it
+    QTest::addColumn<int>("row"); // highlighted in the open list; the first item when the field is empty
     const struct
     {
         const char *field, *value;
         int row;
     } rows[] = {
         {"txtGiorno", "28", 27}, {"txtMese", "Novembre", 10}, {"txtOre", "22", 22},
-        {"txtMinuti", "45", 45}, {"txtMinuti", "", -1},
+        {"txtMinuti", "45", 45}, {"txtMinuti", "", 0},
     };
     for (int kind : {int(Ritiro), int(Riconsegna)})
         for (const auto &row : rows)
@@ -665,6 +669,33 @@ void TestOperations::listOpensAtTheShownValue()
     combo->hidePopup();
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->currentText(), value);
+}
+
+void TestOperations::valueChosenByKeyboard_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    for (int kind : {int(Ritiro), int(Riconsegna)})
+        for (int i = 0; i < listkeys::Cases().size(); ++i)
+            QTest::addRow("%s %s %s", kind == Ritiro ? "withdrawal" : "return", listkeys::Cases()[i].field,
+                          listkeys::Cases()[i].name)
+                << kind << i;
+}
+
+void TestOperations::valueChosenByKeyboard()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    const listkeys::Case &c = listkeys::Cases()[index];
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    screen->panAvvio()->hide();
+    QComboBox *field = Combo(screen.get(), QStringLiteral("txt") + QString::fromLatin1(c.field) + Suffix(kind));
+    QVERIFY(field);
+    listkeys::Run(field, c);
+    // The screen reader tells how the list opens.
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(a->text(QAccessible::Description).contains(QStringLiteral("Alt+Freccia gi\u00F9 o F4")));
 }
 
 void TestOperations::focusAndExitRules()

@@ -412,6 +412,11 @@ bool TfrmMenuRiepilogo::DateFieldKeyDown(QComboBox *field, QKeyEvent *event)
             next->setFocus(Qt::TabFocusReason);
         return true;
     }
+    // The list is the one way to a value, so the keyboard must reach it.
+    if (IsOpenListKey(event)) {
+        field->showPopup();
+        return true;
+    }
     return !IsFocusKey(event->key());
 }
 

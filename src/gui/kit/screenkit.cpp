@@ -850,6 +850,38 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice)
 
 TDropDownField::TDropDownField(QWidget *parent) : QComboBox(parent)
 {
+    setAccessibleDescription(DropDownDescription());
+    view()->installEventFilter(this);
+}
+
+bool TDropDownField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view() || event->type() != QEvent::KeyPress)
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    // Typing the start of a value moves the highlight to it ("1", "6" gives 16); the field's
+    // text changes only when Enter takes the highlighted item.
+    if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        view()->keyboardSearch(text);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+bool IsOpenListKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Down && mods == Qt::AltModifier)
+           || (event->key() == Qt::Key_F4 && mods == Qt::NoModifier);
+}
+
+QString DropDownDescription()
+{
+    return QStringLiteral("Alt+Freccia gi\u00F9 o F4 apre l'elenco dei valori; nell'elenco le frecce, Pagina su, "
+                          "Pagina gi\u00F9, Home, Fine e le prime lettere del valore scelgono, Invio conferma, "
+                          "Esc chiude l'elenco senza cambiare il campo.");
 }
 
 void TDropDownField::showPopup()
@@ -863,8 +895,10 @@ void TDropDownField::showPopup()
         setCurrentIndex(before);
         setEditText(text);
     }
-    const int row = findText(TrimControls(text), Qt::MatchFixedString);
+    int row = findText(TrimControls(text), Qt::MatchFixedString);
     if (row < 0)
+        row = 0;
+    if (row >= count())
         return;
     // Only the list's highlight moves: choosing is still the user's click or Enter.
     QAbstractItemView *list = view();

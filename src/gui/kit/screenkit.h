@@ -206,15 +206,25 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice);
 
 // ---- Input guards ------------------------------------------------------------
 
-// A drop-down field whose list opens at the value the field shows, highlighted there;
-// the field's own current item is left as it is.
+// A drop-down field whose list opens at the value the field shows (the first item when it
+// shows none), highlighted there; the field's own current item is left as it is. In the open
+// list the arrows, Page Up/Down, Home/End and typing the start of a value move the highlight,
+// Enter takes it and Escape leaves the field as it was.
 class TDropDownField : public QComboBox
 {
     Q_OBJECT
 public:
     explicit TDropDownField(QWidget *parent);
     void showPopup() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Alt+Down or F4: the keys that open a drop-down field's list.
+bool IsOpenListKey(const QKeyEvent *event);
+// The accessible description of a drop-down field: how its list opens and is used.
+QString DropDownDescription();
 
 // Nothing but one of the field's items, or no text, reaches its edit part from the user by
 // any road: keys, paste, the X11 selection's middle click, a drop. The program's own texts

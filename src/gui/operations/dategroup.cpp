@@ -139,6 +139,10 @@ void BindDateField(QComboBox *field, const TDateFieldHandlers &handlers)
 
 bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next)
 {
+    if (IsOpenListKey(event)) {
+        field->showPopup();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
