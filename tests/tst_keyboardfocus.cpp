@@ -202,13 +202,11 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls_data()
     for (int screen : {int(Withdrawal), int(Return)}) {
         const QString s = screen == Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
         const QString now = screen == Withdrawal ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
-        // Under the panel: the person field and the panel's two pictures, nothing covered.
+        // Under the panel: the panel's two pictures, nothing covered.
         QTest::addRow("%s, under the selection panel", ScreenName(screen))
-            << screen << true << false
-            << QStringList{"txtPersona" + s, "btnSeleziona", "cmdSeleziona", "txtPersona" + s, "btnSeleziona"};
+            << screen << true << false << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona", "btnSeleziona"};
         QTest::addRow("%s, under the selection panel, backwards", ScreenName(screen))
-            << screen << true << true
-            << QStringList{"txtPersona" + s, "cmdSeleziona", "btnSeleziona", "txtPersona" + s};
+            << screen << true << true << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona"};
         QTest::addRow("%s, article selected", ScreenName(screen))
             << screen << false << false
             << QStringList{"txtPersona" + s, now,          "btnStampa",     "btnApplica",    "txtGiorno" + s,

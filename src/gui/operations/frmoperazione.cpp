@@ -19,7 +19,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShowEvent>
+#include <utility>
 
 namespace {
 
@@ -241,6 +243,7 @@ void TfrmOperazione::buildControls()
     setTabOrder(m_own.hour, m_own.minute);
     setTabOrder(m_own.minute, person);
 
+    m_panAvvio->installEventFilter(this);
     connect(m_btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
     connect(m_cmdSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
     connect(m_btnStampa, &TPicture::clicked, this, &TfrmOperazione::btnStampaClick);
@@ -301,9 +304,44 @@ void TfrmOperazione::PersonEnter()
 
 void TfrmOperazione::FormShow()
 {
+    ShowSelectionPanel();
+}
+
+void TfrmOperazione::ShowSelectionPanel()
+{
     m_panAvvio->show();
     m_panAvvio->raise();
-    ownPerson()->setFocus();
+    // Typing must not go into a field the panel covers.
+    m_cmdSeleziona->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOperazione::CoverWorkingArea(bool covered)
+{
+    // What the panel covers is hidden with it: it takes no focus and no screen reader reports
+    // it as showing. Controls hidden for their own reasons stay hidden.
+    if (covered) {
+        const QRect area = m_panAvvio->geometry();
+        for (QWidget *w : m_panContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != m_panAvvio && !w->isHidden() && area.contains(w->geometry())) {
+                w->hide();
+                m_covered.append(w);
+            }
+    } else {
+        for (const QPointer<QWidget> &w : std::exchange(m_covered, {}))
+            if (w)
+                w->show();
+    }
+}
+
+bool TfrmOperazione::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panAvvio) {
+        if (event->type() == QEvent::Show)
+            CoverWorkingArea(true);
+        else if (event->type() == QEvent::Hide)
+            CoverWorkingArea(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmOperazione::showEvent(QShowEvent *event)
@@ -339,9 +377,9 @@ void TfrmOperazione::btnSelezionaClick()
 
 bool TfrmOperazione::focusNextPrevChild(bool next)
 {
-    // Under the selection panel only the person field and the panel's own pictures take the focus.
+    // Under the selection panel only the panel's own pictures take the focus.
     if (m_panAvvio->isVisible()) {
-        const QList<QWidget *> ring{ownPerson(), m_btnSeleziona, m_cmdSeleziona};
+        const QList<QWidget *> ring{m_btnSeleziona, m_cmdSeleziona};
         const qsizetype at = ring.indexOf(focusWidget());
         const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ring.size() - 1)) % ring.size();
         ring.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -352,6 +390,9 @@ bool TfrmOperazione::focusNextPrevChild(bool next)
 
 void TfrmOperazione::btnStampaClick()
 {
+    // No form for an article that is not chosen (the panel is up).
+    if (m_panAvvio->isVisible())
+        return;
     OpenPrintForm();
 }
 
@@ -430,6 +471,10 @@ void TfrmOperazione::btnApplicaClick()
             {LoadFieldText(m_record.Scheda), LoadFieldText(stored.Codice), m_kind.expectedStatus, statoRead}, stored);
         if (!written) {
             ShowMessageBox(ArticleChangedMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
+            // The advice is to select the article again: the screen goes back to its start, and
+            // the refused article has no position left to write at nor a form to print.
+            m_position.reset();
+            ShowSelectionPanel();
             return;
         }
     } catch (const FileError &) {
