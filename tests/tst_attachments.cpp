@@ -82,6 +82,7 @@ private slots:
     void plantedLinks();
     void openDocument_data();
     void openDocument();
+    void openFailureIsTold();
     void writeBack_data();
     void writeBack();
     void registerScreenOpensDialog();
@@ -484,6 +485,36 @@ void TestAttachments::openDocument()
     d.btnApri02()->click();
     QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{folder.file(opened)});
     QCOMPARE(recorder.count(), 0);
+}
+
+void TestAttachments::openFailureIsTold()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    TfrmAllegaCartella d;
+    // A document missing from the folder: the real road, where nothing is handed to the desktop.
+    d.txtFile02()->setText(QStringLiteral("non_esiste.pdf"));
+    d.btnApri02()->click();
+    QCOMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.last().text, QStringLiteral("Attenzione: non \u00E8 stato possibile aprire non_esiste.pdf.\n\r"
+                                                  "\n\rVerificare che nel sistema sia installato un programma in grado "
+                                                  "di aprirlo."));
+    QCOMPARE(recorder.last().type, TMsgType::Warning);
+    QCOMPARE(recorder.last().buttons, TMsgButtons::OkCancel);
+    // A document that is there, with no opener that starts.
+    QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Documenti_Allegati"))));
+    WriteFile(folder.file(QStringLiteral("Documenti_Allegati/manuale.pdf")), "pdf");
+    ShellRecorder shell;
+    shell.answer = false;
+    d.txtFile03()->setText(QStringLiteral("manuale.pdf"));
+    d.btnApri03()->click();
+    QCOMPARE(shell.opened, QStringList{folder.file(QStringLiteral("Documenti_Allegati/manuale.pdf"))});
+    QCOMPARE(recorder.count(), 2);
+    QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("manuale.pdf")));
+    // An opener that starts is success: nothing more is said.
+    shell.answer = true;
+    d.btnApri03()->click();
+    QCOMPARE(recorder.count(), 2);
 }
 
 void TestAttachments::writeBack_data()

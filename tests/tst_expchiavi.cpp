@@ -232,6 +232,14 @@ void TestExpChiavi::exportBytesWithEditedCell()
     QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.pro")), register_);
     QCOMPARE(m_messages->count(), 2);
     QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xls"))});
+
+    // No program starts for the file: the user is told, not left waiting.
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Schedario_Materiali.xls")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
 }
 
 void TestExpChiavi::emptyRegisterExportsTitleRowAlone()

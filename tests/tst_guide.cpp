@@ -85,6 +85,7 @@ private slots:
     void bodyScrollsAndIsReadOnly();
     void pdfLink_data();
     void pdfLink();
+    void pdfLinkFailureIsTold();
     void infoWindow();
     void splashWindow();
     void windowLinks_data();
@@ -284,6 +285,30 @@ void TestGuide::pdfLink()
     QVERIFY(g.isVisible()); // nothing reported, the window stays
     QCOMPARE(recorder.count(), 0);
     SetProgramFolder(QString());
+}
+
+void TestGuide::pdfLinkFailureIsTold()
+{
+    MessageRecorder recorder;
+    TempProgramFolder folder; // built without Guida.pdf
+    TfrmGuida g;
+    g.show();
+    // The real road: no guide in the folder, so nothing is handed to the desktop at all.
+    QTest::mouseClick(g.lnkWeb(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.last().text, QStringLiteral("Attenzione: non \u00E8 stato possibile aprire Guida.pdf.\n\r\n\r"
+                                                  "Verificare che nel sistema sia installato un programma in grado di "
+                                                  "aprirlo."));
+    QCOMPARE(recorder.last().type, TMsgType::Warning);
+    QCOMPARE(recorder.last().buttons, TMsgButtons::OkCancel);
+    // The guide is there but no opener starts.
+    ShellRecorder shell;
+    shell.answer = false;
+    QTest::mouseClick(g.lnkWeb(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(shell.opened.size(), 1);
+    QCOMPARE(recorder.count(), 2);
+    QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("Guida.pdf")));
+    QVERIFY(g.isVisible());
 }
 
 void TestGuide::infoWindow()

@@ -298,6 +298,12 @@ void TestHistoryResults::exportBytesWithEditedCell()
                             "di Excel?"));
     // The recorder sees the path that the quoted text names.
     QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xls"))});
+
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Storico_Operazioni.xls")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
 }
 
 void TestHistoryResults::exportAnswers_data()

@@ -1,3 +1,4 @@
+#include "gui/kit/messagebox.h"
 #include "gui/launcher/frminfo.h"
 
 #include "gui/guide/frmguida.h"
@@ -84,7 +85,7 @@ void TfrmInfo::btnChiudiClick()
 void TfrmInfo::lnkWebClick()
 {
     m_lnkWeb->setColor(Argb(Colors::DarkBlue));
-    TMisc::Open(QStringLiteral("\"mailto:") + ContactEmailAddress() + QLatin1Char('"'));
+    OpenDocument(QStringLiteral("\"mailto:") + ContactEmailAddress() + QLatin1Char('"'));
 }
 
 void TfrmInfo::lnkWebMouseDown()

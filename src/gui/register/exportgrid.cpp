@@ -159,7 +159,7 @@ void TfrmGridExport::cmdEsportaClick()
         return;
     }
     if (ShowMessageBox(ExportDoneMessage(), TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::No)
-        TMisc::Open(QLatin1Char('"') + ProgramFolder() + m_kind.fileName + QLatin1Char('"'));
+        OpenDocument(QLatin1Char('"') + ProgramFolder() + m_kind.fileName + QLatin1Char('"'));
 }
 
 void TfrmGridExport::cmdGuidaClick()

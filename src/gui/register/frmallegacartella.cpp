@@ -182,8 +182,10 @@ void TfrmAllegaCartella::openDocument(int slot)
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
         return;
     }
-    if (!path.isEmpty())
-        TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'));
+    if (path.isEmpty()) // missing, or a link planted in the folder
+        ShowMessageBox(OpenFailedMessage(name), TMsgType::Warning, TMsgButtons::OkCancel);
+    else
+        OpenDocument(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
 void TfrmAllegaCartella::clearSlot(int slot)
