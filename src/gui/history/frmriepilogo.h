@@ -11,6 +11,8 @@ public:
     explicit TfrmRiepilogo(QWidget *opener = nullptr, const QString &start = QString(), const QString &end = QString());
 
     QLabel *lblIntervallo() const { return m_lblIntervallo; }
+    // Shown over the empty grid when no operation fell in the interval.
+    QLabel *lblNessunaOperazione() const { return m_lblNessunaOperazione; }
 
 public slots:
     void FormCreate();
@@ -19,9 +21,11 @@ public slots:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_start;
     QString m_end;
     QLabel *m_lblIntervallo = nullptr;
+    QLabel *m_lblNessunaOperazione = nullptr;
 };

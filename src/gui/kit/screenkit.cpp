@@ -294,6 +294,40 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
     return MakeScrollingPanel(dialog, panelSize, clientSize);
 }
 
+void LetDialogGrow(QDialog *dialog, QWidget *panel, QSize designClient, const QList<TGrowRule> &rules)
+{
+    dialog->setMinimumSize(designClient);
+    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    dialog->setSizeGripEnabled(false);
+    const QSize designPanel = panel->size();
+    QList<QPair<TGrowRule, QRect>> design;
+    for (const TGrowRule &rule : rules)
+        design.append({rule, rule.control->geometry()});
+    const auto apply = [dialog, panel, designClient, designPanel, design] {
+        // On a display smaller than the design the dialog fits it and scrolls; it grows only above it.
+        const QSize extra = (dialog->size() - designClient).expandedTo(QSize(0, 0));
+        panel->setFixedSize(designPanel + extra);
+        for (const auto &[rule, rect] : design) {
+            QRect r = rect;
+            if (rule.move & Qt::Horizontal)
+                r.translate(extra.width(), 0);
+            if (rule.move & Qt::Vertical)
+                r.translate(0, extra.height());
+            if (rule.grow & Qt::Horizontal)
+                r.setWidth(r.width() + extra.width());
+            if (rule.grow & Qt::Vertical)
+                r.setHeight(r.height() + extra.height());
+            rule.control->setGeometry(r);
+        }
+    };
+    // Runs before the scroll area's own layout (the later filter runs first), which then centres it.
+    Watch(dialog, [apply](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            apply();
+        return false;
+    });
+}
+
 void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient)
 {
     const QSize designPanel = panel->size();

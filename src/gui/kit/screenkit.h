@@ -55,6 +55,17 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent = false);
 
+// A dialog that the user may enlarge by dragging its edge or corner, never below its design
+// client size (on a display too small for that, it keeps the size that fits). The panel grows
+// with it; each control listed grows (`grow`) or moves (`move`) along in the directions given.
+struct TGrowRule
+{
+    QWidget *control;
+    Qt::Orientations grow;
+    Qt::Orientations move;
+};
+void LetDialogGrow(QDialog *dialog, QWidget *panel, QSize designClient, const QList<TGrowRule> &rules);
+
 // A working screen made of pictures only (the launcher): where the window is smaller than
 // `designClient`, the panel and every control on it shrink together, so that the whole screen is
 // seen at once instead of scrolled. Called once its controls exist.
