@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 #include <utility>
@@ -603,6 +604,28 @@ void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
     // picture, which has no text of its own.
     control->setProperty(HoverTextProperty, text);
     control->setAccessibleDescription(text);
+    // The keyboard learns what the mouse learns: focus by Tab, Shift+Tab or a shortcut tells the
+    // text; focus from a click or from the program leaves the line (and a warning on it) alone.
+    Watch(control, [control, panInfo, text](QObject *, QEvent *e) {
+        if (e->type() != QEvent::FocusIn || text.isEmpty())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+            return false;
+        if (panInfo)
+            SetStatusText(panInfo, text);
+        else // after the focus change, whose events would close the tip at once
+            QTimer::singleShot(0, control, [control, text] {
+                if (control->hasFocus())
+                    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), text, control);
+            });
+        return false;
+    });
+    if (!panInfo) {
+        // Without a status line the text is the control's tooltip.
+        control->setToolTip(text);
+        return;
+    }
     if (control->accessibleName().isEmpty() && qobject_cast<TPicture *>(control))
         control->setAccessibleName(WordsOf(text));
     for (QWidget *target : MouseTargets(control)) {

@@ -138,7 +138,9 @@ void SetHandCursor(QWidget *widget);
 
 // Writes the status line (the empty text clears it).
 void SetStatusText(QLabel *panInfo, const QString &text);
-// Every mouse move over `control` writes `text` into the status line.
+// Every mouse move over `control`, and focus on it by Tab, Shift+Tab or a shortcut, writes
+// `text` into the status line; without a status line (null) that focus shows it as a tooltip.
+// Either way it is the control's accessible description.
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text);
 // Every mouse move over a background element empties the status line, or, when
 // `restingText` is given, writes what it returns (a warning that must stay in sight).
