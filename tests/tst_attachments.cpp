@@ -7,6 +7,8 @@
 #include "core/storage/registerfile.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,7 @@ private slots:
     void layout_data();
     void layout();
     void tabOrderAndCursors();
+    void clearPictureFollowsItsNameAndNamesShowFocus();
     void slotStates_data();
     void slotStates();
     void copy_data();
@@ -156,6 +159,45 @@ void TestAttachments::tabOrderAndCursors()
     QVERIFY(d.txtFile01()->font().bold());
     QVERIFY(!d.txtDesc01()->isReadOnly());
     QVERIFY(d.txtDesc01()->font().bold());
+}
+
+void TestAttachments::clearPictureFollowsItsNameAndNamesShowFocus()
+{
+    TempProgramFolder folder;
+    TfrmAllegaCartella d;
+    d.txtFile01()->setText(QStringLiteral("manuale.pdf"));
+    d.txtFile02()->setText(QStringLiteral("foto.jpg"));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // By real Tab presses: each clear picture right after its name; "Apri" only where a name is.
+    const QStringList expected{"txtFile01",    "imgCancella01", "btnSfoglia01", "btnApri01",    "txtDesc01",
+                               "txtFile02",    "imgCancella02", "btnSfoglia02", "btnApri02",    "txtDesc02",
+                               "txtFile03",    "imgCancella03", "btnSfoglia03", "txtDesc03",    "btnApplica",
+                               "btnAnnulla"};
+    d.txtFile01()->setFocus(Qt::OtherFocusReason);
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, expected);
+    // The name fields show the focus as the description fields do: focused, they look different.
+    QList<QRgb> frames;
+    for (QLineEdit *field : {d.txtFile01(), d.txtDesc01()}) {
+        d.btnAnnulla()->setFocus(Qt::TabFocusReason);
+        const QImage before = field->grab().toImage();
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(field->hasFocus());
+        const QImage after = field->grab().toImage();
+        const QPoint edge(1, after.height() / 2);
+        QVERIFY2(after.pixel(edge) != before.pixel(edge), qPrintable(field->objectName()));
+        frames << after.pixel(edge) << after.pixel(after.width() / 2, 1);
+    }
+    QCOMPARE(frames.mid(0, 2), frames.mid(2, 2)); // the same frame on both kinds of field
+    // Grey text, from the palette.
+    QCOMPARE(d.txtFile01()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QVERIFY(d.txtFile01()->styleSheet().isEmpty());
 }
 
 void TestAttachments::slotStates_data()

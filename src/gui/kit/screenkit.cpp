@@ -1,4 +1,5 @@
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 
 #include "core/text/fieldtext.h"
 
@@ -187,6 +188,7 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 {
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Window);
+    MarkWorkingScreen(window);
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectMode);
     gradient.setColorAt(0, Argb(Colors::SteelBlue));
@@ -368,6 +370,7 @@ void ApplyProgramFormats()
 TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry, bool clickable)
     : QAbstractButton(parent), m_clickable(clickable)
 {
+    InstallAccessibleRoles();
     setObjectName(name);
     setGeometry(geometry);
     // Tab reaches a picture button; a click never moves the focus to it.
@@ -756,6 +759,9 @@ void PaintFocusRing(QPainter &painter, const QRect &rect)
 
 bool IsKeyboardOnlyControl(const QWidget *w)
 {
+    // A picture that belongs beside its field keeps the place the screen gave it.
+    if (w->property("velmoraOwnTabPlace").toBool())
+        return false;
     if (auto *picture = qobject_cast<const TPicture *>(w))
         return picture->isClickable();
     return qobject_cast<const TTextLink *>(w) != nullptr;
@@ -836,6 +842,7 @@ void SetWindowShortcut(QWidget *window, const QKeySequence &keys, std::function<
 TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos)
     : QLabel(text, parent)
 {
+    InstallAccessibleRoles();
     setObjectName(name);
     QFont f = MakeFont(QStringLiteral("Tahoma"), 14);
     f.setUnderline(true);
@@ -907,6 +914,7 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice)
 
 TDropDownField::TDropDownField(QWidget *parent) : QComboBox(parent)
 {
+    InstallAccessibleRoles();
     setAccessibleDescription(DropDownDescription());
     view()->installEventFilter(this);
 }

@@ -4,6 +4,7 @@
 #include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "gui/kit/screens.h"
 #include "core/base/fileerror.h"
 #include "core/base/services.h"
@@ -213,6 +214,7 @@ void TfrmOperazione::buildControls()
     ApplyPaintedFocus(own);
     captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
     RestrictToStorableText(own, m_panInfo);
+    MarkRequired(own, QString(m_kind.personCaption).remove(QLatin1Char(':')));
     (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
     (withdrawal ? m_txtMeseRit : m_txtMeseRic) = m_own.month;
     (withdrawal ? m_txtOreRit : m_txtOreRic) = m_own.hour;
@@ -290,6 +292,7 @@ void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice)
         m_record = m_kind.start(choice.chosen->record, Now().toString(QStringLiteral("yyyy")));
         m_position = choice.chosen->position;
         m_binding.show(m_record);
+        NameDateGroup(m_own); // the year came with the choice
         m_panAvvio->hide();
     }
     if (choice.registerRead)

@@ -70,7 +70,9 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
          .name = "imgSpiega",
          .geometry = QRect(18, 15, 771, 62),
          .picture = "trova_spiega.svg",
-         .parent = filter},
+         .parent = filter,
+         .caption = QStringLiteral("Ricerca materiali in archivio. Scrivere parte del testo cercato in uno o pi\u00F9 "
+                                   "campi e premere \"Cerca\".")},
         {.kind = K::Box,
          .name = "shpSfondoCampi",
          .geometry = QRect(8, 96, 817, 382),
