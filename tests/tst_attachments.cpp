@@ -74,6 +74,7 @@ private slots:
     void layout();
     void tabOrderAndCursors();
     void clearPictureFollowsItsNameAndNamesShowFocus();
+    void fileDialogStartsInTheDocuments();
     void slotStates_data();
     void slotStates();
     void copy_data();
@@ -198,6 +199,25 @@ void TestAttachments::clearPictureFollowsItsNameAndNamesShowFocus()
     // Grey text, from the palette.
     QCOMPARE(d.txtFile01()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
     QVERIFY(d.txtFile01()->styleSheet().isEmpty());
+}
+
+void TestAttachments::fileDialogStartsInTheDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const QString withoutDocuments = FileDialogStartFolder();
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString withDocuments = FileDialogStartFolder();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(withDocuments, home.path() + QStringLiteral("/Documents"));
+    QCOMPARE(withoutDocuments, home.path());
+    QVERIFY(withDocuments != QDir::currentPath());
 }
 
 void TestAttachments::slotStates_data()

@@ -141,6 +141,8 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
                           .font = labelFont,
                           .color = DarkCyan,
                           .alignment = Qt::AlignCenter});
+    // The find field is highlighted like the other lists' find fields.
+    resultRows.push_back({.kind = K::HighlightFrame, .name = "effTrova", .buddy = "txtTrova"});
     BuildControls(m_panContainer, resultRows, nullptr, {});
     WireListPanel(m_list);
     setTabOrder(txtNote(), m_list.txtTrova);
