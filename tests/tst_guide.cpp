@@ -1,4 +1,5 @@
 // The guide, information and splash windows, their topics and links.
+#include "core/storage/pgstorage.h"
 #include "gui/launcher/frmavvio.h"
 #include "gui/guide/frmguida.h"
 #include "gui/launcher/frminfo.h"
@@ -86,6 +87,7 @@ private slots:
     void pdfLink_data();
     void pdfLink();
     void pdfLinkFailureIsTold();
+    void serverSiteTexts();
     void infoWindow();
     void splashWindow();
     void windowLinks_data();
@@ -107,7 +109,7 @@ void TestGuide::topics_data()
                                 << QStringList{"\"Seleziona articolo\"", "doppio clic",          "anno solare",
                                                "\"Stampa modulo\"",      "\"Applica e chiudi\"", "storico"};
     QTest::newRow("export") << GuideTopic::Esportazione << "Esportazione schedario materiali in Excel"
-                            << QStringList{"XLS", "Open Office", "Libre Office", "Microsoft Office", "icona di Excel"};
+                            << QStringList{"XLS", "OpenOffice", "LibreOffice", "Microsoft Office", "icona di Excel"};
     QTest::newRow("history") << GuideTopic::Storico << "App Storico Operazioni"
                              << QStringList{"ordine alfabetico", "non \u00E8 ancora stato riconsegnato",
                                             "\"Visualizza riepilogo\"", "Excel", "non ancora riconsegnati"};
@@ -309,6 +311,33 @@ void TestGuide::pdfLinkFailureIsTold()
     QCOMPARE(recorder.count(), 2);
     QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("Guida.pdf")));
     QVERIFY(g.isVisible());
+}
+
+void TestGuide::serverSiteTexts()
+{
+    TempProgramFolder folder;
+    // The record files: the folder is the backup and holds every archive.
+    QVERIFY(GuideText(GuideTopic::Avvio).body.contains(FolderBackupSentence()));
+    {
+        TfrmInfo info;
+        QVERIFY(info.findChild<QLabel *>(QStringLiteral("lblDescrizione"))->text().contains(
+            QStringLiteral("Tutti gli archivi si trovano nella cartella del programma")));
+    }
+    // A site whose archive is on a server says so in both places.
+    folder.write(QStringLiteral("Archivio.ini"),
+                 "[Archivio]\r\nConnessione=host=db.officina.local port=5433 dbname=velmora user=velmora\r\n");
+    const TArchiveChoice choice = ReadArchiveChoice();
+    QCOMPARE(choice.kind, TArchiveKind::Server);
+    const QString body = GuideText(GuideTopic::Avvio).body;
+    QVERIFY(body.contains(QStringLiteral("Su un archivio sul server le copie di sicurezza si fanno sul server "
+                                         "(vedere il README).")));
+    QVERIFY(!body.contains(FolderBackupSentence()));
+    TfrmInfo info;
+    const QString description = info.findChild<QLabel *>(QStringLiteral("lblDescrizione"))->text();
+    QVERIFY2(description.contains(QStringLiteral("sul server ") + choice.server.toHtmlEscaped()), qPrintable(description));
+    QVERIFY(description.contains(QStringLiteral("Archivio.ini")));
+    QVERIFY(!description.contains(QStringLiteral("Tutti gli archivi si trovano nella cartella del programma")));
+    QVERIFY(description.contains(QStringLiteral("le copie di sicurezza si fanno sul server")));
 }
 
 void TestGuide::infoWindow()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <utility>
 
 namespace {
 QString g_programFolder;
@@ -37,9 +38,9 @@ QDateTime Now()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
-void SetClock(std::function<QDateTime()> clock)
+std::function<QDateTime()> SetClock(std::function<QDateTime()> clock)
 {
-    g_clock = std::move(clock);
+    return std::exchange(g_clock, std::move(clock));
 }
 
 QString WebSiteAddress()

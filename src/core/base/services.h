@@ -13,8 +13,8 @@ void SetProgramFolder(const QString &folder);
 
 // The one clock of the program: fill-now, current year, footers, today's date.
 QDateTime Now();
-// Tests fix the clock; an empty function restores the system clock.
-void SetClock(std::function<QDateTime()> clock);
+// Tests fix the clock; an empty function restores the system clock. Answers the clock it replaces.
+std::function<QDateTime()> SetClock(std::function<QDateTime()> clock);
 
 // Maker's web site and contact address (build settings).
 QString WebSiteAddress();

@@ -4,6 +4,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QTextLayout>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSet>
@@ -42,12 +45,113 @@ struct TGuideSource
     QList<QPair<QString, QImage>> images;
 };
 
-TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
+const QString KeysChapterTitle = QStringLiteral("Pulsanti e uso della tastiera");
+
+// One picture button of the key: its picture, the name the guide gives it, what it does, its keys.
+struct TKeyEntry
+{
+    const char *picture;
+    QString name;
+    QString does;
+    QString keys;
+};
+
+QList<TKeyEntry> KeyEntries()
+{
+    const QString none = QStringLiteral("Tab, poi Invio o Spazio");
+    return {
+        {"reg_nuovo.svg", "Nuovo", "Prepara una nuova scheda vuota.", "Ctrl+N"},
+        {"reg_duplica.svg", "Duplica", "Prepara una nuova scheda con i dati della scheda corrente.", none},
+        {"reg_salva.svg", "Salva", "Salva la scheda corrente in archivio.", "Ctrl+S"},
+        {"reg_trova.svg", "Trova", "Cerca una scheda in archivio.", "Ctrl+F"},
+        {"reg_allega.svg", "Allega file", "Allega fino a tre documenti alla scheda.", none},
+        {"reg_stampa.svg", "Stampa", "Stampa la scheda corrente.", none},
+        {"reg_primo.svg", "Prima scheda", "Mostra la prima scheda in archivio.", none},
+        {"reg_indietro.svg", "Scheda precedente", "Mostra la scheda precedente.", "Alt+Freccia sinistra"},
+        {"reg_avanti.svg", "Scheda successiva", "Mostra la scheda successiva.", "Alt+Freccia destra"},
+        {"reg_ultimo.svg", "Ultima scheda", "Mostra l'ultima scheda in archivio.", none},
+        {"reg_esporta.svg", "Esporta in Excel", "Esporta le schede nel foglio di lavoro.", none},
+        {"reg_smarrite.svg", "Non prelevabili", "Elenca gli articoli che non possono essere ritirati.", none},
+        {"reg_guida.svg", "Guida", "Apre la guida della schermata.", "F1"},
+        {"reg_esci.svg", "Esci", "Chiude la schermata.", none},
+        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.",
+         none},
+        {"oper_adesso.svg", "Data e ora correnti", "Inserisce la data e l'ora di adesso.", none},
+        {"oper_stampa.svg", "Stampa modulo", "Stampa il modulo da firmare.", none},
+        {"oper_applica.svg", "Applica e chiudi", "Registra l'operazione e chiude la schermata.", none},
+    };
+}
+
+QImage KeyPicture(const char *picture)
+{
+    QSvgRenderer svg(QStringLiteral(":/pictures/") + QLatin1String(picture));
+    QSize size = svg.defaultSize();
+    if (!size.isValid() || size.isEmpty())
+        size = QSize(40, 40);
+    // Two pixels for each of the screen's, and at most as tall as two text lines.
+    size.scale(QSize(96, 40) * 2, Qt::KeepAspectRatio);
+    // Opaque, on the page's white: one picture each in the PDF, no transparency mask.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    svg.render(&p);
+    return image;
+}
+
+void AppendKeysChapter(TGuideSource &out, int number)
+{
+    QString &html = out.html;
+    html += QStringLiteral("<h1>") + Html(ChapterTitle(number, KeysChapterTitle)) + QStringLiteral("</h1>");
+    html += QStringLiteral("<h2>Legenda dei pulsanti</h2><p>I pulsanti delle schermate sono immagini: la guida li "
+                           "chiama con i nomi qui sotto. Il testo che spiega un pulsante compare nella barra di stato "
+                           "in fondo alla schermata quando il mouse vi passa sopra o quando il pulsante viene "
+                           "raggiunto con il tasto Tab.</p>");
+    html += QStringLiteral("<table cellpadding=\"3\" cellspacing=\"0\" border=\"1\" width=\"100%\">"
+                           "<tr><th>Pulsante</th><th>Nome</th><th>Funzione</th><th>Tastiera</th></tr>");
+    int n = 0;
+    for (const TKeyEntry &e : KeyEntries()) {
+        const QString name = QStringLiteral("tasto%1.png").arg(++n);
+        const QImage image = KeyPicture(e.picture);
+        out.images << qMakePair(name, image);
+        html += QStringLiteral("<tr><td align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"></td>"
+                               "<td><b>%4</b></td><td>%5</td><td>%6</td></tr>")
+                    .arg(name)
+                    .arg(image.width() / 2)
+                    .arg(image.height() / 2)
+                    .arg(Html(e.name), Html(e.does), Html(e.keys));
+    }
+    html += QStringLiteral("</table>");
+    const QStringList keyboard{
+        QStringLiteral("Ogni schermata si usa anche con la sola tastiera. Tab porta al campo o al pulsante successivo, "
+                       "Maiusc+Tab al precedente: prima i campi, poi i pulsanti. Il campo che riceve i tasti ha lo "
+                       "sfondo giallo o una cornice; il pulsante raggiunto ha una cornice."),
+        QStringLiteral("Invio o Spazio premono il pulsante raggiunto. Nei campi delle schede, della data e dell'ora, "
+                       "Invio porta al campo successivo."),
+        QStringLiteral("Giorno, mese, ore e minuti si scelgono da un elenco: Alt+Freccia gi\u00F9 o F4 lo apre sul "
+                       "valore mostrato; le frecce, Pagina su, Pagina gi\u00F9, Home e Fine spostano la scelta, e "
+                       "digitando l'inizio di un valore (1 e 6 per 16, \"mar\" per Marzo) la scelta va a quel "
+                       "valore. Invio conferma, Esc chiude l'elenco lasciando il campo com'era. Nelle schermate di "
+                       "ritiro e riconsegna Canc o Backspace svuotano il campo."),
+        QStringLiteral("Negli elenchi dei materiali le frecce su e gi\u00F9 scelgono una riga e Invio la apre come un "
+                       "doppio clic; le frecce sinistra e destra fanno scorrere le righe lunghe."),
+        QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
+                       "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
+                       "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
+    };
+    html += QStringLiteral("<h2>Uso della tastiera</h2>");
+    for (const QString &p : keyboard)
+        html += QStringLiteral("<p>") + Html(p) + QStringLiteral("</p>");
+}
+
+// `pages`: the page of each chapter, as the last layout gave it (empty the first time).
+TGuideSource BuildHtml(const QList<TGuidePicture> &pictures, const QList<int> &pages = {})
 {
     const QList<GuideTopic> topics = GuideTopics();
     QStringList titles;
     for (GuideTopic t : topics)
         titles << GuideText(t).title;
+    QStringList chapters = titles;
+    chapters << KeysChapterTitle;
 
     TGuideSource out;
     QString &html = out.html;
@@ -57,10 +161,13 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
                            "<p style=\"font-size: 12pt; color: #404040;\">Registro dei materiali aziendali, "
                            "dei ritiri e delle riconsegne</p><br><br><br>"
                            "<p style=\"font-size: 10pt; color: #404040;\">Versione 1.0</p></div>");
-    html += QStringLiteral("<h1 style=\"page-break-before: always;\">Indice</h1>");
-    for (int i = 0; i < titles.size(); ++i)
-        html += QStringLiteral("<p style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, titles[i]))
-                + QStringLiteral("</p>");
+    html += QStringLiteral("<h1 style=\"page-break-before: always;\">Indice</h1>"
+                           "<table width=\"100%\" cellpadding=\"4\" cellspacing=\"0\">");
+    for (int i = 0; i < chapters.size(); ++i)
+        html += QStringLiteral("<tr><td style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, chapters[i]))
+                + QStringLiteral("</td><td align=\"right\" style=\"font-size: 12pt;\">")
+                + (i < pages.size() ? QString::number(pages[i]) : QStringLiteral("00")) + QStringLiteral("</td></tr>");
+    html += QStringLiteral("</table>");
     html += QStringLiteral("<p class=\"note\"><br>Ogni schermata di Velmora apre con il pulsante della guida "
                            "l'argomento che la riguarda; questo documento li raccoglie tutti, con le immagini delle "
                            "schermate.</p>");
@@ -122,7 +229,23 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
         for (const TGuidePicture &p : mine)
             html += pictureHtml(p);
     }
+    AppendKeysChapter(out, int(chapters.size()));
     return out;
+}
+
+// The page (1 = the title page) of each chapter heading, in order.
+QList<int> ChapterPages(QTextDocument &doc, qreal pageHeight)
+{
+    QList<int> pages;
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() != 1 || !numbered.match(b.text()).hasMatch())
+            continue;
+        const QTextLayout *layout = b.layout();
+        const qreal y = layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+        pages << int(y / pageHeight) + 1;
+    }
+    return pages;
 }
 
 // A document laid out on pages of `page` device pixels, with a page break before
@@ -178,9 +301,17 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
 
 } // namespace
 
+QList<QImage> GuideKeyPictures()
+{
+    QList<QImage> out;
+    for (const TKeyEntry &e : KeyEntries())
+        out << KeyPicture(e.picture);
+    return out;
+}
+
 bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error)
 {
-    const TGuideSource source = BuildHtml(pictures);
+    TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -200,13 +331,28 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         // Laid out again with one more page break until no pair is split (each
         // round moves one block to a new page, so the rounds are few and bounded).
         QSet<int> breaks;
-        std::unique_ptr<QTextDocument> doc = LayOut(source, &writer, page, breaks);
-        for (int round = 0; round < 64; ++round) {
-            const int split = FirstSplitPair(*doc, page.height(), margin);
-            if (split < 0 || breaks.contains(split))
-                break;
-            breaks.insert(split);
+        std::unique_ptr<QTextDocument> doc;
+        const auto layOutWhole = [&] {
+            breaks.clear();
             doc = LayOut(source, &writer, page, breaks);
+            for (int round = 0; round < 64; ++round) {
+                const int split = FirstSplitPair(*doc, page.height(), margin);
+                if (split < 0 || breaks.contains(split))
+                    break;
+                breaks.insert(split);
+                doc = LayOut(source, &writer, page, breaks);
+            }
+        };
+        layOutWhole();
+        // The contents name the pages the chapters fell on; the numbers take no more room than the
+        // placeholders, so a second layout normally settles them.
+        for (int round = 0; round < 3; ++round) {
+            const QList<int> pages = ChapterPages(*doc, page.height());
+            const TGuideSource numbered = BuildHtml(pictures, pages);
+            if (numbered.html == source.html)
+                break;
+            source = numbered;
+            layOutWhole();
         }
 
         QPainter painter(&writer);
