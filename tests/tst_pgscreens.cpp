@@ -258,9 +258,8 @@ private slots:
     {
         TPgTestDatabase database;
         QVERIFY2(database.ok(), qPrintable(database.why()));
-        m_folder->write(QStringLiteral("Archivio.ini"), "\xEF\xBB\xBF; Archivio del magazzino\r\n[Archivio]\r\n"
-                                                        "Connessione="
-                                                            + database.choice().connection.toUtf8());
+        m_folder->write(QStringLiteral("Archivio.ini"),
+                        "\xEF\xBB\xBF[Archivio]\r\nConnessione=" + database.choice().connection.toUtf8());
         QVERIFY(InstallArchiveStorage());
         QCOMPARE(m_messages->count(), 0);
         QCOMPARE(Storage().serverStatus().server, database.choice().server);
