@@ -2,12 +2,9 @@
 // documents folder beside them.
 #include "core/register/attachments.h"
 #include "core/storage/historyfile.h"
-#include "core/storage/movedarchive.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/registerfile.h"
 #include "core/storage/storage.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -92,9 +89,6 @@ class TFileDocuments final : public TDocumentStore
 public:
     void prepare() override
     {
-        // No new documents folder either where the archive has moved to a server.
-        if (!QFileInfo(AttachmentFolder()).exists() && ArchiveMovedToServer())
-            throw ArchiveMovedError("the archive has moved to the database server: no documents folder is made");
         if (!EnsureAttachmentFolder())
             throw FileError(TFileFault::Open, "cannot make the documents folder " + AttachmentFolder().toStdString());
     }
