@@ -693,6 +693,14 @@ private slots:
         QVERIFY2(lines[words + 1].startsWith(QStringLiteral("connection to server on socket")), qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("archive server")), qPrintable(err));
         QVERIFY(QFile::exists(lost.file(QString::fromLatin1(RegisterFileName))));
+        // A file that is there but holds two connection strings is named, and nothing moves.
+        lost.write(QStringLiteral("Archivio.ini"),
+                   "\xEF\xBB\xBF[Archivio]\r\nConnessione=host=a\r\nConnessione=host=b");
+        QCOMPARE(run({QStringLiteral("importa"), lost.path()}, &out, &err), 1);
+        QCOMPARE(err, QStringLiteral("Il file Archivio.ini contiene pi\u00F9 di una chiave Connessione nella sezione "
+                                     "[Archivio]: correggerlo (una sola riga Connessione= nella sezione [Archivio], "
+                                     "testo UTF-8 o ANSI).\n"));
+        QVERIFY(QFile::exists(lost.file(QString::fromLatin1(RegisterFileName))));
 
         TPgTestDatabase database;
         QVERIFY2(database.ok(), qPrintable(database.why()));
