@@ -1,7 +1,7 @@
 // The screens on the database server engine: the choice made at start from Archivio.ini, the
 // messages that name the server and its situation, two workstations withdrawing and returning
-// one article through the real withdrawal, return and summary screens, and the attached
-// documents kept in the database.
+// one article through the real withdrawal, return and summary screens, the attached documents
+// kept in the database, and a workstation on the record files left running by a real import.
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
