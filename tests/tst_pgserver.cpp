@@ -441,6 +441,66 @@ private slots:
                  QStringLiteral("1-%1").arg(2 * each));
     }
 
+    // Two workstations start at the same moment on an empty database (or on an archive that
+    // needs its upgrade): both start, and the schema is made once.
+    void twoWorkstationsStart_data()
+    {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("empty database") << false;
+        QTest::newRow("archive to upgrade") << true;
+    }
+    void twoWorkstationsStart()
+    {
+        QFETCH(bool, upgrade);
+        for (int round = 1; round <= 12; ++round) {
+            TPgTestDatabase database;
+            QVERIFY2(database.ok(), qPrintable(database.why()));
+            if (upgrade) {
+                TSchedaMateriale card = Card(QStringLiteral("K1"));
+                MakeServerStorage(database.choice())->registerStore().appendNew(card);
+                QVERIFY(database.inDatabase(QStringLiteral("DROP TABLE velmora.documenti")));
+                QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
+            }
+            const QString connection = database.choice().connection;
+            QProcess a, b;
+            a.start(QString::fromLocal8Bit(Worker), {connection, "start"});
+            b.start(QString::fromLocal8Bit(Worker), {connection, "start"});
+            QCOMPARE(ReadLineFrom(a), QStringLiteral("ready"));
+            QCOMPARE(ReadLineFrom(b), QStringLiteral("ready"));
+            {
+                // Both wait on the schema's lock together, then race for it.
+                const QString name = QStringLiteral("velmora-test-schema-lock");
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                    db.setConnectOptions(database.cluster().connection(database.name(), QStringLiteral("postgres")));
+                    QVERIFY(db.open());
+                    QVERIFY(QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(ServerSchemaLockKey)));
+                    a.write("go\n");
+                    b.write("go\n");
+                    QTRY_COMPARE_WITH_TIMEOUT(
+                        database
+                            .value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                                  "AND NOT granted"))
+                            .toInt(),
+                        2, 30000);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            }
+            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0,
+                     qPrintable(QStringLiteral("round %1: %2 %3 %4%5")
+                                    .arg(round)
+                                    .arg(a.exitCode())
+                                    .arg(b.exitCode())
+                                    .arg(QString::fromLocal8Bit(a.readAllStandardError()),
+                                         QString::fromLocal8Bit(b.readAllStandardError()))));
+            QCOMPARE(database.value(QStringLiteral("SELECT string_agg(versione::text, ',') FROM velmora.versione"))
+                         .toString(),
+                     QString::number(ServerSchemaVersion));
+        }
+    }
+
     // Two workstations withdraw the same article at the same moment: exactly one succeeds, the
     // other is told the article changed, and the card names the one that took it.
     void twoWorkstationsWithdraw()

@@ -441,8 +441,7 @@ private:
 // one moment of the archive, in one read-only transaction.
 enum class TWork { Read, Write, Snapshot };
 
-// Key of the advisory lock under which the schema is created.
-constexpr qint64 SchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
+constexpr qint64 SchemaLockKey = ServerSchemaLockKey;
 
 class TServerSession
 {
@@ -602,24 +601,42 @@ private:
             Exec(query);
         }
         if (!schemaExists(query) || schemaVersion(query) < ServerSchemaVersion) {
-            // Two workstations may start at once on an empty database: the second one waits here
-            // and then finds the schema made.
-            if (!db.transaction())
-                throw TStatementFailed{db.lastError()};
-            Prepare(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+            // Two workstations may start at once on an empty database: the second one waits on
+            // the lock, held by the session outside any transaction, and then looks again in a
+            // transaction begun after the wait, which sees the tables the first one made (one
+            // begun before would still see the catalogue as it was).
+            Prepare(query, QStringLiteral("SELECT pg_advisory_lock(?)"));
             query.addBindValue(SchemaLockKey);
             Exec(query);
-            if (!schemaExists(query))
-                createSchema(query);
-            else if (schemaVersion(query) == 1)
-                upgradeFromVersion1(query);
-            if (!db.commit())
-                throw TStatementFailed{db.lastError()};
+            try {
+                if (!db.transaction())
+                    throw TStatementFailed{db.lastError()};
+                if (!schemaExists(query))
+                    createSchema(query);
+                else
+                    upgradeSchema(query);
+                if (!db.commit())
+                    throw TStatementFailed{db.lastError()};
+            } catch (...) {
+                if (IsAlive(db)) {
+                    db.rollback();
+                    unlockSchema(query);
+                }
+                throw;
+            }
+            unlockSchema(query);
         }
         const int version = schemaVersion(query);
         if (version != ServerSchemaVersion)
             raise(TServerFault::Incompatible, TFileFault::Open,
                   QStringLiteral("schema version %1, this program reads %2").arg(version).arg(ServerSchemaVersion));
+    }
+
+    static void unlockSchema(QSqlQuery &query)
+    {
+        Prepare(query, QStringLiteral("SELECT pg_advisory_unlock(?)"));
+        query.addBindValue(SchemaLockKey);
+        Exec(query);
     }
 
     static bool schemaExists(QSqlQuery &query)
@@ -645,10 +662,16 @@ private:
                         .arg(decltype(TSchedaMateriale::File01)::Capacity));
     }
 
-    // An archive of the first server version has no documents yet.
-    static void upgradeFromVersion1(QSqlQuery &query)
+    // An archive made by an earlier version is brought up to this one, step by step, in one
+    // transaction; one made by a newer program is left as it is.
+    void upgradeSchema(QSqlQuery &query)
     {
-        createDocuments(query);
+        const int from = schemaVersion(query);
+        if (from >= ServerSchemaVersion)
+            return;
+        // An archive of the first server version has no documents yet.
+        if (from < 2)
+            createDocuments(query);
         Prepare(query, QStringLiteral("UPDATE velmora.versione SET versione = ?"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);

@@ -63,6 +63,9 @@ struct TServerOptions
 // 2: the attached documents (an archive of version 1 is brought up to it at the first connection).
 inline constexpr int ServerSchemaVersion = 2;
 
+// Key of the advisory lock under which a workstation makes or upgrades the schema.
+inline constexpr qint64 ServerSchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
+
 // The engine on the server of a choice of kind Server. Nothing is connected until the first call.
 std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options = {});
 
