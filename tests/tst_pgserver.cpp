@@ -3,6 +3,7 @@
 // a refused write, a newer archive, no server, a blocked link, the server stopped in the middle
 // of a save) and two workstations in their own processes saving and withdrawing at once.
 #include "core/access/cipher.h"
+#include "core/records/documentname.h"
 #include "core/storage/pgstorage.h"
 #include "support/coresupport.h"
 #include "support/pgtest.h"
@@ -289,7 +290,8 @@ private slots:
         QVERIFY2(database.ok(), qPrintable(database.why()));
         TSchedaMateriale card = Card(QStringLiteral("K1"));
         MakeServerStorage(database.choice())->registerStore().appendNew(card);
-        QVERIFY(database.inDatabase(QStringLiteral("DROP TABLE velmora.documenti")));
+        QVERIFY(database.inDatabase(
+            QStringLiteral("DROP TABLE velmora.documenti; ALTER TABLE velmora.storico DROP COLUMN operazione")));
         QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
         auto first = MakeServerStorage(database.choice());
         auto second = MakeServerStorage(database.choice());
@@ -300,6 +302,92 @@ private slots:
         QCOMPARE(
             database.value(QStringLiteral("SELECT string_agg(versione::text, ',') FROM velmora.versione")).toString(),
             QString::number(ServerSchemaVersion));
+    }
+
+    // One table of names for the one rule: the rule in the program and the server's own check on
+    // the table of documents take and refuse the same names.
+    void documentNames_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // Windows-1252 bytes
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QByteArray("manuale.pdf") << true;
+        QTest::newRow("blanks inside") << QByteArray("Manuale trapano v2.pdf") << true;
+        QTest::newRow("dots inside") << QByteArray("a..b.pdf") << true;
+        QTest::newRow("leading dot") << QByteArray(".nascosto") << true;
+        QTest::newRow("euro and accents") << QByteArray("prezzo \x80 perch\xE9.odt") << true;
+        QTest::newRow("250 bytes") << QByteArray(250, 'x') << true;
+        QTest::newRow("251 bytes") << QByteArray(251, 'x') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("blank only") << QByteArray(" ") << false;
+        QTest::newRow("leading blank") << QByteArray(" a.pdf") << false;
+        QTest::newRow("trailing blank") << QByteArray("a.pdf ") << false;
+        QTest::newRow("dot") << QByteArray(".") << false;
+        QTest::newRow("dot dot") << QByteArray("..") << false;
+        QTest::newRow("up and out") << QByteArray("../../outside/planted.sh") << false;
+        QTest::newRow("backslash") << QByteArray("..\\Archivio.ini") << false;
+        QTest::newRow("absolute") << QByteArray("/etc/passwd") << false;
+        QTest::newRow("drive") << QByteArray("C:evil.exe") << false;
+        QTest::newRow("stream") << QByteArray("a.pdf:flusso") << false;
+        QTest::newRow("line feed") << QByteArray("a\nb.pdf") << false;
+        QTest::newRow("tab at start") << QByteArray("\ta.pdf") << false;
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("DEL") << QByteArray("a\x7F.pdf") << false;
+        QTest::newRow("undefined byte") << QByteArray("a\x81.pdf") << false;
+    }
+    void documentNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(CheckDocumentName(FromWindows1252(name)) == TNameProblem::None, accepted);
+        static TPgTestDatabase *database = nullptr;
+        if (!database) {
+            database = new TPgTestDatabase;
+            QVERIFY2(database->ok(), qPrintable(database->why()));
+            MakeServerStorage(database->choice())->registerStore().count();
+        }
+        QVERIFY(database->inDatabase(QStringLiteral("DELETE FROM velmora.documenti")));
+        QString why;
+        const bool stored = database->inDatabase(
+            QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES ('\\x%1'::bytea, ''::bytea)")
+                .arg(QString::fromLatin1(name.toHex())),
+            &why);
+        QVERIFY2(stored == accepted, qPrintable(why));
+        if (!accepted)
+            QVERIFY2(why.contains(QLatin1String("documenti")), qPrintable(why));
+    }
+
+    // An archive of the previous version holding a planted name is not upgraded: it stays as it
+    // was, and the workstation is told which row stops it; once the row is gone it is upgraded.
+    void upgradeBlockedByPlantedName()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        MakeServerStorage(database.choice())->registerStore().appendNew(card);
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2; "
+            "INSERT INTO velmora.documenti (nome, contenuto) VALUES ('manuale.pdf'::bytea, 'x'::bytea)")));
+        QVERIFY(database.inDatabase(
+            QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES ('\\x%1'::bytea, 'x'::bytea)")
+                .arg(QString::fromLatin1(QByteArray("../../outside/planted\n.sh").toHex()))));
+        auto engine = MakeServerStorage(database.choice());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), TServerFault::UpgradeBlocked);
+            QCOMPARE(engine->serverStatus().lastFault, TServerFault::UpgradeBlocked);
+            QCOMPARE(engine->serverStatus().detail, QStringLiteral("../../outside/planted\\x0a.sh"));
+        }
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        QCOMPARE(database
+                     .value(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = "
+                                           "'documenti_nome_ammesso'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 2);
+        QVERIFY(database.inDatabase(QStringLiteral("DELETE FROM velmora.documenti WHERE nome <> 'manuale.pdf'")));
+        QCOMPARE(engine->registerStore().count(), 1);
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), ServerSchemaVersion);
+        QVERIFY(engine->documentStore().contains(QStringLiteral("manuale.pdf")));
     }
 
     // Each fault fails the save with its kind, writes nothing, and the next save after it is
@@ -458,7 +546,8 @@ private slots:
             if (upgrade) {
                 TSchedaMateriale card = Card(QStringLiteral("K1"));
                 MakeServerStorage(database.choice())->registerStore().appendNew(card);
-                QVERIFY(database.inDatabase(QStringLiteral("DROP TABLE velmora.documenti")));
+                QVERIFY(database.inDatabase(QStringLiteral(
+                    "DROP TABLE velmora.documenti; ALTER TABLE velmora.storico DROP COLUMN operazione")));
                 QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
             }
             const QString connection = database.choice().connection;

@@ -106,6 +106,8 @@ int main(int argc, char *argv[])
     TServerOptions options;
     // A large archive or document may take its time; the connect timeout still applies.
     options.statementTimeoutMs = 30 * 60 * 1000;
+    // The export only reads: an archive of an earlier version is read as it is, planted rows and all.
+    options.readOlderSchema = !importing;
     const auto server = MakeServerStorage(choice, options);
     const QString where = QDir::toNativeSeparators(ProgramFolder());
     try {

@@ -438,6 +438,15 @@ public:
 
     void document(const QString &name, const QByteArray &bytes) override
     {
+        // A name read from the database is outside input: one that could lead out of the
+        // documents folder (or that a card could not hold) is never written.
+        if (CheckDocumentName(name) != TNameProblem::None) {
+            m_report.notes << QStringLiteral("%1: il nome di questo documento sul server non \u00E8 ammesso (una "
+                                             "cartella, \"..\", \":\", un carattere di controllo o un nome vuoto): "
+                                             "non \u00E8 stato scritto.")
+                                  .arg(ShownDocumentName(ToWindows1252(name)));
+            return;
+        }
         const QString target = DocumentsFolder() + QLatin1Char('/') + name;
         if (Exists(target)) {
             QFile existing(target);

@@ -2,6 +2,7 @@
 
 #include "core/access/cipher.h"
 #include "core/base/services.h"
+#include "core/records/documentname.h"
 #include "core/storage/inifile.h"
 #include "core/text/fieldtext.h"
 
@@ -421,6 +422,26 @@ void AddField(TParams &params, const void *record, const TColumn &c)
     params.bytes(reinterpret_cast<const char *>(field + 1), std::min<int>(field[0], c.capacity));
 }
 
+// The server's copy of the one rule of document names (CheckDocumentName) over the name's
+// Windows-1252 bytes, made from the same list of forbidden characters.
+QString DocumentNameRule()
+{
+    QString rule = QStringLiteral("octet_length(nome) BETWEEN 1 AND %1 AND nome NOT IN ('\\x2e'::bytea, "
+                                  "'\\x2e2e'::bytea) AND substring(nome FROM 1 FOR 1) <> '\\x20'::bytea "
+                                  "AND substring(nome FROM octet_length(nome) FOR 1) <> '\\x20'::bytea")
+                       .arg(DocumentNameCapacity);
+    for (int b = 0; b < 256; ++b)
+        if (IsForbiddenNameChar(Windows1252Char(std::uint8_t(b))))
+            rule += QStringLiteral(" AND position('\\x%1'::bytea IN nome) = 0").arg(b, 2, 16, QLatin1Char('0'));
+    return rule;
+}
+
+// The archive holds a row that the next version's rules refuse: it stays at its version.
+struct TUpgradeBlocked
+{
+    QString why;
+};
+
 // The statements of one piece of work. They outlive it, so that their prepared statements are
 // freed only once its transaction has ended (an aborted transaction refuses even that).
 class TQueries
@@ -461,7 +482,7 @@ public:
         }
     }
 
-    TServerStatus status() const { return {m_choice.server, m_lastFault}; }
+    TServerStatus status() const { return {m_choice.server, m_lastFault, m_detail}; }
 
     // Runs `work` on an open connection: a write inside one transaction, a read as it comes (or in
     // one read-only transaction). A connection found dead (the server restarted, an idle link
@@ -472,6 +493,7 @@ public:
     {
         const bool transaction = kind != TWork::Read;
         m_lastFault = TServerFault::None;
+        m_detail.clear();
         for (int attempt = 0;; ++attempt) {
             const bool reused = connect();
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -579,6 +601,10 @@ private:
         TQueries queries(db);
         try {
             prepare(db, queries.make());
+        } catch (const TUpgradeBlocked &blocked) {
+            queries.clear();
+            m_detail = blocked.why;
+            raise(TServerFault::UpgradeBlocked, TFileFault::Open, blocked.why);
         } catch (const TStatementFailed &failed) {
             const bool alive = db.isOpen();
             if (alive)
@@ -600,7 +626,7 @@ private:
             query.addBindValue(QString::number(m_options.statementTimeoutMs));
             Exec(query);
         }
-        if (!schemaExists(query) || schemaVersion(query) < ServerSchemaVersion) {
+        if (!schemaExists(query) || (schemaVersion(query) < ServerSchemaVersion && !m_options.readOlderSchema)) {
             // Two workstations may start at once on an empty database: the second one waits on
             // the lock, held by the session outside any transaction, and then looks again in a
             // transaction begun after the wait, which sees the tables the first one made (one
@@ -627,6 +653,9 @@ private:
             unlockSchema(query);
         }
         const int version = schemaVersion(query);
+        // The archive tool may read an archive of an earlier version without changing it.
+        if (m_options.readOlderSchema && version >= 2 && version < ServerSchemaVersion)
+            return;
         if (version != ServerSchemaVersion)
             raise(TServerFault::Incompatible, TFileFault::Open,
                   QStringLiteral("schema version %1, this program reads %2").arg(version).arg(ServerSchemaVersion));
@@ -662,6 +691,22 @@ private:
                         .arg(decltype(TSchedaMateriale::File01)::Capacity));
     }
 
+    // Version 3: a document's name keeps the one rule of names (no path, no control character),
+    // so that no row can send a copy outside the documents folder; each operation of the history
+    // carries the id its summary made, so that a summary confirmed twice is stored once.
+    static void upgradeToVersion3(QSqlQuery &query)
+    {
+        Exec(query, QStringLiteral("SELECT nome FROM velmora.documenti WHERE NOT (%1) ORDER BY nome LIMIT 1")
+                        .arg(DocumentNameRule()));
+        if (query.next())
+            throw TUpgradeBlocked{ShownDocumentName(query.value(0).toByteArray())};
+        if (query.lastError().isValid())
+            throw TStatementFailed{query.lastError()};
+        Exec(query, QStringLiteral("ALTER TABLE velmora.documenti ADD CONSTRAINT documenti_nome_ammesso CHECK (%1)")
+                        .arg(DocumentNameRule()));
+        Exec(query, QStringLiteral("ALTER TABLE velmora.storico ADD COLUMN operazione uuid UNIQUE"));
+    }
+
     // An archive made by an earlier version is brought up to this one, step by step, in one
     // transaction; one made by a newer program is left as it is.
     void upgradeSchema(QSqlQuery &query)
@@ -672,6 +717,8 @@ private:
         // An archive of the first server version has no documents yet.
         if (from < 2)
             createDocuments(query);
+        if (from < 3)
+            upgradeToVersion3(query);
         Prepare(query, QStringLiteral("UPDATE velmora.versione SET versione = ?"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);
@@ -701,6 +748,7 @@ private:
              QStringLiteral("CREATE TABLE velmora.accesso (unica boolean PRIMARY KEY DEFAULT true CHECK (unica), "
                             "valore text NOT NULL)"));
         createDocuments(query);
+        upgradeToVersion3(query);
         Prepare(query, QStringLiteral("INSERT INTO velmora.versione (versione) VALUES (?)"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);
@@ -717,6 +765,7 @@ private:
     QString m_name;
     bool m_ready = false;
     TServerFault m_lastFault = TServerFault::None;
+    QString m_detail;
 };
 
 std::atomic<int> TServerSession::s_sessions{0};

@@ -57,11 +57,15 @@ struct TServerOptions
     // Where "Apri" writes the copies of documents that it hands to the desktop; a temporary
     // folder of the program's own, removed when it ends, when empty.
     QString copiesFolder;
+    // An archive of an earlier version (from 2) is read as it is instead of being upgraded:
+    // for the archive tool's export, which only reads.
+    bool readOlderSchema = false;
 };
 
 // The schema version this program creates and reads.
 // 2: the attached documents (an archive of version 1 is brought up to it at the first connection).
-inline constexpr int ServerSchemaVersion = 2;
+// 3: the rule of document names on the server, and the operation id of each history record.
+inline constexpr int ServerSchemaVersion = 3;
 
 // Key of the advisory lock under which a workstation makes or upgrades the schema.
 inline constexpr qint64 ServerSchemaLockKey = 0x56454C4D4F5241; // "VELMORA"

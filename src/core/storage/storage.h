@@ -88,14 +88,16 @@ public:
 
 // What went wrong with a database server, so a screen can tell the clerk the situation.
 enum class TServerFault {
-    None,         // no server failure (or a failure that is not the server's)
-    NoDriver,     // Qt's PostgreSQL driver is not installed on this workstation
-    Unreachable,  // no connection could be made (down, wrong address, refused login)
-    Timeout,      // no answer in time: a blocked link, a lock held too long
-    Lost,         // the connection dropped in the middle of the work
-    ReadOnly,     // the database accepts only reads (a standby, read-only mode)
-    Refused,      // a statement refused (privileges, a full disk, a constraint)
-    Incompatible, // the archive was made by a newer program
+    None,           // no server failure (or a failure that is not the server's)
+    NoDriver,       // Qt's PostgreSQL driver is not installed on this workstation
+    Unreachable,    // no connection could be made (down, wrong address, refused login)
+    Timeout,        // no answer in time: a blocked link, a lock held too long
+    Lost,           // the connection dropped in the middle of the work
+    ReadOnly,       // the database accepts only reads (a standby, read-only mode)
+    Refused,        // a statement refused (privileges, a full disk, a constraint)
+    Incompatible,   // the archive was made by a newer program
+    UpgradeBlocked, // the archive holds a row that this version's rules refuse; left as it was
+    Unknown,        // the connection dropped while the work was being committed: done or not, unknown
 };
 
 // A server failure; screens catch it as the FileError it is.
@@ -117,6 +119,8 @@ struct TServerStatus
 {
     QString server; // empty for the record files
     TServerFault lastFault = TServerFault::None;
+    // What the failure concerns, when it names something (the refused row of an upgrade).
+    QString detail;
 };
 
 class TStorageEngine
