@@ -4,8 +4,12 @@
 // of a save) and two workstations in their own processes saving and withdrawing at once.
 #include "core/access/cipher.h"
 #include "core/records/documentname.h"
+#include "core/storage/archivemove.h"
+#include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
+#include "core/storage/registerfile.h"
 #include "support/coresupport.h"
+#include "support/pgproxy.h"
 #include "support/pgtest.h"
 
 #include <QDir>
@@ -152,6 +156,7 @@ enum TFaultCase { ReadOnlyDatabase, StatementTimedOut, NoWriteRight, NewerArchiv
 
 Q_DECLARE_METATYPE(TArchiveKind)
 Q_DECLARE_METATYPE(TServerFault)
+Q_DECLARE_METATYPE(TPgProxy::TCut)
 
 class TestPgServer : public QObject
 {
@@ -388,6 +393,155 @@ private slots:
         QCOMPARE(engine->registerStore().count(), 1);
         QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), ServerSchemaVersion);
         QVERIFY(engine->documentStore().contains(QStringLiteral("manuale.pdf")));
+    }
+
+    // The answer to a COMMIT is lost (the link is cut after the server committed): every write
+    // goes on as done, exactly once, on the same engine.
+    void lostCommitAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path :
+             {"new card", "card rewrite", "withdrawal", "return", "summary", "password change", "document", "import"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void lostCommitAnswer()
+    {
+        QFETCH(QString, path);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLE");
+        auto engine = MakeServerStorage(proxy.choice(database.name()), options);
+        TRegisterStore &store = engine->registerStore();
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        QCOMPARE(store.appendNew(card), 1);
+        const QString withdrawn = MakeWithdrawnStatus(QStringLiteral("Anna"), QStringLiteral("05/03/2025"),
+                                                      QStringLiteral("09:30"));
+        TSchedaMateriale out = card;
+        StoreFieldText(out.Stato, withdrawn);
+        if (path == QLatin1String("return"))
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::Available, {}}, out));
+        TempProgramFolder folder;
+        QTemporaryDir files;
+        const QString source = files.filePath(QStringLiteral("manuale.pdf"));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("%PDF manuale") == 12);
+        }
+        if (path == QLatin1String("import")) {
+            TSchedaMateriale imported = Card(QStringLiteral("IMP"));
+            StoreFieldText(imported.Scheda, MakeSchedaNumber(1));
+            folder.write(QString::fromLatin1(RegisterFileName),
+                         QByteArray(reinterpret_cast<const char *>(&imported), sizeof imported));
+            WriteStoredPasswordTo(folder.file(QString::fromLatin1(PasswordStoreFileName)), QStringLiteral("IMPORTATA"));
+        }
+        const QUuid operation = QUuid::createUuid();
+        TOperazioneStorico record = EmptyOperazione();
+        StoreFieldText(record.Codice, QStringLiteral("K1"));
+
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        if (path == QLatin1String("new card")) {
+            TSchedaMateriale second = Card(QStringLiteral("K2"));
+            QCOMPARE(store.appendNew(second), 2);
+            QCOMPARE(LoadFieldText(second.Scheda), MakeSchedaNumber(2));
+        } else if (path == QLatin1String("card rewrite")) {
+            TSchedaMateriale changed = card;
+            StoreFieldText(changed.Luogo, QStringLiteral("Cassetto"));
+            QVERIFY(store.rewriteIfUnchanged(0, card, changed));
+        } else if (path == QLatin1String("withdrawal")) {
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::Available, {}}, out));
+        } else if (path == QLatin1String("return")) {
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::NotAvailable, withdrawn}, card));
+        } else if (path == QLatin1String("summary")) {
+            QCOMPARE(engine->historyStore().appendOnce(record, operation), 1);
+        } else if (path == QLatin1String("password change")) {
+            engine->accessStore().change(QStringLiteral("NUOVA"));
+        } else if (path == QLatin1String("document")) {
+            engine->documentStore().store(QStringLiteral("manuale.pdf"), source);
+        } else {
+            const TMoveReport report = ImportArchive(*engine, true);
+            QCOMPARE(report.counts.cards, 1);
+            QVERIFY2(report.notDone.isEmpty(), qPrintable(report.notDone.join(QLatin1Char('\n'))));
+            QVERIFY(QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro.importato"))));
+            QVERIFY(!QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro"))));
+        }
+        QCOMPARE(proxy.cuts(), 1);
+        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
+
+        auto codes = [&] {
+            return database
+                .value(
+                    QStringLiteral("SELECT string_agg(encode(codice, 'escape') || '/' || encode(luogo, 'escape') "
+                                   "|| '/' || encode(stato, 'escape'), ',' ORDER BY posizione) FROM velmora.schedario"))
+                .toString();
+        };
+        if (path == QLatin1String("new card"))
+            QCOMPARE(codes(), QStringLiteral("K1//Disponibile,K2//Disponibile"));
+        else if (path == QLatin1String("card rewrite"))
+            QCOMPARE(codes(), QStringLiteral("K1/Cassetto/Disponibile"));
+        else if (path == QLatin1String("withdrawal"))
+            QCOMPARE(codes(), QStringLiteral("K1//") + withdrawn);
+        else if (path == QLatin1String("return"))
+            QCOMPARE(codes(), QStringLiteral("K1//Disponibile"));
+        else if (path == QLatin1String("summary")) {
+            // Confirmed again with the same id, as "Riprovare? S\u00EC" does: nothing more is written.
+            QCOMPARE(engine->historyStore().appendOnce(record, operation), 1);
+            QCOMPARE(engine->historyStore().appendOnce(record, QUuid::createUuid()), 2);
+            QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.storico")).toInt(), 2);
+        } else if (path == QLatin1String("password change"))
+            QCOMPARE(engine->accessStore().read(), QStringLiteral("NUOVA"));
+        else if (path == QLatin1String("document"))
+            QCOMPARE(
+                database.value(QStringLiteral("SELECT encode(contenuto, 'escape') FROM velmora.documenti")).toString(),
+                QStringLiteral("%PDF manuale"));
+        else {
+            QCOMPARE(codes(), QStringLiteral("IMP//Disponibile"));
+            QCOMPARE(engine->accessStore().read(), QStringLiteral("IMPORTATA"));
+        }
+    }
+
+    // The COMMIT itself is lost: the server rolls the work back, and the write is "not done" as
+    // before. It never arrives and the server keeps the transaction open: the outcome is unknown,
+    // and said so; nothing is stored once the server ends it.
+    void lostCommit_data()
+    {
+        QTest::addColumn<TPgProxy::TCut>("cut");
+        QTest::addColumn<TServerFault>("expected");
+        QTest::newRow("rolled back") << TPgProxy::TCut::CommitLost << TServerFault::Lost;
+        QTest::newRow("still in progress") << TPgProxy::TCut::CommitHeld << TServerFault::Unknown;
+    }
+    void lostCommit()
+    {
+        QFETCH(TPgProxy::TCut, cut);
+        QFETCH(TServerFault, expected);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.outcomeWaitMs = 1500;
+        auto engine = MakeServerStorage(proxy.choice(database.name()), options);
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        QCOMPARE(engine->registerStore().appendNew(first), 1);
+        proxy.arm(cut);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
+        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(proxy.cuts(), 1);
+        proxy.release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            database
+                .value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%'"))
+                .toInt(),
+            0, 30000);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 1);
+        TSchedaMateriale again = Card(QStringLiteral("K2"));
+        QCOMPARE(engine->registerStore().appendNew(again), 2);
     }
 
     // Each fault fails the save with its kind, writes nothing, and the next save after it is

@@ -4,7 +4,8 @@
 //   velmora_archivio esporta [--sostituisci] <cartella del programma>
 // Exit codes: 0 done; 1 failed, nothing changed; 2 wrong use; 3 refused (an archive is already
 // there); 4 imported, but some files could not be renamed; 5 exported, but some files could not
-// be put in place.
+// be put in place; 6 the connection broke while the work was being committed, and whether it was
+// done is not known.
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
 #include "core/storage/pgstorage.h"
@@ -148,6 +149,17 @@ int main(int argc, char *argv[])
         }
         return 1;
     } catch (const ServerError &e) {
+        if (e.serverFault() == TServerFault::Unknown) {
+            // The link broke while the import was being committed, and the server could not say
+            // afterwards whether it was: nothing in the folder was renamed.
+            Print(stderr, QStringLiteral("La connessione con il server %1 si è interrotta mentre l'operazione veniva "
+                                         "confermata: non è possibile sapere se è stata eseguita. Nessun file della "
+                                         "cartella è stato rinominato o scritto. Prima di ripetere, verificare sul "
+                                         "server se il database contiene l'archivio (schede, operazioni, documenti): "
+                                         "se lo contiene, ripetere con --sostituisci.\n%2")
+                              .arg(choice.server, QString::fromLocal8Bit(e.what())));
+            return 6;
+        }
         Print(stderr, QStringLiteral("Il server %1 non ha completato l'operazione: nulla è stato cambiato.\n%2")
                           .arg(choice.server, QString::fromLocal8Bit(e.what())));
         return 1;

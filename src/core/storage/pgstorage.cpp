@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -31,6 +32,7 @@
 #include <list>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -488,9 +490,13 @@ public:
     // one read-only transaction). A connection found dead (the server restarted, an idle link
     // dropped) is made again once, when nothing of the work can have happened: a write that never
     // began, or any read (reads hand nothing over before they have ended).
+    // A write whose COMMIT got no answer (the link broke while it was sent) may have been
+    // committed all the same: its transaction id, taken inside it, is asked about on a new
+    // connection. Committed goes on as done, aborted as not done; anything else is unknown.
     template <class Work>
     auto run(TWork kind, Work &&work)
     {
+        using Result = std::invoke_result_t<Work &, TQueries &>;
         const bool transaction = kind != TWork::Read;
         m_lastFault = TServerFault::None;
         m_detail.clear();
@@ -500,6 +506,8 @@ public:
             TQueries queries(db);
             bool begun = false;
             bool committing = false;
+            std::optional<Result> result;
+            QString transactionId;
             try {
                 if (transaction && !db.transaction())
                     throw TStatementFailed{db.lastError()};
@@ -508,13 +516,19 @@ public:
                     QSqlQuery &query = queries.make();
                     Exec(query, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
                 }
-                auto result = work(queries);
+                if (kind == TWork::Write) {
+                    QSqlQuery &query = queries.make();
+                    Exec(query, QStringLiteral("SELECT pg_current_xact_id()::text"));
+                    First(query);
+                    transactionId = query.value(0).toString();
+                }
+                result.emplace(work(queries));
                 if (transaction) {
                     committing = true;
                     if (!db.commit())
                         throw TStatementFailed{db.lastError()};
                 }
-                return result;
+                return std::move(*result);
             } catch (const TStatementFailed &failed) {
                 const bool alive = IsAlive(db);
                 if (alive && transaction && !committing)
@@ -525,6 +539,16 @@ public:
                     const bool nothingDone = kind != TWork::Write || !begun;
                     if (reused && attempt == 0 && nothingDone)
                         continue;
+                }
+                if (committing && !alive && !transactionId.isEmpty()) {
+                    switch (outcomeOf(transactionId)) {
+                    case TOutcome::Committed: m_lastFault = TServerFault::None; return std::move(*result);
+                    case TOutcome::Aborted: break;
+                    case TOutcome::Unknown:
+                        raise(TServerFault::Unknown, TFileFault::Close,
+                              QStringLiteral("the outcome of transaction %1 is not known (%2)")
+                                  .arg(transactionId, failed.error.text()));
+                    }
                 }
                 const TFileFault step = committing             ? TFileFault::Close
                                         : kind == TWork::Write ? TFileFault::Write
@@ -547,6 +571,45 @@ public:
     const TServerOptions &options() const { return m_options; }
 
 private:
+    enum class TOutcome { Committed, Aborted, Unknown };
+
+    // What became of a transaction whose COMMIT got no answer, asked on a new connection. In
+    // progress (the server has not yet seen the link drop) is asked again for a while; a status
+    // no longer kept (NULL) or an id the server does not know (another server) is unknown.
+    TOutcome outcomeOf(const QString &transactionId)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QString status;
+            try {
+                connect();
+                QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                QSqlQuery query(db);
+                Prepare(query, QStringLiteral("SELECT pg_xact_status(?::xid8)"));
+                query.addBindValue(transactionId);
+                Exec(query);
+                First(query);
+                if (query.value(0).isNull())
+                    return TOutcome::Unknown;
+                status = query.value(0).toString();
+            } catch (const ServerError &) {
+                // No connection yet: asked again while the wait lasts.
+            } catch (const TStatementFailed &) {
+                if (IsAlive(QSqlDatabase::database(m_name, false)))
+                    return TOutcome::Unknown;
+                disconnect();
+            }
+            if (status == QLatin1String("committed"))
+                return TOutcome::Committed;
+            if (status == QLatin1String("aborted"))
+                return TOutcome::Aborted;
+            if (clock.elapsed() >= m_options.outcomeWaitMs)
+                return TOutcome::Unknown;
+            QThread::msleep(100);
+        }
+    }
+
     // A connection that libpq found broken is dead even while the driver still calls it open.
     static bool IsAlive(const QSqlDatabase &db)
     {
@@ -1027,6 +1090,33 @@ public:
         });
     }
 
+    int appendOnce(const TOperazioneStorico &record, const QUuid &operation) override
+    {
+        if (operation.isNull())
+            return append(record);
+        return m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("LOCK TABLE velmora.storico IN EXCLUSIVE MODE"));
+            const QString id = operation.toString(QUuid::WithoutBraces);
+            Prepare(query, QStringLiteral("SELECT EXISTS (SELECT 1 FROM velmora.storico WHERE operazione = ?::uuid), "
+                                          "coalesce(max(progressivo), 0) FROM velmora.storico"));
+            query.addBindValue(id);
+            Exec(query);
+            First(query);
+            if (query.value(0).toBool())
+                return query.value(1).toInt();
+            Prepare(query, QStringLiteral("INSERT INTO velmora.storico (progressivo, operazione, %1) "
+                                          "SELECT coalesce(max(progressivo), 0) + 1, ?::uuid, %2 FROM velmora.storico "
+                                          "RETURNING progressivo")
+                               .arg(ColumnList(HistoryColumns()), Placeholders(HistoryColumns())));
+            query.addBindValue(id);
+            BindFields(query, &record, HistoryColumns());
+            Exec(query);
+            First(query);
+            return query.value(0).toInt();
+        });
+    }
+
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override
     {
         static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
@@ -1098,15 +1188,20 @@ public:
         });
     }
 
+    qint64 sizeLimit() const override { return ServerDocumentLimitBytes; }
+
     // A file chosen on this workstation is never the stored document itself.
     bool isStoredFile(const QString &, const QString &) override { return false; }
 
     void store(const QString &name, const QString &source) override
     {
-        // Read whole before the transaction begins, so a slow disk holds no lock on the server.
+        // Read whole before the transaction begins, so a slow disk holds no lock on the server;
+        // one the server could never hold is not read at all.
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
             throw FileError(TFileFault::Open, "cannot read the document " + source.toStdString());
+        if (file.size() >= ServerDocumentLimitBytes)
+            throw FileError(TFileFault::Read, "the document " + source.toStdString() + " is too large for the server");
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw FileError(TFileFault::Read, "cannot read the document " + source.toStdString());

@@ -10,6 +10,7 @@
 #include "core/records/materialrecord.h"
 
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,14 @@ public:
     // Appends after the last whole record; a failure leaves the history as it was.
     // Returns the number of records after it.
     virtual int append(const TOperazioneStorico &record) = 0;
+    // The same for the operation `operation` (an id made once for it): where the store keeps the
+    // id, a second call for the same operation writes nothing, so a retry after an outcome that
+    // could not be known never stores it twice. Returns the number of records after it.
+    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation)
+    {
+        Q_UNUSED(operation);
+        return append(record);
+    }
     // Every whole record in append order. Works on a store that refuses writing.
     virtual void scan(const std::function<void(const TOperazioneStorico &)> &visit) = 0;
 };
@@ -84,6 +93,8 @@ public:
     virtual void store(const QString &name, const QString &source) = 0;
     // A local file with the document, to hand to the desktop; empty when there is none to open.
     virtual QString fileToOpen(const QString &name) = 0;
+    // The size from which a document cannot be stored at all, in bytes; 0 when there is none.
+    virtual qint64 sizeLimit() const { return 0; }
 };
 
 // What went wrong with a database server, so a screen can tell the clerk the situation.

@@ -119,3 +119,13 @@ QString ServerAwareMessage(const QString &fileMessage, const QString &headline)
         return fileMessage;
     return headline + QStringLiteral("\n\r\n\r") + situation;
 }
+
+bool OutcomeUnknown()
+{
+    return Storage().serverStatus().lastFault == TServerFault::Unknown;
+}
+
+QString OutcomeUnknownMessage(const QString &headline, const QString &check)
+{
+    return headline + QStringLiteral("\n\r\n\r") + ServerSituation() + QLatin1Char(' ') + check;
+}
