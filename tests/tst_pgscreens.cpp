@@ -225,6 +225,38 @@ private slots:
         noRecordFiles();
     }
 
+    // An archive of the previous version holding a planted document name: the login stops with a
+    // message naming the row, and the archive stays at its version.
+    void loginOnAnArchiveThatCannotBeUpgraded()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLEMARINO");
+        MakeServerStorage(database.choice(), options)->registerStore().count();
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2")));
+        QVERIFY(database.inDatabase(QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES "
+                                                   "('../Archivio.ini'::bytea, 'x'::bytea)")));
+        SetStorage(MakeServerStorage(database.choice(), options));
+        TfrmPassword login;
+        login.show();
+        login.txtPassword()->setText(QStringLiteral("girasolemarino"));
+        QTest::mouseClick(login.cmdOK(), Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della "
+                                "password.\n\r\n\rL'archivio sul server %1 non pu\u00F2 essere aggiornato per questa "
+                                "versione del programma: la tabella dei documenti allegati contiene un documento dal "
+                                "nome non ammesso (\"../Archivio.ini\"). L'archivio \u00E8 rimasto com'era: rivolgersi "
+                                "all'amministratore del database.")
+                     .arg(Storage().serverStatus().server));
+        QVERIFY(login.isVisible());
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        noRecordFiles();
+    }
+
     // A password change on a read-only server: the clerk learns why, and the old password stays.
     void passwordChangeOnAReadOnlyServer()
     {
