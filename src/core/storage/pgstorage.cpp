@@ -516,13 +516,15 @@ public:
                     QSqlQuery &query = queries.make();
                     Exec(query, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
                 }
-                if (kind == TWork::Write) {
-                    QSqlQuery &query = queries.make();
-                    Exec(query, QStringLiteral("SELECT pg_current_xact_id()::text"));
-                    First(query);
-                    transactionId = query.value(0).toString();
-                }
                 result.emplace(work(queries));
+                if (kind == TWork::Write) {
+                    // Only a transaction that wrote has an id (asking for one would make one, which
+                    // a standby refuses); one that wrote nothing ends the same either way.
+                    QSqlQuery &query = queries.make();
+                    Exec(query, QStringLiteral("SELECT pg_current_xact_id_if_assigned()::text"));
+                    First(query);
+                    transactionId = query.value(0).isNull() ? QStringLiteral("-") : query.value(0).toString();
+                }
                 if (transaction) {
                     committing = true;
                     if (!db.commit())
@@ -539,6 +541,10 @@ public:
                     const bool nothingDone = kind != TWork::Write || !begun;
                     if (reused && attempt == 0 && nothingDone)
                         continue;
+                }
+                if (committing && !alive && transactionId == QLatin1String("-")) {
+                    m_lastFault = TServerFault::None;
+                    return std::move(*result);
                 }
                 if (committing && !alive && !transactionId.isEmpty()) {
                     switch (outcomeOf(transactionId)) {
