@@ -691,7 +691,7 @@ private slots:
                                     QStringLiteral("a\\x0ab"), QStringLiteral("C:evil")})
             QVERIFY2(out.contains(name + QStringLiteral(": il nome di questo documento sul server non \u00E8 ammesso")),
                      qPrintable(out));
-        QVERIFY2(!out.contains(QStringLiteral("Scritti:\n  - Documenti_Allegati/..")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Documenti allegati: 1\n")), qPrintable(out));
         QCOMPARE(FilesIn(site + QStringLiteral("/outside")), QStringList());
         QCOMPARE(ReadBytes(program + QStringLiteral("/Archivio.ini")), settings);
         QCOMPARE(FilesIn(program + QStringLiteral("/Documenti_Allegati")), QStringList{QStringLiteral("manuale.pdf")});
