@@ -536,7 +536,9 @@ private slots:
         proxy.release();
         QTRY_COMPARE_WITH_TIMEOUT(
             database
-                .value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%'"))
+                .value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND state LIKE "
+                                      "'idle in transaction%'")
+                           .arg(database.name()))
                 .toInt(),
             0, 30000);
         QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 1);
