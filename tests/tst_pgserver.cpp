@@ -546,6 +546,40 @@ private slots:
         QCOMPARE(engine->registerStore().appendNew(again), 2);
     }
 
+    // The answer to a COMMIT is lost, and the connection made afterwards reaches another server
+    // (a failover to a copy that is behind): that server cannot know the transaction, and the
+    // outcome is unknown, never "not done".
+    void lostCommitAnswerThenAnotherServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPrivateCluster other;
+        QVERIFY2(other.started(), qPrintable(other.output()));
+        TPgTestDatabase elsewhere(other.cluster());
+        QVERIFY2(elsewhere.ok(), qPrintable(elsewhere.why()));
+        QVERIFY(elsewhere.inCluster(QStringLiteral("CREATE DATABASE %1 OWNER velmora").arg(database.name())));
+        // This server's transaction ids run ahead of the other's.
+        const qint64 behind = elsewhere.value(QStringLiteral("SELECT pg_current_xact_id()::text::bigint")).toLongLong();
+        const qint64 ahead = database.value(QStringLiteral("SELECT pg_current_xact_id()::text::bigint")).toLongLong();
+        if (ahead < behind + 100)
+            QVERIFY(database.inDatabase(QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP PERFORM pg_current_xact_id(); "
+                                                       "COMMIT; END LOOP; END $$")
+                                            .arg(behind + 100 - ahead)));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        auto engine = MakeServerStorage(proxy.choice(database.name()));
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        QCOMPARE(engine->registerStore().appendNew(first), 1);
+        proxy.retarget(other.cluster());
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), TServerFault::Unknown);
+        QCOMPARE(engine->serverStatus().lastFault, TServerFault::Unknown);
+        QCOMPARE(proxy.cuts(), 1);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 2);
+        QVERIFY(elsewhere.inCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database.name())));
+    }
+
     // Each fault fails the save with its kind, writes nothing, and the next save after it is
     // mended works on the same engine, with the next number.
     void faults_data()

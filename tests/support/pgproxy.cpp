@@ -94,7 +94,8 @@ struct TPgProxy::TPair
     }
 };
 
-TPgProxy::TPgProxy(const TPgCluster &target) : m_target(target)
+TPgProxy::TPgProxy(const TPgCluster &target)
+    : m_target(target), m_serverPath(target.socketFolder + QStringLiteral("/.s.PGSQL.%1").arg(target.port))
 {
     if (!m_folder.isValid())
         return;
@@ -167,9 +168,14 @@ void TPgProxy::release()
         }
 }
 
+void TPgProxy::retarget(const TPgCluster &other)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serverPath = other.socketFolder + QStringLiteral("/.s.PGSQL.%1").arg(other.port);
+}
+
 void TPgProxy::acceptLoop()
 {
-    const QString target = m_target.socketFolder + QStringLiteral("/.s.PGSQL.%1").arg(m_target.port);
     while (!m_stop) {
         pollfd p{m_listen, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
@@ -177,6 +183,11 @@ void TPgProxy::acceptLoop()
         const int client = ::accept(m_listen, nullptr, nullptr);
         if (client < 0)
             continue;
+        QString target;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            target = m_serverPath;
+        }
         const int server = ConnectUnix(target);
         if (server < 0) {
             ::close(client);

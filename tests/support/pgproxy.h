@@ -45,6 +45,9 @@ public:
     int cuts() const { return m_cuts; }
     // Closes the server connections kept open by CommitHeld.
     void release();
+    // New connections go to `other` from now on (as after a failover to another server); those
+    // open stay where they are.
+    void retarget(const TPgCluster &other);
 
 private:
     struct TPair;
@@ -53,6 +56,7 @@ private:
     void serverToClient(std::shared_ptr<TPair> pair);
 
     TPgCluster m_target;
+    QString m_serverPath; // guarded by m_mutex
     QTemporaryDir m_folder;
     int m_listen = -1;
     std::atomic<bool> m_stop{false};
