@@ -79,6 +79,7 @@ class TestGuidePdf : public QObject
 private slots:
     void builtGuideHasEveryTopicAndPicture();
     void contentsNamePagesAndKeysChapterIsLast();
+    void bookmarksAndContentsLinksLeadToTheChapters();
     void screensWithATopicHaveAPicture();
     void picturesFollowTheirParagraph();
     void unwritablePathLeavesNothing();
@@ -118,6 +119,41 @@ void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
     }
     QCOMPARE(PicturePages(path).size(), shots.size() + GuideKeyPictures().size());
     QVERIFY(text.contains(QStringLiteral("\"girasolemarino\"")));
+}
+
+void TestGuidePdf::bookmarksAndContentsLinksLeadToTheChapters()
+{
+    const QString path = QStringLiteral(VELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/Guida.pdf");
+    QProcess p;
+    p.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
+    QVERIFY(p.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    // Every chapter is a bookmark, in order, on the page where it begins.
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]+)</item>"));
+    QStringList titles;
+    QList<int> pages;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        pages << m.captured(1).toInt();
+        titles << m.captured(2);
+    }
+    QStringList chapters;
+    for (int i = 0; i < GuideTopics().size(); ++i)
+        chapters << Chapter(i);
+    chapters << QString::number(GuideTopics().size() + 1) + QStringLiteral(". Pulsanti e uso della tastiera");
+    QCOMPARE(titles, chapters);
+    const QList<QStringList> text = PdfPages(path);
+    for (int i = 0; i < chapters.size(); ++i)
+        QVERIFY2(text.value(pages[i] - 1).join(QLatin1Char(' ')).simplified().contains(chapters[i]),
+                 qPrintable(chapters[i]));
+    // Each line of the contents links to that page.
+    for (int i = 0; i < chapters.size(); ++i) {
+        const QRegularExpression link(QStringLiteral("<a href=\"[^\"]*#(\\d+)\">") + QRegularExpression::escape(chapters[i])
+                                      + QStringLiteral("</a>"));
+        const auto m = link.match(xml);
+        QVERIFY2(m.hasMatch(), qPrintable(chapters[i]));
+        QCOMPARE(m.captured(1).toInt(), pages[i]);
+    }
 }
 
 void TestGuidePdf::contentsNamePagesAndKeysChapterIsLast()

@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QMap>
+#include <QBuffer>
 #include <QTextLayout>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -16,6 +18,7 @@
 #include <QTextFrame>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -248,6 +251,167 @@ QList<int> ChapterPages(QTextDocument &doc, qreal pageHeight)
     return pages;
 }
 
+// Where a chapter begins and where the contents name it, in device pixels of the whole document.
+struct TChapterMark
+{
+    QString title;
+    qreal headingY = 0;             // the heading's first line
+    QRectF contentsRow;             // its line in the contents (empty when not found)
+};
+
+QList<TChapterMark> ChapterMarks(QTextDocument &doc)
+{
+    QList<TChapterMark> marks;
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    QList<QRectF> rows;
+    QStringList rowTexts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!numbered.match(b.text()).hasMatch())
+            continue;
+        if (b.blockFormat().headingLevel() == 1) {
+            const QTextLayout *l = b.layout();
+            TChapterMark m;
+            m.title = b.text();
+            m.headingY = l->position().y() + (l->lineCount() > 0 ? l->lineAt(0).y() : 0);
+            marks << m;
+        } else if (b.blockFormat().headingLevel() == 0 && b.text().size() < 80) {
+            rows << layout->blockBoundingRect(b);
+            rowTexts << b.text();
+        }
+    }
+    for (TChapterMark &m : marks) {
+        const qsizetype at = rowTexts.indexOf(m.title);
+        if (at >= 0)
+            m.contentsRow = rows.at(at);
+    }
+    return marks;
+}
+
+QByteArray PdfText(const QString &text)
+{
+    // UTF-16 with its byte-order mark, in hexadecimal: any letter, no escaping.
+    QByteArray out = "<FEFF";
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+// Adds the chapters as bookmarks and the contents' lines as links to them, by an incremental
+// update of the file Qt wrote (Qt's PDF writer has neither). The file is left as it was when its
+// structure is not the one expected.
+QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> &marks, qreal pageHeight,
+                               qreal resolution)
+{
+    const auto number = [&](const QByteArray &pattern, qsizetype from = 0) -> long long {
+        const QRegularExpression re(QString::fromLatin1(pattern));
+        const auto m = re.match(QString::fromLatin1(pdf), from);
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    };
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (trailer < 0 || startxref < 0 || marks.isEmpty())
+        return pdf;
+    const long long size = number("/Size (\\d+)", trailer);
+    const long long root = number("/Root (\\d+) 0 R", trailer);
+    const long long info = number("/Info (\\d+) 0 R", trailer);
+    const long long previous = number("startxref\\s+(\\d+)", startxref);
+    const qsizetype kidsAt = pdf.indexOf("/Type /Pages");
+    if (size < 0 || root < 0 || previous < 0 || kidsAt < 0)
+        return pdf;
+    QList<long long> pageIds;
+    {
+        const qsizetype open = pdf.indexOf('[', kidsAt), close = pdf.indexOf(']', open);
+        static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
+        auto it = ref.globalMatch(QString::fromLatin1(pdf.mid(open, close - open)));
+        while (it.hasNext())
+            pageIds << it.next().captured(1).toLongLong();
+    }
+    const QByteArray rootHead = "\n" + QByteArray::number(root) + " 0 obj\n";
+    const qsizetype rootAt = pdf.indexOf(rootHead);
+    const qsizetype rootEnd = rootAt < 0 ? -1 : pdf.indexOf("endobj", rootAt);
+    if (pageIds.isEmpty() || rootEnd < 0)
+        return pdf;
+    QByteArray catalog = pdf.mid(rootAt + rootHead.size(), rootEnd - rootAt - rootHead.size()).trimmed();
+    if (!catalog.endsWith(">>") || catalog.contains("/Outlines"))
+        return pdf;
+
+    const qreal toPoints = 72.0 / resolution;
+    const auto destination = [&](qreal y) {
+        const int page = int(y / pageHeight);
+        const qreal top = 842.0 - (y - page * pageHeight) * toPoints + 6;
+        return "[" + QByteArray::number(pageIds.value(qMin<qsizetype>(page, pageIds.size() - 1))) + " 0 R /XYZ 0 "
+               + QByteArray::number(top, 'f', 1) + " 0]";
+    };
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    QList<QPair<long long, qsizetype>> offsets;
+    long long next = size;
+    const auto object = [&](long long id, const QByteArray &body) {
+        offsets << qMakePair(id, out.size());
+        out += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const long long outlines = next++;
+    const long long first = next;
+    next += marks.size();
+    for (int i = 0; i < marks.size(); ++i) {
+        QByteArray item = "<<\n/Title " + PdfText(marks[i].title) + "\n/Parent " + QByteArray::number(outlines)
+                          + " 0 R\n/Dest " + destination(marks[i].headingY) + "\n";
+        if (i > 0)
+            item += "/Prev " + QByteArray::number(first + i - 1) + " 0 R\n";
+        if (i + 1 < marks.size())
+            item += "/Next " + QByteArray::number(first + i + 1) + " 0 R\n";
+        object(first + i, item + ">>");
+    }
+    object(outlines, "<<\n/Type /Outlines\n/First " + QByteArray::number(first) + " 0 R\n/Last "
+                         + QByteArray::number(first + marks.size() - 1) + " 0 R\n/Count "
+                         + QByteArray::number(marks.size()) + "\n>>");
+
+    // The contents' lines, each a link to its chapter, on the page that holds them.
+    QMap<int, QList<long long>> annotations;
+    for (const TChapterMark &m : marks) {
+        if (m.contentsRow.isEmpty())
+            continue;
+        const int page = int(m.contentsRow.top() / pageHeight);
+        const qreal top = m.contentsRow.top() - page * pageHeight;
+        const QRectF r(m.contentsRow.left() * toPoints, 842.0 - (top + m.contentsRow.height()) * toPoints,
+                       m.contentsRow.width() * toPoints, m.contentsRow.height() * toPoints);
+        const long long id = next++;
+        object(id, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + QByteArray::number(r.left(), 'f', 1) + " "
+                       + QByteArray::number(r.top(), 'f', 1) + " " + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
+                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest "
+                       + destination(m.headingY) + "\n>>");
+        annotations[page] << id;
+    }
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        // Qt gives every page an array object of annotations: its new version holds the links.
+        const QByteArray pageHead = "\n" + QByteArray::number(pageIds.value(it.key())) + " 0 obj\n";
+        const qsizetype pageAt = pdf.indexOf(pageHead);
+        const long long array = pageAt < 0 ? -1 : number("/Annots (\\d+) 0 R", pageAt);
+        if (array < 0)
+            return pdf;
+        QByteArray refs;
+        for (long long id : it.value())
+            refs += QByteArray::number(id) + " 0 R ";
+        object(array, "[" + refs + "]");
+    }
+    catalog.chop(2);
+    object(root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
+
+    std::sort(offsets.begin(), offsets.end());
+    const qsizetype xref = out.size();
+    out += "xref\n";
+    for (const auto &[id, at] : offsets)
+        out += QByteArray::number(id) + " 1\n" + QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + QByteArray::number(root) + " 0 R\n";
+    if (info >= 0)
+        out += "/Info " + QByteArray::number(info) + " 0 R\n";
+    out += "/Prev " + QByteArray::number(previous) + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
 // A document laid out on pages of `page` device pixels, with a page break before
 // each block numbered in `breaks`.
 std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *device, QSizeF page,
@@ -318,8 +482,12 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
             *error = file.errorString();
         return false;
     }
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    QList<TChapterMark> marks;
+    qreal pageHeight = 0, resolution = 300;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&written);
         writer.setTitle(QStringLiteral("Velmora - Guida all'utilizzo del software"));
         writer.setCreator(QStringLiteral("Velmora"));
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -355,6 +523,9 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
             layOutWhole();
         }
 
+        marks = ChapterMarks(*doc);
+        pageHeight = page.height();
+        resolution = writer.resolution();
         QPainter painter(&writer);
         QFont footer(QStringLiteral("DejaVu Sans"));
         footer.setPointSizeF(8);
@@ -379,7 +550,8 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
                              QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages));
         }
     }
-    if (!file.commit()) {
+    const QByteArray bytes = WithOutlineAndLinks(written.data(), marks, pageHeight, resolution);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
