@@ -1,5 +1,6 @@
 // The history results: the interval filter, the order of the type sort, the export bytes,
-// the failures, the damaged-record notice, and LibreOffice reading the export.
+// the failures, the damaged-record notice, and LibreOffice and openpyxl reading the export
+// and its workbook.
 #include "gui/kit/screenkit.h"
 #include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
@@ -86,6 +87,8 @@ private slots:
     void exportFailureLeavesScreen();
     void closingHidesWaitingLabel();
     void officeReadsTheExport();
+    void officeReadsTheWorkbook();
+    void refusedWorkbookKeepsTheFile();
 
 private:
     std::unique_ptr<TfrmRiepilogo> open(FakeQuery &query);
@@ -296,8 +299,9 @@ void TestHistoryResults::exportBytesWithEditedCell()
     QCOMPARE(m_messages->messages().at(1).text,
              QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file "
                             "di Excel?"));
-    // The recorder sees the path that the quoted text names.
-    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xls"))});
+    // The recorder sees the path that the quoted text names: the workbook, written beside the file.
+    QVERIFY(m_folder->read(QStringLiteral("Storico_Operazioni.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))});
 }
 
 void TestHistoryResults::exportAnswers_data()
@@ -384,6 +388,74 @@ void TestHistoryResults::officeReadsTheExport()
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
+}
+
+// Dates are dates and times are times where they exist; the rest, a typed date that is no date
+// included, are texts as the grid holds them.
+void TestHistoryResults::officeReadsTheWorkbook()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    QList<TOperazioneStorico> history = MarchHistory();
+    history << Operation(QStringLiteral("0007"), QStringLiteral("=1+1"), QStringLiteral("10/03/2024"),
+                         QStringLiteral("+39"), QStringLiteral("0,5"));
+    WriteHistory(*m_folder, history);
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->grid()->cell(0, 1), QStringLiteral("0007")); // "=1+1" sorts first
+    s->grid()->setData(s->grid()->index(1, 10), QStringLiteral("31/04/2024"));
+    s->grid()->setData(s->grid()->index(2, 11), QStringLiteral("25:00"));
+    s->cmdEsportaClick();
+    QString error;
+    const QString file = m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"));
+    const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(file, &error);
+    QVERIFY2(error.isEmpty() && !cells.isEmpty(), qPrintable(error));
+    const QList<QStringList> texts = ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11);
+    QCOMPARE(cells.size(), texts.size());
+    for (int r = 0; r < texts.size(); ++r) {
+        QList<TOfficeCell> row;
+        for (int c = 0; c < texts.at(r).size(); ++c) {
+            const QString &text = texts.at(r).at(c);
+            TOfficeCell cell{text, QStringLiteral("string"), {}};
+            const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            const QTime time = QTime::fromString(text, QStringLiteral("hh:mm"));
+            if (r > 0 && (c == 6 || c == 9) && date.isValid())
+                cell = {text, QStringLiteral("date"), date.toString(Qt::ISODate)};
+            else if (r > 0 && (c == 7 || c == 10) && time.isValid())
+                cell = {text, QStringLiteral("time"), time.toString(QStringLiteral("'PT'hh'H'mm'M00S'"))};
+            row << cell;
+        }
+        QCOMPARE(cells.at(r), row);
+    }
+    QCOMPARE(cells.at(1).at(6), (TOfficeCell{"10/03/2024", "date", "2024-03-10"}));
+    QCOMPARE(cells.at(1).at(7), (TOfficeCell{"08:15", "time", "PT08H15M00S"}));
+    QCOMPARE(cells.at(2).at(9), (TOfficeCell{"31/04/2024", "string", {}}));
+    QCOMPARE(cells.at(3).at(10), (TOfficeCell{"25:00", "string", {}}));
+    if (!PythonWithOpenpyxl().isEmpty()) {
+        const QStringList facts = ReadWithOpenpyxl(file, &error);
+        QVERIFY2(!facts.isEmpty(), qPrintable(error));
+        QCOMPARE(facts.mid(0, 3), QStringList({"sheet Storico Operazioni", "freeze A2", "filter A1:K6"}));
+        QVERIFY(facts.contains(QStringLiteral("cell G2 d dd/mm/yyyy plain 2024-03-10T00:00:00")));
+        QVERIFY(facts.contains(QStringLiteral("cell K2 d hh:mm plain 17:30:00")));
+        QVERIFY(facts.contains(QStringLiteral("cell A2 s @ plain 0007")));
+    }
+}
+
+// The workbook cannot be put in place (a folder holds its name): the earlier file stays too.
+void TestHistoryResults::refusedWorkbookKeepsTheFile()
+{
+    WriteHistory(*m_folder, MarchHistory());
+    m_folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xlsx")));
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().text, ExportFailedMessage());
+    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.xls")), QByteArray("earlier export"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"Storico_Operazioni.pro", "Storico_Operazioni.xls"}));
+    QVERIFY(m_shell->opened.isEmpty());
 }
 
 QTEST_MAIN(TestHistoryResults)

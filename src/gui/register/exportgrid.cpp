@@ -151,15 +151,26 @@ void TfrmGridExport::cmdEsportaClick()
         return;
     // A cell still being typed into belongs to the export, as the user sees it.
     m_grdRecords->commitEditing();
+    // The spreadsheet file and the workbook from the same rows, put in place together. The
+    // workbook, which the clerk opens and an office program may hold, is renamed in first: when
+    // that is refused, neither file has changed.
     try {
-        WriteExportFile(ProgramFolder() + m_kind.fileName,
-                        BuildGridSpreadsheet(*grid(), m_kind.sheetName, m_kind.exportColumns));
+        WriteExportFiles(
+            {{ProgramFolder() + workbookName(), BuildGridWorkbook(*grid(), m_kind.sheetName, m_kind.exportColumns)},
+             {ProgramFolder() + m_kind.fileName,
+              BuildGridSpreadsheet(*grid(), m_kind.sheetName, m_kind.exportColumns)}});
     } catch (const FileError &) {
         ShowPlainMessage(ExportFailedMessage());
         return;
     }
+    // The workbook opens without the warning that the older file gives.
     if (ShowMessageBox(ExportDoneMessage(), TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::No)
-        TMisc::Open(QLatin1Char('"') + ProgramFolder() + m_kind.fileName + QLatin1Char('"'));
+        TMisc::Open(QLatin1Char('"') + ProgramFolder() + workbookName() + QLatin1Char('"'));
+}
+
+QString TfrmGridExport::workbookName() const
+{
+    return m_kind.fileName + QLatin1Char('x');
 }
 
 void TfrmGridExport::cmdGuidaClick()

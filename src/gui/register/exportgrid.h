@@ -36,7 +36,7 @@ struct TGridScreenKind
     quint32 statusColor;
     std::vector<TGridColumn> gridColumns;
     std::vector<TExportColumn> exportColumns;
-    QString fileName; // in the program folder
+    QString fileName; // in the program folder, ".xls"; the workbook beside it ends in ".xlsx"
     QString sheetName;
     GuideTopic guideTopic; // the guide window's topic for cmdGuida
 };
@@ -57,6 +57,8 @@ public:
 
     TGridModel *grid() const { return m_grdRecords->grid(); }
     GuideTopic guideTopic() const { return m_kind.guideTopic; }
+    // The workbook beside the spreadsheet file: its name with ".xlsx".
+    QString workbookName() const;
     // The warning kept on the status line after an interrupted filling (empty otherwise).
     const QString &fillWarning() const { return m_fillWarning; }
 
