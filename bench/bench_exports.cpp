@@ -136,6 +136,13 @@ int main(int argc, char **argv)
                                                       RegisterExportColumns()));
              },
              {}},
+            {"write Schedario_Materiali.xlsx",
+             [&] {
+                 WriteExportFile(folder + QStringLiteral("Schedario_Materiali.xlsx"),
+                                 BuildGridWorkbook(registerGrid, QStringLiteral("Schedario Materiali"),
+                                                   RegisterExportColumns()));
+             },
+             {}},
         };
         // The history export writes the rows of the fill before it in the same round: the whole year.
         std::vector<TOperation> historyOps{
@@ -146,6 +153,13 @@ int main(int argc, char **argv)
                  WriteExportFile(
                      folder + QStringLiteral("Storico_Operazioni.xls"),
                      BuildGridSpreadsheet(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
+             },
+             {}},
+            {"write Storico_Operazioni.xlsx (whole year)",
+             [&] {
+                 WriteExportFile(
+                     folder + QStringLiteral("Storico_Operazioni.xlsx"),
+                     BuildGridWorkbook(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
              },
              {}},
         };
