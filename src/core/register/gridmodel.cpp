@@ -200,26 +200,28 @@ qint64 TGridModel::textBytes() const
 }
 
 QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
-                                const std::vector<TExportColumn> &columns)
+                                const std::vector<TExportColumn> &columns, const std::vector<int> *rows)
 {
     std::vector<TSpreadsheetColumn> fileColumns;
     fileColumns.reserve(columns.size());
     for (const TExportColumn &c : columns)
         fileColumns.push_back({c.title, c.width});
-    return BuildSpreadsheet(sheetName, fileColumns, grid.rowCount(), [&grid, &columns](int row, int column) {
-        return grid.cellView(row, columns[std::size_t(column)].gridColumn);
+    const int rowCount = rows ? int(rows->size()) : grid.rowCount();
+    return BuildSpreadsheet(sheetName, fileColumns, rowCount, [&grid, &columns, rows](int row, int column) {
+        return grid.cellView(rows ? (*rows)[std::size_t(row)] : row, columns[std::size_t(column)].gridColumn);
     });
 }
 
 QByteArray BuildGridWorkbook(const TGridModel &grid, const QString &sheetName,
-                             const std::vector<TExportColumn> &columns)
+                             const std::vector<TExportColumn> &columns, const std::vector<int> *rows)
 {
     std::vector<TWorkbookColumn> bookColumns;
     bookColumns.reserve(columns.size());
     for (const TExportColumn &c : columns)
         bookColumns.push_back({c.title, c.kind});
-    return BuildWorkbook(sheetName, bookColumns, grid.rowCount(), [&grid, &columns](int row, int column) {
-        return grid.cellView(row, columns[std::size_t(column)].gridColumn);
+    const int rowCount = rows ? int(rows->size()) : grid.rowCount();
+    return BuildWorkbook(sheetName, bookColumns, rowCount, [&grid, &columns, rows](int row, int column) {
+        return grid.cellView(rows ? (*rows)[std::size_t(row)] : row, columns[std::size_t(column)].gridColumn);
     });
 }
 

@@ -89,13 +89,14 @@ private:
     bool m_filling = false;
 };
 
-// The spreadsheet file of the grid's rows, top to bottom, with the given columns.
+// The spreadsheet file of the grid's rows, top to bottom, with the given columns; only the
+// rows listed, in their order, when `rows` is given.
 QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
-                                const std::vector<TExportColumn> &columns);
+                                const std::vector<TExportColumn> &columns, const std::vector<int> *rows = nullptr);
 
 // The workbook of the same rows and columns.
 QByteArray BuildGridWorkbook(const TGridModel &grid, const QString &sheetName,
-                             const std::vector<TExportColumn> &columns);
+                             const std::vector<TExportColumn> &columns, const std::vector<int> *rows = nullptr);
 
 // Replaces the file at `path` with `bytes` as a whole: a failed write leaves any earlier
 // file as it was. Raises FileError.
