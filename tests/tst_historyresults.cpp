@@ -662,7 +662,8 @@ void TestHistoryResults::keyboardMenuSorts()
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Ordina per questa colonna"));
-        QTest::keyClick(menu, Qt::Key_Down);
+        // The one choice is ready for Enter.
+        QCOMPARE(menu->activeAction(), menu->actions().first());
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(!menu->isVisible());
     };

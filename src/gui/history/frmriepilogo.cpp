@@ -121,6 +121,8 @@ void TfrmRiepilogo::OpenSortMenu(int column, const QPoint &global)
         return;
     m_menuColumn = column;
     m_sortMenu->popup(global);
+    // Enter chooses at once.
+    m_sortMenu->setActiveAction(m_sortMenu->actions().value(0));
 }
 
 bool TfrmRiepilogo::eventFilter(QObject *watched, QEvent *event)
