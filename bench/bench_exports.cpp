@@ -8,6 +8,7 @@
 
 #include "core/base/services.h"
 #include "core/history/historyresults.h"
+#include "core/history/resultsorder.h"
 #include "core/storage/historyfile.h"
 #include "gui/register/exportgrid.h"
 #include "gui/register/frmexpchiavi.h"
@@ -153,6 +154,20 @@ int main(int argc, char **argv)
                  WriteExportFile(
                      folder + QStringLiteral("Storico_Operazioni.xls"),
                      BuildGridSpreadsheet(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
+             },
+             {}},
+            {"sort the results by \"Ritirato da\"",
+             [&] {
+                 THistoryResultsOrder order(&historyGrid);
+                 order.sort(6);
+                 order.rowCount();
+             },
+             {}},
+            {"filter the results (\"rossi\")",
+             [&] {
+                 THistoryResultsOrder order(&historyGrid);
+                 order.setFilterText(QStringLiteral("rossi"));
+                 order.rowCount();
              },
              {}},
             {"write Storico_Operazioni.xlsx (whole year)",
