@@ -37,66 +37,85 @@ TCase TimeText(const char *name, const QString &input)
     return {name, input, TCellKind::Time, input, QStringLiteral("string"), {}};
 }
 
+std::vector<TCase> HostileTextCases();
+
 const std::vector<TCase> &Cases()
 {
-    static const std::vector<TCase> cases = {
-        Text("code with leading zeros", QStringLiteral("0001234")),
-        Text("formula", QStringLiteral("=1+1")),
-        Text("link formula", QStringLiteral("=HYPERLINK(\"http://example.com\";\"clic\")")),
-        Text("plus", QStringLiteral("+39 02 1234")),
-        Text("minus", QStringLiteral("-5")),
-        Text("at", QStringLiteral("@SUM(A1:A2)")),
-        Text("exponent", QStringLiteral("1e5")),
-        Text("decimal comma", QStringLiteral("12,50")),
-        Text("thousands", QStringLiteral("1.234")),
-        Text("percent", QStringLiteral("50%")),
-        Text("fraction", QStringLiteral("1/2")),
-        Text("boolean word", QStringLiteral("TRUE")),
-        Text("apostrophe first", QStringLiteral("'0001")),
-        Text("date in a text column", QStringLiteral("01/03/2024")),
-        Text("time in a text column", QStringLiteral("08:15")),
-        Text("escape-like run", QStringLiteral("_x0041_")),
-        Text("escape-like run inside", QStringLiteral("a_x000D_b_x005F_c")),
-        Text("markup", QStringLiteral("<b>&amp;</b> \"q\"")),
-        Text("ampersand", QStringLiteral("Viti & bulloni")),
-        Text("blanks around", QStringLiteral("  Armadio B  "), QStringLiteral("Armadio B")),
-        Text("control characters around", QStringLiteral("\tcodice\r\n"), QStringLiteral("codice")),
-        Text("inner spaces", QStringLiteral("a   b")),
-        Text("line feed inside", QStringLiteral("riga\nseconda")),
-        Text("accents", QStringLiteral("Carla N\u00F2, citt\u00E0")),
-        Text("outside windows-1252", QStringLiteral("\u20AC \u03B1 \U0001F600")),
-        Text("empty", QString()),
-        Text("blanks only", QStringLiteral("   "), QString()),
-        Text("long", QString(255, QLatin1Char('x'))),
-        {"date", QStringLiteral("01/03/2024"), TCellKind::Date, QStringLiteral("01/03/2024"), QStringLiteral("date"),
-         QStringLiteral("2024-03-01")},
-        {"leap day", QStringLiteral("29/02/2024"), TCellKind::Date, QStringLiteral("29/02/2024"),
-         QStringLiteral("date"), QStringLiteral("2024-02-29")},
-        {"date with blanks", QStringLiteral(" 31/12/2025 "), TCellKind::Date, QStringLiteral("31/12/2025"),
-         QStringLiteral("date"), QStringLiteral("2025-12-31")},
-        {"short date", QStringLiteral("1/3/2024"), TCellKind::Date, QStringLiteral("01/03/2024"),
-         QStringLiteral("date"), QStringLiteral("2024-03-01")},
-        {"first shared date", QStringLiteral("01/03/1900"), TCellKind::Date, QStringLiteral("01/03/1900"),
-         QStringLiteral("date"), QStringLiteral("1900-03-01")},
-        {"last date", QStringLiteral("31/12/9999"), TCellKind::Date, QStringLiteral("31/12/9999"),
-         QStringLiteral("date"), QStringLiteral("9999-12-31")},
-        DateText("date the offices count apart", QStringLiteral("28/02/1900"), QStringLiteral("28/02/1900")),
-        DateText("two-digit year", QStringLiteral("01/03/24"), QStringLiteral("01/03/24")),
-        DateText("no such day", QStringLiteral("30/02/2024"), QStringLiteral("30/02/2024")),
-        DateText("typed text", QStringLiteral("06/04/2024 \u20AC"), QStringLiteral("06/04/2024 \u20AC")),
-        DateText("formula in a date column", QStringLiteral("=1+1"), QStringLiteral("=1+1")),
-        {"empty date", QString(), TCellKind::Date, QString(), QString(), QString()},
-        {"time", QStringLiteral("08:15"), TCellKind::Time, QStringLiteral("08:15"), QStringLiteral("time"),
-         QStringLiteral("PT08H15M00S")},
-        {"midnight", QStringLiteral("00:00"), TCellKind::Time, QStringLiteral("00:00"), QStringLiteral("time"),
-         QStringLiteral("PT00H00M00S")},
-        {"last minute", QStringLiteral("23:59"), TCellKind::Time, QStringLiteral("23:59"), QStringLiteral("time"),
-         QStringLiteral("PT23H59M00S")},
-        TimeText("hour 24", QStringLiteral("24:00")),
-        TimeText("one-digit hour", QStringLiteral("8:15")),
-        TimeText("minute 60", QStringLiteral("08:60")),
-        TimeText("seconds", QStringLiteral("08:15:30")),
-    };
+    static const std::vector<TCase> cases = [] {
+        std::vector<TCase> all = HostileTextCases();
+        const std::vector<TCase> own = {
+            Text("code with leading zeros", QStringLiteral("0001234")),
+            Text("formula", QStringLiteral("=1+1")),
+            Text("link formula", QStringLiteral("=HYPERLINK(\"http://example.com\";\"clic\")")),
+            Text("plus", QStringLiteral("+39 02 1234")),
+            Text("minus", QStringLiteral("-5")),
+            Text("at", QStringLiteral("@SUM(A1:A2)")),
+            Text("exponent", QStringLiteral("1e5")),
+            Text("decimal comma", QStringLiteral("12,50")),
+            Text("thousands", QStringLiteral("1.234")),
+            Text("percent", QStringLiteral("50%")),
+            Text("fraction", QStringLiteral("1/2")),
+            Text("boolean word", QStringLiteral("TRUE")),
+            Text("apostrophe first", QStringLiteral("'0001")),
+            Text("date in a text column", QStringLiteral("01/03/2024")),
+            Text("time in a text column", QStringLiteral("08:15")),
+            Text("escape-like run", QStringLiteral("_x0041_")),
+            Text("escape-like run inside", QStringLiteral("a_x000D_b_x005F_c")),
+            Text("markup", QStringLiteral("<b>&amp;</b> \"q\"")),
+            Text("ampersand", QStringLiteral("Viti & bulloni")),
+            Text("blanks around", QStringLiteral("  Armadio B  "), QStringLiteral("Armadio B")),
+            Text("control characters around", QStringLiteral("\tcodice\r\n"), QStringLiteral("codice")),
+            Text("inner spaces", QStringLiteral("a   b")),
+            Text("line feed inside", QStringLiteral("riga\nseconda")),
+            Text("accents", QStringLiteral("Carla N\u00F2, citt\u00E0")),
+            Text("outside windows-1252", QStringLiteral("\u20AC \u03B1 \U0001F600")),
+            Text("empty", QString()),
+            Text("blanks only", QStringLiteral("   "), QString()),
+            Text("long", QString(255, QLatin1Char('x'))),
+            {"date", QStringLiteral("01/03/2024"), TCellKind::Date, QStringLiteral("01/03/2024"),
+             QStringLiteral("date"), QStringLiteral("2024-03-01")},
+            {"leap day", QStringLiteral("29/02/2024"), TCellKind::Date, QStringLiteral("29/02/2024"),
+             QStringLiteral("date"), QStringLiteral("2024-02-29")},
+            {"date with blanks", QStringLiteral(" 31/12/2025 "), TCellKind::Date, QStringLiteral("31/12/2025"),
+             QStringLiteral("date"), QStringLiteral("2025-12-31")},
+            {"short date", QStringLiteral("1/3/2024"), TCellKind::Date, QStringLiteral("01/03/2024"),
+             QStringLiteral("date"), QStringLiteral("2024-03-01")},
+            {"first shared date", QStringLiteral("01/03/1900"), TCellKind::Date, QStringLiteral("01/03/1900"),
+             QStringLiteral("date"), QStringLiteral("1900-03-01")},
+            {"last date", QStringLiteral("31/12/9999"), TCellKind::Date, QStringLiteral("31/12/9999"),
+             QStringLiteral("date"), QStringLiteral("9999-12-31")},
+            DateText("date the offices count apart", QStringLiteral("28/02/1900"), QStringLiteral("28/02/1900")),
+            DateText("two-digit year", QStringLiteral("01/03/24"), QStringLiteral("01/03/24")),
+            DateText("no such day", QStringLiteral("30/02/2024"), QStringLiteral("30/02/2024")),
+            DateText("typed text", QStringLiteral("06/04/2024 \u20AC"), QStringLiteral("06/04/2024 \u20AC")),
+            DateText("formula in a date column", QStringLiteral("=1+1"), QStringLiteral("=1+1")),
+            {"empty date", QString(), TCellKind::Date, QString(), QString(), QString()},
+            {"time", QStringLiteral("08:15"), TCellKind::Time, QStringLiteral("08:15"), QStringLiteral("time"),
+             QStringLiteral("PT08H15M00S")},
+            {"midnight", QStringLiteral("00:00"), TCellKind::Time, QStringLiteral("00:00"), QStringLiteral("time"),
+             QStringLiteral("PT00H00M00S")},
+            {"last minute", QStringLiteral("23:59"), TCellKind::Time, QStringLiteral("23:59"), QStringLiteral("time"),
+             QStringLiteral("PT23H59M00S")},
+            TimeText("hour 24", QStringLiteral("24:00")),
+            TimeText("one-digit hour", QStringLiteral("8:15")),
+            TimeText("minute 60", QStringLiteral("08:60")),
+            TimeText("seconds", QStringLiteral("08:15:30")),
+        };
+        all.insert(all.end(), own.begin(), own.end());
+        return all;
+    }();
+    return cases;
+}
+
+// The texts that the spreadsheet file's tests hold hostile, each a text cell, trimmed.
+std::vector<TCase> HostileTextCases()
+{
+    static QList<QByteArray> names;
+    std::vector<TCase> cases;
+    for (const QString &text : HostileCellTexts()) {
+        names << ("shared hostile text " + text.toUtf8());
+        cases.push_back(Text(names.last().constData(), text, text.trimmed()));
+    }
     return cases;
 }
 
