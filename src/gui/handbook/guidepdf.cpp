@@ -492,6 +492,30 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
     return -1;
 }
 
+// How far down its text area each page is used: the lowest line's bottom, as a share.
+QList<qreal> PageFill(QTextDocument &doc, qreal pageHeight, qreal margin)
+{
+    QList<qreal> fill(doc.pageCount(), 0.0);
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const qreal area = pageHeight - 2 * margin;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        if (!l || b.text().trimmed().isEmpty())
+            continue;
+        // Lines are placed relative to the block's layout; the block's rectangle is in the document.
+        const qreal origin = layout->blockBoundingRect(b).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const qreal top = origin + line.y(), bottom = top + line.height();
+            const int page = int((top + 1) / pageHeight);
+            if (page < 0 || page >= fill.size())
+                continue;
+            fill[page] = qMax(fill[page], qBound(0.0, (bottom - page * pageHeight - margin) / area, 1.0));
+        }
+    }
+    return fill;
+}
+
 } // namespace
 
 QList<QImage> GuideKeyPictures()
@@ -502,7 +526,8 @@ QList<QImage> GuideKeyPictures()
     return out;
 }
 
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error)
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error,
+                   QList<qreal> *pageFill)
 {
     TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
@@ -562,6 +587,8 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         }
 
         marks = ChapterMarks(*doc);
+        if (pageFill)
+            *pageFill = PageFill(*doc, page.height(), margin);
         pageHeight = page.height();
         resolution = writer.resolution();
         QPainter painter(&writer);
