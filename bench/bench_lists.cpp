@@ -409,9 +409,7 @@ int RunChild(const std::string &mode, int argc, char **argv)
             dialog = std::move(s);
         }
         dialog->repaint();
-        textBytes = 0;
-        for (const QString &line : list->lines())
-            textBytes += line.size() * qsizetype(sizeof(QChar));
+        textBytes = qsizetype(list->lineBuffer().textBytes());
     };
     SetProgramFolder(empty.path() + QLatin1Char('/'));
     open();

@@ -30,11 +30,8 @@ public:
     void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
     {
         TRegisterFile file = OpenRegisterFileForReading();
-        // Each record is handed over where it was read, without a copy.
-        int index = 0;
-        while (const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file))
-            if (!visit(*record, index++))
-                break;
+        // Each record is handed over where it lies, without a copy.
+        ScanRegisterRecords(file, visit);
         CloseRegisterFile(file);
     }
 

@@ -1,5 +1,6 @@
 #include "core/storage/registerfile.h"
 
+#include "core/base/filemap.h"
 #include "core/base/services.h"
 
 #include <cstring>
@@ -156,6 +157,35 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
     file.position() = index + 1;
     // The record is made of bytes only (alignment 1), so it can be used where it lies.
     return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
+}
+
+TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit)
+{
+    if (file.isMissing())
+        return TScanMethod::Blocks;
+    QFile &f = OpenFile(file);
+    if (IsOnLocalFileSystem(f)) {
+        const TSharedFileLock lock(f);
+        if (lock.held()) {
+            // Counted under the lock: no writer appends or cuts the file until the scan ends.
+            const qint64 count = f.size() / RegisterRecordSize;
+            const TReadOnlyMapping mapping(f, count * RegisterRecordSize);
+            if (count == 0 || mapping.data()) {
+                for (qint64 i = 0; i < count; ++i)
+                    if (!visit(*reinterpret_cast<const TSchedaMateriale *>(mapping.data() + i * RegisterRecordSize),
+                               int(i)))
+                        break;
+                return TScanMethod::Mapped;
+            }
+        }
+    }
+    file.readAhead().clear();
+    file.position() = 0;
+    int index = 0;
+    while (const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file))
+        if (!visit(*record, index++))
+            break;
+    return TScanMethod::Blocks;
 }
 
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)
