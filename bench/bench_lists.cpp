@@ -375,17 +375,18 @@ int RunChild(const std::string &mode, int argc, char **argv)
     if (mode == "bare") {
         // A bare Qt window showing one widget.
         QLabel window(QStringLiteral("Velmora"));
-        window.show();
-        window.repaint();
-        return 0;
+        ShowAndPaint(&window);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     if (mode == "program") {
-        // What the program does before its event loop, plus the first paint of the login screen.
+        // What the program does up to the first paint of the login screen.
         ApplyProgramSettings(app);
-        CreatePersistentScreens();
-        Screens().frmPassword->show();
-        Screens().frmPassword->repaint();
-        return 0;
+        StartPersistentScreens({}, [] {
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        return 1;
     }
     // Peak memory of one list opening: "memory:<screen>". The screen is opened once on an
     // empty register first, so that its own fixed costs are in the peak before the real one.

@@ -120,24 +120,31 @@ public:
 
 } // namespace
 
-void StartPersistentScreens(const std::function<void()> &loginShown)
+void ShowAndPaint(QWidget *screen, const std::function<void()> &shown)
+{
+    screen->show();
+    if (shown)
+        shown();
+    // Window events up to the first paint, user input excluded (it waits in the queue).
+    QWindow *window = screen->windowHandle();
+    const QDeadlineTimer deadline(2000);
+    while (window && !window->isExposed() && !deadline.hasExpired()) {
+        QTimer::singleShot(20, screen, [] {});
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    screen->repaint();
+}
+
+void StartPersistentScreens(const std::function<void()> &loginShown, const std::function<void()> &loginPainted)
 {
     CreateLoginScreen();
     QWidget *login = Screens().frmPassword;
     TCloseHold hold;
     login->installEventFilter(&hold);
-    login->show();
-    if (loginShown)
-        loginShown();
-    // Window events up to the login's first paint, user input excluded (it waits in the queue).
-    QWindow *window = login->windowHandle();
-    const QDeadlineTimer deadline(2000);
-    while (window && !window->isExposed() && !deadline.hasExpired()) {
-        QTimer::singleShot(20, login, [] {});
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    login->repaint();
+    ShowAndPaint(login, loginShown);
+    if (loginPainted)
+        loginPainted();
     CreateOtherPersistentScreens();
     login->removeEventFilter(&hold);
     // A close asked for meanwhile: carried out by the event loop, as if asked for now.
