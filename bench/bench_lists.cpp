@@ -260,7 +260,19 @@ private:
 
 // ---- What the user sees -------------------------------------------------------
 
-// One screen created, shown (its show handler fills the list) and painted once.
+// CPU time of the last screen's closing (its destruction and the events it leaves).
+double g_lastClose = 0;
+
+double CloseTimed(std::unique_ptr<QDialog> screen)
+{
+    const double start = CpuSeconds();
+    screen.reset();
+    QCoreApplication::processEvents();
+    g_lastClose = CpuSeconds() - start;
+    return g_lastClose;
+}
+
+// One screen created, shown (its show handler fills the list), painted once and closed.
 template <class Screen>
 double OpenListAsUser()
 {
@@ -269,24 +281,38 @@ double OpenListAsUser()
     screen->show();
     screen->repaint();
     const double took = CpuSeconds() - start;
-    screen.reset();
-    QCoreApplication::processEvents();
-    return took;
+    return took + CloseTimed(std::move(screen));
 }
 
-// The search screen shown with empty filters; measured from "Cerca" to the painted results.
-double SearchAsUser()
+// The search screen shown with these filters; measured from "Cerca" to the painted results, and
+// its closing.
+double SearchAsUser(const QString &tipo, const QString &utilizzo)
 {
     auto screen = std::make_unique<TfrmTrovaSchedario_Chiavi>();
+    screen->txtTipo()->setText(tipo);
+    screen->txtUtilizzo()->setText(utilizzo);
     screen->show();
     screen->repaint();
     const double start = CpuSeconds();
     screen->btnCercaClick();
     screen->repaint();
     const double took = CpuSeconds() - start;
-    screen.reset();
-    QCoreApplication::processEvents();
-    return took;
+    return took + CloseTimed(std::move(screen));
+}
+
+double SearchNoFilterAsUser()
+{
+    return SearchAsUser(QString(), QString());
+}
+
+double SearchTwoFiltersAsUser()
+{
+    return SearchAsUser(QStringLiteral("chiave"), QStringLiteral("UFF"));
+}
+
+double LastClose()
+{
+    return g_lastClose;
 }
 
 double PlainReadTimed()
@@ -310,7 +336,10 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
         {"OpenRiconsegna", OpenListAsUser<TfrmRiepChiaviRiconsegna>},
         {"OpenSmarrite", OpenListAsUser<TfrmRiepSmarrite>},
         {"OpenDaRiconsegnare", OpenListAsUser<TfrmRiepDaRiconsegnare>},
-        {"SearchNoFilter", SearchAsUser},
+        {"  its closing", LastClose},
+        {"SearchNoFilter", SearchNoFilterAsUser},
+        {"  its closing", LastClose},
+        {"SearchTwoFilters", SearchTwoFiltersAsUser},
     };
     // samples[size][measure]
     std::map<int, std::vector<std::vector<double>>> samples;
@@ -326,7 +355,7 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
                 samples[size][m].push_back(measures[m].run());
         }
 
-    std::printf("\nAs the user sees it (created, shown, painted): CPU ms over %d interleaved rounds\n", rounds);
+    std::printf("\nAs the user sees it (created, shown, painted, closed): CPU ms over %d interleaved rounds\n", rounds);
     std::printf("%-20s %8s %9s %9s %10s %10s\n", "measure", "records", "min", "median", "min/read", "med/read");
     for (int size : sizes) {
         const auto &s = samples[size];
