@@ -197,7 +197,8 @@ void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
     TempProgramFolder folder;
     std::mt19937 random(9);
     QList<TSchedaMateriale> records;
-    for (int i = 0; i < 700; ++i)
+    // More records than one mapped window holds, so windows start inside a record's page.
+    for (int i = 0; i < 2500; ++i)
         records << RandomRecord(random);
     // A torn last record is never read.
     WriteRegister(folder, records, QByteArray(1000, 'x'));
@@ -212,7 +213,7 @@ void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
             if (at != lines.size())
                 return false;
             lines << MakeListLine(r);
-            return lines.size() < 650; // a visit that stops the scan
+            return lines.size() < 2300; // a visit that stops the scan
         });
         CloseRegisterFile(file);
         return lines;
@@ -227,7 +228,7 @@ void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
 
     QCOMPARE(local, TScanMethod::Mapped);
     QCOMPARE(shared, TScanMethod::Blocks);
-    QCOMPARE(mapped, expected.mid(0, 650));
+    QCOMPARE(mapped, expected.mid(0, 2300));
     QCOMPARE(blocks, mapped);
     QCOMPARE(buffer.toStringList(), expected);
     QCOMPARE(bufferFromBlocks.toStringList(), expected);

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
 #endif
@@ -71,10 +72,20 @@ bool IsOnLocalFileSystem(const QFile &file)
 #endif
 }
 
-TReadOnlyMapping::TReadOnlyMapping(const QFile &file, qint64 size) : m_size(size)
+TReadOnlyMapping::TReadOnlyMapping(const QFile &file, qint64 offset, qint64 size)
 {
-    if (size <= 0 || !file.isOpen())
+    if (size <= 0 || offset < 0 || !file.isOpen())
         return;
+#ifdef Q_OS_WIN
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const qint64 granularity = qint64(system.dwAllocationGranularity);
+#else
+    const qint64 granularity = qint64(sysconf(_SC_PAGESIZE));
+#endif
+    // A view starts on the system's granularity.
+    const qint64 start = offset - offset % granularity;
+    m_viewSize = size + (offset - start);
 #ifdef Q_OS_WIN
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (handle == INVALID_HANDLE_VALUE)
@@ -82,31 +93,30 @@ TReadOnlyMapping::TReadOnlyMapping(const QFile &file, qint64 size) : m_size(size
     HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping)
         return;
-    void *view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, SIZE_T(size));
+    void *view = MapViewOfFile(mapping, FILE_MAP_READ, DWORD(quint64(start) >> 32), DWORD(quint64(start) & 0xFFFFFFFFu),
+                               SIZE_T(m_viewSize));
     if (!view) {
         CloseHandle(mapping);
         return;
     }
     m_mapping = mapping;
-    m_data = static_cast<const uchar *>(view);
 #else
-    void *view = mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, file.handle(), 0);
+    void *view = mmap(nullptr, size_t(m_viewSize), PROT_READ, MAP_SHARED, file.handle(), off_t(start));
     if (view == MAP_FAILED)
         return;
-    // A scan reads from the first record to the last.
-    madvise(view, size_t(size), MADV_SEQUENTIAL);
-    m_data = static_cast<const uchar *>(view);
 #endif
+    m_view = view;
+    m_data = static_cast<const uchar *>(view) + (offset - start);
 }
 
 TReadOnlyMapping::~TReadOnlyMapping()
 {
-    if (!m_data)
+    if (!m_view)
         return;
 #ifdef Q_OS_WIN
-    UnmapViewOfFile(m_data);
+    UnmapViewOfFile(m_view);
     CloseHandle(m_mapping);
 #else
-    munmap(const_cast<uchar *>(m_data), size_t(m_size));
+    munmap(m_view, size_t(m_viewSize));
 #endif
 }

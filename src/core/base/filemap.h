@@ -11,13 +11,13 @@ bool IsLocalFileSystemType(unsigned long type);
 // Tests: every file counts as lying on a share while set.
 void SetEveryFileOnShare(bool onShare);
 
-// The first `size` bytes of an open file mapped for reading; data() is null where the system
-// refuses (then the caller reads the file). The file must stay open and at least that long
-// while the mapping is used: hold a TSharedFileLock, which keeps writers from shortening it.
+// `size` bytes of an open file from `offset` mapped for reading; data() (the byte at `offset`) is null where the system
+// refuses (then the caller reads the file). The file must stay open and at least that long while the mapping is used:
+// hold a TSharedFileLock, which keeps writers from shortening it.
 class TReadOnlyMapping
 {
 public:
-    TReadOnlyMapping(const QFile &file, qint64 size);
+    TReadOnlyMapping(const QFile &file, qint64 offset, qint64 size);
     ~TReadOnlyMapping();
     TReadOnlyMapping(const TReadOnlyMapping &) = delete;
     TReadOnlyMapping &operator=(const TReadOnlyMapping &) = delete;
@@ -25,7 +25,8 @@ public:
 
 private:
     const uchar *m_data = nullptr;
-    qint64 m_size = 0;
+    void *m_view = nullptr;
+    qint64 m_viewSize = 0;
 #ifdef Q_OS_WIN
     void *m_mapping = nullptr;
 #endif

@@ -127,9 +127,28 @@ const TFieldPlace SearchFieldPlaces[10] = {
     VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
     VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
     VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
+// What the list filters and a list line read.
+const TFieldPlace ListLinePlaces[6] = {VELMORA_FIELD(Codice), VELMORA_FIELD(Tipo), VELMORA_FIELD(Utilizzo),
+                                       VELMORA_FIELD(Stato),  VELMORA_FIELD(Note), VELMORA_FIELD(Smarrita)};
 #undef VELMORA_FIELD
 
+TRecordPart PartOf(const TFieldPlace &place)
+{
+    return {place.offset, std::size_t(place.capacity) + 1};
+}
+
 } // namespace
+
+const std::vector<TRecordPart> &ListLineParts()
+{
+    static const std::vector<TRecordPart> parts = [] {
+        std::vector<TRecordPart> out;
+        for (const TFieldPlace &place : ListLinePlaces)
+            out.push_back(PartOf(place));
+        return out;
+    }();
+    return parts;
+}
 
 QString MakeListLine(const QString &codice, const QString &tipo, const QString &utilizzo, const QString &note)
 {
@@ -589,13 +608,25 @@ qint64 TListLines::memoryBytes() const
     return qint64(m_text.capacity()) + qint64(m_lines.capacity() * sizeof(Line));
 }
 
-TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed)
+std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
+{
+    std::vector<TRecordPart> parts = ListLineParts();
+    for (const Filter &f : m_filters) {
+        const TRecordPart part = PartOf(SearchFieldPlaces[f.field]);
+        if (std::none_of(parts.begin(), parts.end(), [&](const TRecordPart &p) { return p.offset == part.offset; }))
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed,
+                              const std::vector<TRecordPart> &parts)
 {
     TListLines lines;
     if (failed)
         *failed = false;
     try {
-        RegisterStore().scan([&](const TSchedaMateriale &record, int) {
+        RegisterStore().scanReading(parts, [&](const TSchedaMateriale &record, int) {
             if (keep(record))
                 lines.append(record);
             return true;

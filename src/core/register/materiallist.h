@@ -4,6 +4,7 @@
 
 #include "core/base/fileerror.h"
 #include "core/records/materialrecord.h"
+#include "core/storage/storage.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ class TSearchMatcher
 public:
     TSearchMatcher(const TSearchFilters &filters, int filledCount);
     bool keeps(const TSchedaMateriale &record) const;
+    // The parts it reads, and those of the list line.
+    std::vector<TRecordPart> partsWithListLine() const;
 
 private:
     struct Filter
@@ -117,8 +120,13 @@ private:
 // ranks above every Latin-1 letter).
 const std::array<std::uint8_t, 256> &ListByteRanks();
 
-// ReadListLines into one buffer, in file order (not sorted).
-TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr);
+// The parts of a record that the list filters and a list line read.
+const std::vector<TRecordPart> &ListLineParts();
+
+// ReadListLines into one buffer, in file order (not sorted); `parts` are what `keep` and the
+// line read of each record (for the engine to fetch ahead).
+TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr,
+                              const std::vector<TRecordPart> &parts = ListLineParts());
 
 // Scans the register for the kept records whose line equals `line` (both trimmed)
 // and hands each to `found` with its 1-based position, in file order, so the last

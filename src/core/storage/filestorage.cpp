@@ -35,6 +35,14 @@ public:
         CloseRegisterFile(file);
     }
 
+    void scanReading(const std::vector<TRecordPart> &parts,
+                     const std::function<bool(const TSchedaMateriale &, int)> &visit) override
+    {
+        TRegisterFile file = OpenRegisterFileForReading();
+        ScanRegisterRecords(file, visit, parts);
+        CloseRegisterFile(file);
+    }
+
     int appendNew(TSchedaMateriale &record) override
     {
         TRegisterFile file = OpenRegisterFile();

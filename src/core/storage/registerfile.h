@@ -4,12 +4,14 @@
 #include "core/base/fileerror.h"
 #include "core/base/filelock.h"
 #include "core/records/materialrecord.h"
+#include "core/storage/storage.h"
 #include "core/text/fieldtext.h"
 
 #include <QFile>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 inline const char *const RegisterFileName = "Schedario_Materiali.pro";
 
@@ -76,7 +78,9 @@ enum class TScanMethod { Mapped, Blocks };
 // read-only under a shared lock on the writers' lock byte (no writer of any workstation can
 // shorten it meanwhile, so the mapping never loses a page); on a share it is read in blocks.
 // The record is valid only during the call; `visit` must not write the register.
-TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit);
+// `parts` (where given) are the parts of each record that `visit` mostly reads, fetched ahead of it.
+TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
+                                const std::vector<TRecordPart> &parts = {});
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
 // Codice still equal the expected texts and its status is still as expected (and, when

@@ -194,8 +194,8 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     m_filledFilters = filled;
     bool failed = false;
     const TSearchMatcher matcher(current, filled);
-    m_list.lstRecords->setLines(
-        ReadListLineBuffer([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed));
+    m_list.lstRecords->setLines(ReadListLineBuffer([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed,
+                                                   matcher.partsWithListLine()));
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
         ShowPlainMessage(ArchiveAccessMessage());
