@@ -197,7 +197,7 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
             }
             // Mapped a window of records at a time, so only that much of the file is mapped at once.
             constexpr qint64 WindowRecords = 1024;
-            constexpr qint64 Ahead = 6;
+            constexpr qint64 Ahead = 4;
             qint64 first = 0;
             for (; first < count; first += WindowRecords) {
                 const qint64 n = std::min(WindowRecords, count - first);
