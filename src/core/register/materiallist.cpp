@@ -663,7 +663,7 @@ int FindRecordsByLine(const QString &line, const std::function<bool(const TSched
 {
     const QString wanted = TrimControls(line);
     int matches = 0;
-    RegisterStore().scan([&](const TSchedaMateriale &record, int index) {
+    RegisterStore().scanReading(ListLineParts(), [&](const TSchedaMateriale &record, int index) {
         if (keep(record) && TrimControls(MakeListLine(record)) == wanted) {
             ++matches;
             found(record, index + 1);

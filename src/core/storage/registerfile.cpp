@@ -175,6 +175,11 @@ TScanMethod ScanInBlocks(TRegisterFile &file, const std::function<bool(const TSc
 
 } // namespace
 
+void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit)
+{
+    ScanInBlocks(file, visit, 0);
+}
+
 TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
                                 const std::vector<TRecordPart> &parts)
 {

@@ -81,6 +81,9 @@ enum class TScanMethod { Mapped, Blocks };
 // `parts` (where given) are the parts of each record that `visit` mostly reads, fetched ahead of it.
 TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
                                 const std::vector<TRecordPart> &parts = {});
+// The same always in blocks: for a visitor that reads whole records, where a mapping saves no
+// copy and costs more in page tables than the block reads cost.
+void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
 // Codice still equal the expected texts and its status is still as expected (and, when
