@@ -260,14 +260,25 @@ private:
 
 // ---- What the user sees -------------------------------------------------------
 
-// CPU time of the last screen's closing (its destruction and the events it leaves).
+// CPU time of the last screen's closing (its destruction and the events it leaves; all threads),
+// and the wall time the user waits for it.
 double g_lastClose = 0;
+double g_lastCloseWall = 0;
+
+double WallSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 double CloseTimed(std::unique_ptr<QDialog> screen)
 {
     const double start = CpuSeconds();
+    const double wallStart = WallSeconds();
     screen.reset();
     QCoreApplication::processEvents();
+    g_lastCloseWall = WallSeconds() - wallStart;
     g_lastClose = CpuSeconds() - start;
     return g_lastClose;
 }
@@ -315,6 +326,11 @@ double LastClose()
     return g_lastClose;
 }
 
+double LastCloseWall()
+{
+    return g_lastCloseWall;
+}
+
 double PlainReadTimed()
 {
     const double start = CpuSeconds();
@@ -337,8 +353,10 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
         {"OpenSmarrite", OpenListAsUser<TfrmRiepSmarrite>},
         {"OpenDaRiconsegnare", OpenListAsUser<TfrmRiepDaRiconsegnare>},
         {"  its closing", LastClose},
+        {"  its closing, wall", LastCloseWall},
         {"SearchNoFilter", SearchNoFilterAsUser},
         {"  its closing", LastClose},
+        {"  its closing, wall", LastCloseWall},
         {"SearchTwoFilters", SearchTwoFiltersAsUser},
     };
     // samples[size][measure]

@@ -1,7 +1,33 @@
 #include "core/register/listmodel.h"
 
+#include <QThreadPool>
+#include <memory>
+
+namespace {
+
+// Giving back the pages of a large buffer takes the system a while (tens of milliseconds for a
+// million lines): that happens on a worker thread, so closing a list does not wait for it.
+void Discard(TListLines &lines)
+{
+    constexpr qint64 LargeBytes = qint64(16) << 20;
+    if (lines.memoryBytes() < LargeBytes) {
+        lines.clear();
+        return;
+    }
+    auto held = std::make_shared<TListLines>(std::move(lines));
+    lines = TListLines();
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
+
+} // namespace
+
 TListLinesModel::TListLinesModel(QObject *parent) : QAbstractListModel(parent)
 {
+}
+
+TListLinesModel::~TListLinesModel()
+{
+    Discard(m_lines);
 }
 
 int TListLinesModel::rowCount(const QModelIndex &parent) const
@@ -29,6 +55,7 @@ Qt::ItemFlags TListLinesModel::flags(const QModelIndex &index) const
 void TListLinesModel::setLines(TListLines lines)
 {
     beginResetModel();
+    Discard(m_lines);
     m_lines = std::move(lines);
     endResetModel();
 }
@@ -36,6 +63,6 @@ void TListLinesModel::setLines(TListLines lines)
 void TListLinesModel::clear()
 {
     beginResetModel();
-    m_lines.clear();
+    Discard(m_lines);
     endResetModel();
 }

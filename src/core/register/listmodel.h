@@ -1,5 +1,6 @@
 // The model of the list screens: their lines in one text buffer, one row per line, read-only.
-// Clearing or replacing it frees two blocks, whatever the number of lines.
+// Clearing or replacing it frees two blocks, whatever the number of lines (large ones on a worker
+// thread).
 #pragma once
 
 #include "core/register/materiallist.h"
@@ -11,6 +12,7 @@ class TListLinesModel : public QAbstractListModel
     Q_OBJECT
 public:
     explicit TListLinesModel(QObject *parent = nullptr);
+    ~TListLinesModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // The line's text for display (and edit, as a string list model gives it).

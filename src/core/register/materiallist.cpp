@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -564,7 +565,8 @@ int TListLines::find(int selected, const QString &findText, QString &lastFindTex
         folded.resize(std::size_t(bytes.size()));
         for (qsizetype k = 0; k < bytes.size(); ++k)
             folded[std::size_t(k)] = FoldByte(std::uint8_t(bytes[k]));
-        return memmem(folded.data(), folded.size(), wanted.constData(), std::size_t(wanted.size())) != nullptr;
+        const std::string_view line(reinterpret_cast<const char *>(folded.data()), folded.size());
+        return line.find(std::string_view(wanted.constData(), std::size_t(wanted.size()))) != std::string_view::npos;
     };
 
     int start, current;
