@@ -87,8 +87,8 @@ private slots:
 
 void TestListBuffer::linesAndOrderMatchStringLists()
 {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        std::mt19937 random(seed);
+    for (unsigned start = 1; start <= 12; ++start) {
+        std::mt19937 random(start);
         TListLines buffer;
         QStringList lines;
         const int count = int(random() % 500);
