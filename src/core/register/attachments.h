@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryFile>
+#include <memory>
 
 // Capacity of the File01..File03 fields of the material record.
 inline constexpr int AttachmentNameCapacity = 250;
@@ -38,6 +40,10 @@ bool IsSameFile(const QString &source, const QString &target);
 // Renames `from` to `to` in one step, replacing what is there; a link at `to` is replaced
 // itself, never what it points to.
 bool ReplaceByRename(const QString &from, const QString &to);
+
+// Closes a written temporary file and renames it over `target` the same way; the temporary
+// file is removed when that fails.
+bool ReplaceTemporary(std::unique_ptr<QTemporaryFile> file, const QString &target);
 
 // Copies `source` to `target`, replacing it. The target is written beside itself
 // and renamed into place, so it is either the whole new document or left as it was;
