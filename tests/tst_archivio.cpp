@@ -22,7 +22,7 @@
 
 #include <cstring>
 #include <random>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -506,6 +506,8 @@ private slots:
     void failedExportChangesNothing()
     {
         QFETCH(QString, fault);
+        if (fault == QLatin1String("full"))
+            SKIP_WITHOUT_FILE_SIZE_LIMIT();
         TPgTestDatabase database;
         QVERIFY2(database.ok(), qPrintable(database.why()));
         auto server = Server(database);

@@ -15,6 +15,8 @@ class TempProgramFolder
 {
 public:
     TempProgramFolder();
+    // A fresh folder inside `parent` (a network share, say) instead of the system's temporary one.
+    explicit TempProgramFolder(const QString &parent);
     ~TempProgramFolder();
     QString path() const; // with trailing separator
     QString file(const QString &name) const { return path() + name; }
@@ -58,10 +60,19 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(qint64 bytes);
     ~FileSizeLimit();
+    // Why this system cannot limit a file's size (Windows); empty where it can.
+    static QString unsupported();
 
 private:
     unsigned long long m_old = 0;
 };
+
+// Skips a test that needs FileSizeLimit where the system has none, saying why.
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                                 \
+    do {                                                                                                               \
+        if (!FileSizeLimit::unsupported().isEmpty())                                                                   \
+            QSKIP(qPrintable(QStringLiteral("Windows: ") + FileSizeLimit::unsupported()));                             \
+    } while (false)
 
 // A small tmpfs mounted on a fresh folder for its lifetime; needs root. mounted() says
 // whether it worked, why() why not.

@@ -60,12 +60,13 @@ bool ReadPgCluster(const QString &infoFile, TPgCluster &cluster, QString *why)
         return false;
     }
     const QStringList parts = QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '));
-    if (parts.size() != 2 || parts[1].toInt() <= 0) {
+    if ((parts.size() != 2 && parts.size() != 3) || parts[1].toInt() <= 0) {
         if (why)
             *why = QStringLiteral("the cluster info file %1 is damaged").arg(infoFile);
         return false;
     }
-    cluster.socketFolder = parts[0];
+    // A third word is the address it listens on as well, for a system without Unix sockets.
+    cluster.socketFolder = parts.value(2, parts[0]);
     cluster.port = parts[1].toInt();
     return true;
 }
