@@ -86,7 +86,9 @@ void TestFinish::bannerTextInsideBand()
     QWidget window;
     TPicture picture(&window, QStringLiteral("imgBanner"), QStringLiteral(":/pictures/esporta_logo.svg"),
                      QRect(0, 0, 505, 55));
-    const QImage image = picture.grab().toImage();
+    QImage image(505, 55, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
 #else
     QSvgRenderer svg(QStringLiteral(":/pictures/esporta_logo.svg"));
     QVERIFY(svg.isValid());

@@ -90,6 +90,21 @@ FixedClock::~FixedClock()
     SetClock({});
 }
 
+QString UnixToolPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QString p = QDir::fromNativeSeparators(path);
+    if (p.size() > 2 && p[1] == QLatin1Char(':') && p[2] == QLatin1Char('/')) {
+        const QChar drive = p[0].toUpper();
+        if (drive == QLatin1Char('Z'))
+            return p.mid(2);
+        if (drive == QLatin1Char('C') && qEnvironmentVariableIsSet("VELMORA_WINE_DRIVE_C"))
+            return qEnvironmentVariable("VELMORA_WINE_DRIVE_C") + p.mid(2);
+    }
+#endif
+    return path;
+}
+
 QString Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));

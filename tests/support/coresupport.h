@@ -50,6 +50,11 @@ private:
     QDateTime m_now;
 };
 
+// A path as a Unix program that a test runs (pdftotext, the cluster script) finds it. Under Wine
+// (the Windows tests) drive C: lies in the prefix, VELMORA_WINE_DRIVE_C, and Z: is the Unix root;
+// elsewhere the path itself.
+QString UnixToolPath(const QString &path);
+
 // Hex dump helper for readable byte comparisons.
 QString Hex(const QByteArray &bytes);
 

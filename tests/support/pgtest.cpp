@@ -1,5 +1,7 @@
 #include "support/pgtest.h"
 
+#include "support/coresupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -80,7 +82,10 @@ bool RunClusterScript(const QStringList &arguments, QString *output)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_PG_CLUSTER_SCRIPT)} + arguments);
+    QStringList unixArguments;
+    for (const QString &argument : arguments)
+        unixArguments << UnixToolPath(argument);
+    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_PG_CLUSTER_SCRIPT)} + unixArguments);
     const bool finished = script.waitForFinished(180000);
     if (output)
         *output = QString::fromLocal8Bit(script.readAll());

@@ -355,6 +355,14 @@ void TPicture::setResource(const QString &resource)
     update();
 }
 
+#ifdef VELMORA_PNG_PICTURES
+// The renderings are compiled into a static library, whose resources are kept only when named.
+static void InitPngPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+#endif
+
 namespace {
 
 #ifdef VELMORA_PNG_PICTURES
@@ -362,6 +370,8 @@ namespace {
 // pixels come nearest to what is drawn, so a picture is scaled as little as possible.
 QImage NearestRendering(const QString &resource, QSize size, qreal ratio)
 {
+    static const bool initialised = (InitPngPictures(), true);
+    Q_UNUSED(initialised);
     const QString folder = QStringLiteral(":/pictures/png/");
     const QString prefix = QFileInfo(resource).fileName() + QLatin1Char('@');
     const QSizeF wanted = QSizeF(size) * ratio;
