@@ -628,7 +628,9 @@ private slots:
             tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
             if (!tool.waitForFinished(120000))
                 return -1;
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+            // A Windows console program ends its lines with CRLF.
+            *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
         QString out;
@@ -663,8 +665,9 @@ private slots:
             tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
             if (!tool.waitForFinished(120000))
                 return -1;
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput());
-            *err = QString::fromLocal8Bit(tool.readAllStandardError());
+            // A Windows console program ends its lines with CRLF.
+            *out = QString::fromLocal8Bit(tool.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            *err = QString::fromLocal8Bit(tool.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
         QString out, err;
