@@ -14,12 +14,16 @@
 #include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
 #include "gui/kit/dialogs.h"
+#include "gui/history/frmriepilogo.h"
 #include "gui/register/frmallegacartella.h"
+#include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
+#include "historyfixtures.h"
 #include "materialfixtures.h"
 #include "shellfixture.h"
+#include "support/pgproxy.h"
 #include "support/pgtest.h"
 #include "support/testsupport.h"
 
@@ -371,6 +375,38 @@ private slots:
         noRecordFiles();
     }
 
+    // An archive of the previous version holding a planted document name: the login stops with a
+    // message naming the row, and the archive stays at its version.
+    void loginOnAnArchiveThatCannotBeUpgraded()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLEMARINO");
+        MakeServerStorage(database.choice(), options)->registerStore().count();
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2")));
+        QVERIFY(database.inDatabase(QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES "
+                                                   "('../Archivio.ini'::bytea, 'x'::bytea)")));
+        SetStorage(MakeServerStorage(database.choice(), options));
+        TfrmPassword login;
+        login.show();
+        login.txtPassword()->setText(QStringLiteral("girasolemarino"));
+        QTest::mouseClick(login.cmdOK(), Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della "
+                                "password.\n\r\n\rL'archivio sul server %1 non pu\u00F2 essere aggiornato per questa "
+                                "versione del programma: la tabella dei documenti allegati contiene un documento dal "
+                                "nome non ammesso (\"../Archivio.ini\"). L'archivio \u00E8 rimasto com'era: rivolgersi "
+                                "all'amministratore del database.")
+                     .arg(Storage().serverStatus().server));
+        QVERIFY(login.isVisible());
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        noRecordFiles();
+    }
+
     // A password change on a read-only server: the clerk learns why, and the old password stays.
     void passwordChangeOnAReadOnlyServer()
     {
@@ -578,7 +614,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("Documenti_Allegati"))));
     }
 
-    // "Apri" on the server: a document not stored opens nothing, silently, as on the files; a
+    // On a server site both exports write the spreadsheet file and the workbook into the program
+    // folder, and Yes opens the workbook; no record file appears.
+    void exportsOnAServerSite()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        TSchedaMateriale card = Card(QStringLiteral("0001234"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        HistoryStore().append(
+            Operation(QStringLiteral("0001234"), QStringLiteral("Trapano"), QStringLiteral("05/03/2025")));
+        ShellRecorder shell;
+        {
+            TfrmExpChiavi screen;
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        {
+            TfrmRiepilogo screen(nullptr, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"));
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        QCOMPARE(m_messages->count(), 4);
+        for (const char *name : {"Schedario_Materiali", "Storico_Operazioni"}) {
+            const QString base = QString::fromLatin1(name);
+            QVERIFY(m_folder->read(base + QStringLiteral(".xls")).contains(">0001234</td>"));
+            QVERIFY(m_folder->read(base + QStringLiteral(".xlsx")).startsWith("PK"));
+        }
+        QCOMPARE(shell.opened, QStringList({m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")),
+                                            m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))}));
+        noRecordFiles();
+    }
+
+    // "Apri" on the server: a document not stored opens nothing and says so, as on the files; a
     // server out of reach says so, and a chosen document that cannot be stored leaves the slot as
     // it was.
     void documentsWhenTheServerFails()
@@ -594,7 +665,9 @@ private slots:
         dialog.txtFile01()->setText(QStringLiteral("manca.pdf"));
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("manca.pdf")));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
 
         QTemporaryDir nowhere;
         const TArchiveChoice unreachable = CheckConnectionString(
@@ -607,16 +680,168 @@ private slots:
                 .arg(unreachable.server);
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->count(), 2);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(m_messages->last().type, TMsgType::Error);
 
         WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "nuovo");
         ChosenFile choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
         dialog.btnSfoglia01()->click();
-        QCOMPARE(m_messages->count(), 2);
+        QCOMPARE(m_messages->count(), 3);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("manca.pdf"));
+    }
+
+    // The answers to the COMMITs of a return and of its summary's OK are lost on the way back:
+    // the return goes on as done (the summary opens), and the operation reaches the history once.
+    void returnWithLostCommitAnswers()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        SetStorage(MakeServerStorage(proxy.choice(database.name())));
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        StoreFieldText(card.Stato, MakeWithdrawnStatus(QStringLiteral("operatore 7"), QStringLiteral("05/03/2025"),
+                                                       QStringLiteral("09:30")));
+        StoreFieldText(card.PersonaRit, QStringLiteral("operatore 7"));
+        RegisterStore().appendNew(card);
+        m_clock->set(ReturnTime);
+        TfrmRiconsegne screen;
+        screen.show();
+        Select(&screen, QStringLiteral("B2"));
+        TypeText(screen.txtPersonaRic(), QStringLiteral("operatore 8"));
+        bool summary = false;
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
+            summary = true;
+            QCOMPARE(proxy.cuts(), 1);
+            proxy.arm(TPgProxy::TCut::AnswerLost);
+        });
+        QVERIFY(summary);
+        QCOMPARE(proxy.cuts(), 2);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->lastText(), ReturnDone);
+        QCOMPARE(LoadFieldText(RegisterStore().read(0).Stato), QStringLiteral("Disponibile"));
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.storico")).toInt(), 1);
+        noRecordFiles();
+    }
+
+    // The COMMIT never gets an answer and the server cannot say what became of it: the clerk is
+    // told that the outcome is not known and what to check before repeating.
+    void outcomeUnknown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("new card")
+            << "new card"
+            << "Attenzione: non \u00E8 possibile sapere se la scheda corrente \u00E8 stata inserita in archivio."
+            << "Prima di salvarla di nuovo, cercare in archivio una scheda con il codice identificativo \"N1\": se "
+               "c'\u00E8, la scheda \u00E8 stata inserita e non va salvata una seconda volta.";
+        QTest::newRow("withdrawal")
+            << "withdrawal"
+            << "Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in archivio."
+            << "Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo \"B2\" risulta "
+               "ritirato.";
+        QTest::newRow("summary")
+            << "summary"
+            << "Attenzione: non \u00E8 possibile sapere se l'operazione \u00E8 stata registrata nello storico."
+            << "Riprovando, l'operazione non viene registrata due volte.\n\r\n\rRiprovare la registrazione nello "
+               "storico?";
+    }
+    void outcomeUnknown()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, headline);
+        QFETCH(QString, check);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.outcomeWaitMs = 1000;
+        SetStorage(MakeServerStorage(proxy.choice(database.name()), options));
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        const QString situation = QStringLiteral("La connessione con il server dell'archivio %1 si \u00E8 interrotta "
+                                                 "mentre l'operazione veniva confermata: non \u00E8 possibile sapere "
+                                                 "se \u00E8 stata eseguita.")
+                                      .arg(Storage().serverStatus().server);
+        if (path == QLatin1String("new card")) {
+            TfrmSchedario_Chiavi screen;
+            screen.show();
+            screen.txtCodice()->setText(QStringLiteral("N1"));
+            screen.txtTipo()->setText(QStringLiteral("Trapano"));
+            screen.txtUtilizzo()->setText(QStringLiteral("Officina"));
+            screen.txtLuogo()->setText(QStringLiteral("Armadio"));
+            screen.txtPersone()->setText(QStringLiteral("Tutti"));
+            proxy.arm(TPgProxy::TCut::CommitHeld);
+            screen.cmdSalva()->click();
+        } else {
+            TfrmRitiri screen;
+            screen.show();
+            Select(&screen, QStringLiteral("B2"));
+            TypeText(screen.txtPersonaRit(), QStringLiteral("operatore 7"));
+            if (path == QLatin1String("withdrawal")) {
+                proxy.arm(TPgProxy::TCut::CommitHeld);
+                QTest::mouseClick(screen.btnApplica(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(screen.btnApplica(), Qt::LeftButton);
+                QCOMPARE(m_messages->lastText(), WithdrawalDone);
+                m_messages->clear();
+                m_clock->set(ReturnTime);
+                TfrmRiconsegne back;
+                back.show();
+                Select(&back, QStringLiteral("B2"));
+                TypeText(back.txtPersonaRic(), QStringLiteral("operatore 8"));
+                m_messages->answerNext(TMsgResult::No);
+                Apply(&back, [&](TfrmRiepilogo_Operazione *) { proxy.arm(TPgProxy::TCut::CommitHeld); });
+            }
+        }
+        QCOMPARE(proxy.cuts(), 1);
+        QVERIFY(m_messages->count() >= 1);
+        QCOMPARE(m_messages->messages().first().text,
+                 headline + QStringLiteral("\n\r\n\r") + situation + QLatin1Char(' ') + check);
+        QCOMPARE(m_messages->messages().first().type, TMsgType::Error);
+        proxy.release();
+    }
+
+    // A document the server could never hold (a sparse file just over 1 GB) is refused before a
+    // byte of it is read, with the slot left as it was and nothing stored.
+    void documentOverTheServerLimit()
+    {
+        QCOMPARE(ServerDocumentLimitBytes, qint64(1073741824));
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        SetStorage(MakeServerStorage(database.choice()));
+        QTemporaryDir elsewhere;
+        const QString big = elsewhere.filePath(QStringLiteral("grande.iso"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(ServerDocumentLimitBytes + 1));
+        }
+        TfrmAllegaCartella dialog;
+        dialog.txtFile01()->setText(QStringLiteral("prima.pdf"));
+        ChosenFile choice(big);
+        dialog.btnSfoglia01()->click();
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: il documento supera la dimensione massima consentita dall'archivio sul "
+                                "server (1 GB).\n\r\n\rIl documento non \u00E8 stato allegato."));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
+        QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+        QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("prima.pdf"));
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 0);
+        // The store itself refuses it too, without reading it.
+        bool refused = false;
+        try {
+            DocumentStore().store(QStringLiteral("grande.iso"), big);
+        } catch (const FileError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 0);
     }
 };
 

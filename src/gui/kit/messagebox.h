@@ -15,6 +15,12 @@ void ShowPlainMessage(const QString &text);
 using MessageBoxHandler = std::function<TMsgResult(const QString &, TMsgType, TMsgButtons)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// "Attenzione: non è stato possibile aprire <what>. ..." (no document or no program to open it).
+QString OpenFailedMessage(const QString &what);
+// Hands a document, web or mail address to the desktop (TMisc::Open) and tells the user when
+// nothing could be opened.
+void OpenDocument(const QString &text);
+
 // The message shown when the archive cannot be reached: on a database server it says what
 // happened to the server instead of pointing at the program folder.
 QString ArchiveAccessMessage();
@@ -24,3 +30,9 @@ QString ArchiveAccessMessage();
 QString ServerSituation();
 // `fileMessage` on the record files; on a server, `headline` followed by the server's situation.
 QString ServerAwareMessage(const QString &fileMessage, const QString &headline);
+// Whether the last failure on the server left the outcome of a write unknown: the link broke
+// while it was being committed, and the server could not say afterwards whether it was.
+bool OutcomeUnknown();
+// The message of a write whose outcome is unknown: `headline`, the server's situation, then what
+// to check before repeating it.
+QString OutcomeUnknownMessage(const QString &headline, const QString &check);

@@ -4,6 +4,7 @@
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 #include "core/register/attachments.h"
@@ -76,8 +77,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
                           .name = file,
                           .geometry = QRect(28, top + 28, 338, 22),
                           .member = &slot.file,
-                          .font = fieldFont,
-                          .style = QStringLiteral("QLineEdit { color: #808080; }")},
+                          .font = fieldFont},
                          {.kind = K::Button,
                           .name = QStringLiteral("imgCancella") + nn,
                           .geometry = QRect(370, top + 28, 22, 22),
@@ -113,7 +113,17 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         slot.file->setReadOnly(true);
         slot.apri->setEnabled(false);
         RestrictToStorableText(slot.desc);
-        order << slot.file << slot.sfoglia << slot.apri << slot.desc;
+        // Grey text by the palette, not a style sheet, so the field keeps the focus frame of the others.
+        QPalette grey = slot.file->palette();
+        grey.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+        slot.file->setPalette(grey);
+        // Each button says which attached file it acts on.
+        const QString which = QStringLiteral(" (") + Ordinal(i) + QStringLiteral(" file allegato)");
+        slot.sfoglia->setAccessibleName(slot.sfoglia->text() + which);
+        slot.apri->setAccessibleName(slot.apri->text() + which);
+        // The clear picture acts on the name: it follows it in the Tab order.
+        slot.cancella->setProperty("velmoraOwnTabPlace", true);
+        order << slot.file << slot.cancella << slot.sfoglia << slot.apri << slot.desc;
         connect(slot.sfoglia, &QPushButton::clicked, this, [this, i] { browse(i); });
         connect(slot.apri, &QPushButton::clicked, this, [this, i] { openDocument(i); });
         connect(slot.cancella, &TPicture::clicked, this, [this, i] { clearSlot(i); });
@@ -142,6 +152,15 @@ void TfrmAllegaCartella::browse(int slot)
         return;
     case TNameProblem::None: break;
     }
+    TDocumentStore &documents = DocumentStore();
+    // Refused before a byte is read: the archive could never hold it.
+    if (const qint64 limit = documents.sizeLimit(); limit > 0 && QFileInfo(chosen).size() >= limit) {
+        ShowMessageBox(QStringLiteral("Attenzione: il documento supera la dimensione massima consentita "
+                                      "dall'archivio sul server (1 GB).\n\r\n\rIl documento non \u00E8 stato "
+                                      "allegato."),
+                       TMsgType::Warning, TMsgButtons::OkCancel);
+        return;
+    }
     QLineEdit *field = m_slots[slot].file;
     // The chosen name is in the slot while the overwrite question is asked.
     const QString previous = field->text();
@@ -149,9 +168,17 @@ void TfrmAllegaCartella::browse(int slot)
     // A document that was not stored is never shown as attached.
     const auto failed = [field, previous] {
         field->setText(previous);
-        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        if (OutcomeUnknown())
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se il documento \u00E8 stato "
+                                   "memorizzato nell'archivio."),
+                    QStringLiteral("Allegandolo di nuovo non se ne crea una seconda copia: il documento con lo "
+                                   "stesso nome viene sostituito.")),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        else
+            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
     };
-    TDocumentStore &documents = DocumentStore();
     try {
         documents.prepare();
         if (documents.contains(name)) {
@@ -178,12 +205,14 @@ void TfrmAllegaCartella::openDocument(int slot)
     try {
         path = DocumentStore().fileToOpen(name);
     } catch (const FileError &) {
-        // Only a server fails here; a missing document opens nothing, as on the files.
+        // Only a server fails here; a missing document is told below.
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
         return;
     }
-    if (!path.isEmpty())
-        TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'));
+    if (path.isEmpty()) // missing, or a link planted in the folder
+        ShowMessageBox(OpenFailedMessage(name), TMsgType::Warning, TMsgButtons::OkCancel);
+    else
+        OpenDocument(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
 void TfrmAllegaCartella::clearSlot(int slot)
