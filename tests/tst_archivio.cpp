@@ -689,7 +689,9 @@ private slots:
         tool.start(QStringLiteral(VELMORA_ARCHIVIO),
                    {QStringLiteral("esporta"), QStringLiteral("--sostituisci"), program});
         QVERIFY(tool.waitForFinished(120000));
-        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+        // A Windows console program ends its lines with CRLF.
+        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QVERIFY2(tool.exitCode() == 0, qPrintable(out));
         for (const QString &name : {QStringLiteral("../../outside/planted.sh"), QStringLiteral("../Archivio.ini"),
                                     QStringLiteral("a\\x0ab"), QStringLiteral("C:evil")})

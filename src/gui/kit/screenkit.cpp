@@ -433,6 +433,22 @@ QImage NearestRendering(const QString &resource, QSize size, qreal ratio)
 }
 #endif
 
+} // namespace
+
+#ifdef VELMORA_PNG_PICTURES
+QImage PictureRendering(const QString &resource, int percent)
+{
+    static const bool initialised = (InitPngPictures(), true);
+    Q_UNUSED(initialised);
+    const QString folder = QStringLiteral(":/pictures/png/");
+    const QStringList found = QDir(folder).entryList(
+        {QFileInfo(resource).fileName() + QStringLiteral("@*@%1.png").arg(percent)}, QDir::Files);
+    return found.isEmpty() ? QImage() : QImage(folder + found.first());
+}
+#endif
+
+namespace {
+
 // A picture rendered once per resource, size and device pixel ratio and shared by every
 // screen that shows it (a list opened again finds its pictures ready). With a tint, a copy
 // whose drawn pixels are covered by it (the hovered and pressed looks), cached the same way.
