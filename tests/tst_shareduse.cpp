@@ -436,7 +436,9 @@ void TestSharedUse::scanOnAShareReadsBlocks()
     }
     const QStringList shared = ReadListLines([](const TSchedaMateriale &) { return true; });
     SetProgramFolder(folder.path());
+#ifndef Q_OS_WIN
     umount2(QFile::encodeName(share.path()).constData(), MNT_DETACH);
+#endif
     QCOMPARE(method, TScanMethod::Blocks);
     QCOMPARE(codes, QStringList({"K1", "K2", "k0"}));
     QCOMPARE(shared, local);
