@@ -72,6 +72,8 @@ protected:
     // The status line tells the truth about an incomplete grid and keeps telling it.
     void SetFillWarning(const QString &text);
     const TGridScreenKind &kind() const { return m_kind; }
+    // The status line, for the members' own rows of the control table.
+    QLabel *const *panInfoSlot() const { return &m_panInfo; }
 
 private:
     TGridScreenKind m_kind;
