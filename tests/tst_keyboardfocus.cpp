@@ -196,9 +196,9 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls_data()
                        "txtResponsabile", "txtRecapiti", "txtPersone",  "txtNote",    "chkSmarrita",  "cmdNuovo",
                        "cmdDuplica",      "cmdSalva",    "cmdTrova",    "cmdFile",    "cmdStampa",    "cmdPrimo",
                        "cmdIndietro",     "cmdAvanti",   "cmdUltimo",   "cmdEsporta", "cmdSmarrite",  "cmdGuida",
-                       "cmdEsci",         "txtCodice"};
+                       "cmdEsci",         "cmdEtichette", "txtCodice"};
     QTest::newRow("register, backwards from the code to the last picture")
-        << int(Register) << false << true << QStringList{"txtCodice", "cmdEsci", "cmdGuida"};
+        << int(Register) << false << true << QStringList{"txtCodice", "cmdEtichette", "cmdEsci", "cmdGuida"};
     for (int screen : {int(Withdrawal), int(Return)}) {
         const QString s = screen == Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
         const QString now = screen == Withdrawal ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");

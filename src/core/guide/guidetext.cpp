@@ -15,6 +15,7 @@ const char *ResourceName(GuideTopic topic)
     case GuideTopic::Operazioni: return "operazioni";
     case GuideTopic::Esportazione: return "esportazione";
     case GuideTopic::Storico: return "storico";
+    case GuideTopic::Etichette: return "etichette";
     }
     return "avvio";
 }
@@ -93,8 +94,8 @@ TGuideText GuideText(GuideTopic topic)
 
 QList<GuideTopic> GuideTopics()
 {
-    return {GuideTopic::Avvio, GuideTopic::Schedario, GuideTopic::Operazioni, GuideTopic::Esportazione,
-            GuideTopic::Storico};
+    return {GuideTopic::Avvio,        GuideTopic::Schedario, GuideTopic::Operazioni,
+            GuideTopic::Esportazione, GuideTopic::Storico,   GuideTopic::Etichette};
 }
 
 QString GuidePdfCommand()
