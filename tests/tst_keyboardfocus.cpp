@@ -192,23 +192,22 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls_data()
     // The fields in their order, then the pictures in reading order, then back at the first field.
     QTest::newRow("register, the fields, the toolbar, back at the code")
         << int(Register) << false << false
-        << QStringList{"txtCodice",       "txtTipo",     "txtUtilizzo", "txtStato",   "txtDuplicati", "txtLuogo",
-                       "txtResponsabile", "txtRecapiti", "txtPersone",  "txtNote",    "chkSmarrita",  "cmdNuovo",
-                       "cmdDuplica",      "cmdSalva",    "cmdTrova",    "cmdFile",    "cmdStampa",    "cmdPrimo",
-                       "cmdIndietro",     "cmdAvanti",   "cmdUltimo",   "cmdEsporta", "cmdSmarrite",  "cmdGuida",
+        << QStringList{"txtCodice",       "txtTipo",      "txtUtilizzo", "txtStato",   "txtDuplicati", "txtLuogo",
+                       "txtResponsabile", "txtRecapiti",  "txtPersone",  "txtNote",    "chkSmarrita",  "cmdNuovo",
+                       "cmdDuplica",      "cmdSalva",     "cmdTrova",    "cmdFile",    "cmdStampa",    "cmdPrimo",
+                       "cmdIndietro",     "cmdAvanti",    "cmdUltimo",   "cmdEsporta", "cmdSmarrite",  "cmdGuida",
                        "cmdEsci",         "cmdEtichette", "txtCodice"};
     QTest::newRow("register, backwards from the code to the last picture")
         << int(Register) << false << true << QStringList{"txtCodice", "cmdEtichette", "cmdEsci", "cmdGuida"};
     for (int screen : {int(Withdrawal), int(Return)}) {
         const QString s = screen == Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
         const QString now = screen == Withdrawal ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
-        // Under the panel: the person field and the panel's two pictures, nothing covered.
+        // Under the panel: the scan field and the panel's two pictures, nothing covered.
         QTest::addRow("%s, under the selection panel", ScreenName(screen))
             << screen << true << false
-            << QStringList{"txtPersona" + s, "btnSeleziona", "cmdSeleziona", "txtPersona" + s, "btnSeleziona"};
+            << QStringList{"txtScansione", "btnSeleziona", "cmdSeleziona", "txtScansione", "btnSeleziona"};
         QTest::addRow("%s, under the selection panel, backwards", ScreenName(screen))
-            << screen << true << true
-            << QStringList{"txtPersona" + s, "cmdSeleziona", "btnSeleziona", "txtPersona" + s};
+            << screen << true << true << QStringList{"txtScansione", "cmdSeleziona", "btnSeleziona", "txtScansione"};
         QTest::addRow("%s, article selected", ScreenName(screen))
             << screen << false << false
             << QStringList{"txtPersona" + s, now,          "btnStampa",     "btnApplica",    "txtGiorno" + s,

@@ -308,7 +308,8 @@ void TestOperations::screensAtCreation()
     screen->show();
     QVERIFY(screen->panAvvio()->isVisible());
     QVERIFY(screen->btnSeleziona()->isVisible());
-    QCOMPARE(screen->focusWidget(), screen->ownPerson());
+    // A scanner's code goes to the panel's code field.
+    QCOMPARE(screen->focusWidget(), screen->txtScansione());
     // Only this operation's group and person are shown.
     QVERIFY(Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
     QVERIFY(!Combo(screen.get(), "txtGiorno" + o));
