@@ -244,6 +244,7 @@ void TfrmOperazione::buildControls()
     ApplyPaintedFocus(own);
     captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
     captions.value(QStringLiteral("lblScansione"))->setBuddy(m_txtScansione);
+    captions.value(QStringLiteral("lblScansione"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ApplyPaintedFocus(m_txtScansione);
     SetEnterAction(m_txtScansione, [this] { txtScansioneEnter(); });
     RestrictToStorableText(own, m_panInfo);
