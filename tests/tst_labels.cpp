@@ -101,6 +101,8 @@ private slots:
     void printedLabelsDecode_data();
     void printedLabelsDecode();
     void choiceIsRemembered();
+    void choiceThatCannotBeKeptIsTold();
+    void choiceOnAFullDiskStaysAsItWas();
     void refusals_data();
     void refusals();
     void printFailureIsTold();
@@ -359,6 +361,60 @@ void TestLabels::choiceIsRemembered()
     QCOMPARE(dialog.txtAltezza()->text(), QStringLiteral("40"));
     dialog.cboFormato()->setCurrentIndex(dialog.cboFormato()->findData(QStringLiteral("4x10")));
     QCOMPARE(dialog.txtPosizioneIniziale()->text(), QStringLiteral("37"));
+}
+
+void TestLabels::choiceThatCannotBeKeptIsTold()
+{
+    // The configuration folder lies under a file: it can never be made (as a read-only home, also as root).
+    QFile blocker(m_config.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8() + "/config");
+    TfrmEtichette dialog(nullptr, Codes);
+    dialog.show();
+    QTest::mouseClick(dialog.cmdStampa(), Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", previous);
+    // Printed all the same, then told.
+    QCOMPARE(m_printed.size(), 1);
+    QCOMPARE(m_messages->count(), 1);
+    QVERIFY2(m_messages->last().text.startsWith(
+                 QStringLiteral("Attenzione: non \u00E8 stato possibile memorizzare il formato delle etichette")),
+             qPrintable(m_messages->last().text));
+    QVERIFY(m_messages->last().text.contains(QStringLiteral("blocker")));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestLabels::choiceOnAFullDiskStaysAsItWas()
+{
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", disk.path().toUtf8());
+    TLabelChoice first;
+    first.format = QStringLiteral("2x7");
+    first.firstPlace = 3;
+    QVERIFY(WriteLabelChoice(first));
+    QFile file(LabelSettingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    disk.fill();
+    TLabelChoice second;
+    second.format = QStringLiteral("4x10");
+    second.firstPlace = 40;
+    second.rollWidth = 123;
+    const bool written = WriteLabelChoice(second);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    file.close();
+    qputenv("XDG_CONFIG_HOME", previous);
+    // Told, and the file as it was (this process's own settings cache keeps the new choice
+    // until it ends).
+    QVERIFY(!written);
+    QCOMPARE(after, before);
+    QVERIFY(after.contains("Formato=2x7"));
 }
 
 void TestLabels::refusals_data()

@@ -9,6 +9,7 @@
 #include "core/text/fieldtext.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,6 +80,14 @@ QString RollSizeMessage()
         .arg(RollMaxWidth)
         .arg(RollMinHeight)
         .arg(RollMaxHeight);
+}
+
+QString LabelChoiceNotKeptMessage()
+{
+    return QStringLiteral(
+               "Attenzione: non \u00E8 stato possibile memorizzare il formato delle etichette scelto.\n\r\n\r"
+               "Il file ")
+           + QDir::toNativeSeparators(LabelSettingsPath()) + QStringLiteral(" non pu\u00F2 essere scritto.");
 }
 
 QString LabelPrintFailureMessage()
@@ -288,15 +297,16 @@ void TfrmEtichette::cmdStampaClick()
         choice.rollHeight = int(format.label.height());
     } else
         choice.firstPlace = firstPlace();
-    // Not remembering the choice must not stop the print.
-    WriteLabelChoice(choice);
+    // Not remembering the choice does not stop the print; the user hears of it afterwards.
+    const bool remembered = WriteLabelChoice(choice);
     TPrintOutcome outcome = TPrintOutcome::Failed;
     try {
         outcome = PrintPreparedReport(PrepareLabels(m_items, format, firstPlace()), this);
     } catch (const std::exception &) {
         ShowMessageBox(LabelPrintFailureMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
-        return;
     }
+    if (!remembered)
+        ShowMessageBox(LabelChoiceNotKeptMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
     if (outcome == TPrintOutcome::Printed)
         accept();
 }

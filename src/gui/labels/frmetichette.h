@@ -59,3 +59,4 @@ QString NoLabelCodeMessage();
 QString LabelPlaceMessage(int places);
 QString RollSizeMessage();
 QString LabelPrintFailureMessage();
+QString LabelChoiceNotKeptMessage();
