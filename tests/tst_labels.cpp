@@ -10,6 +10,7 @@
 #include "materialfixtures.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -106,6 +107,7 @@ private slots:
     void refusals_data();
     void refusals();
     void printFailureIsTold();
+    void keyboardOnly();
     void cardButtonPrintsOneLabel();
     void cardWithoutCodeSaysSo();
     void gridButtonPrintsEveryCard();
@@ -482,6 +484,39 @@ void TestLabels::printFailureIsTold()
                                                      "fine.\n\r\n\rSi consiglia di controllare le impostazioni della "
                                                      "stampante."));
     QVERIFY(dialog.isVisible());
+}
+
+void TestLabels::keyboardOnly()
+{
+    // Format, place and print by keys alone.
+    TfrmEtichette dialog(nullptr, Codes);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.cboFormato());
+    QTest::keyClick(dialog.cboFormato(), Qt::Key_Down);
+    QCOMPARE(dialog.cboFormato()->currentData().toString(), QStringLiteral("3x8"));
+    QTest::keyClick(dialog.cboFormato(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.txtPosizioneIniziale());
+    dialog.txtPosizioneIniziale()->selectAll();
+    QTest::keyClicks(dialog.txtPosizioneIniziale(), QStringLiteral("x24"));
+    QCOMPARE(dialog.txtPosizioneIniziale()->text(), QStringLiteral("24"));
+    QTest::keyClick(dialog.txtPosizioneIniziale(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.cmdStampa());
+    QTest::keyClick(dialog.cmdStampa(), Qt::Key_Space);
+    QCOMPARE(m_printed.size(), 1);
+    // Place 24, the last of the first sheet, then a second sheet.
+    QCOMPARE(m_printed.first().pages.size(), 2);
+    QVERIFY(!dialog.isVisible());
+    // A roll label: Enter leads to its size.
+    TfrmEtichette roll(nullptr, Codes);
+    roll.show();
+    roll.cboFormato()->setCurrentIndex(roll.cboFormato()->findData(QString::fromLatin1(RollFormatKey)));
+    roll.cboFormato()->setFocus();
+    QTest::keyClick(roll.cboFormato(), Qt::Key_Return);
+    QCOMPARE(roll.focusWidget(), roll.txtLarghezza());
+    QTest::keyClick(roll.txtLarghezza(), Qt::Key_Return);
+    QCOMPARE(roll.focusWidget(), roll.txtAltezza());
 }
 
 void TestLabels::cardButtonPrintsOneLabel()

@@ -199,6 +199,10 @@ TfrmEtichette::TfrmEtichette(QWidget *opener, QList<TLabelItem> items) : QDialog
         RestrictToDigits(field);
         connect(field, &QLineEdit::textChanged, this, &TfrmEtichette::placeChanged);
     }
+    // Enter goes on to the next field that counts for the chosen format, then to "Stampa".
+    SetEnterAction(m_cboFormato, [this] {
+        (chosenFormat().roll ? m_txtLarghezza : m_txtPosizioneIniziale)->setFocus(Qt::TabFocusReason);
+    });
     SetEnterNext(m_txtPosizioneIniziale, m_cmdStampa);
     SetEnterNext(m_txtLarghezza, m_txtAltezza);
     SetEnterNext(m_txtAltezza, m_cmdStampa);
