@@ -651,6 +651,78 @@ private slots:
         QCOMPARE(run({QStringLiteral("esporta"), folder.path()}, &out), 1);
         QVERIFY2(out.contains(QStringLiteral("Archivio.ini")), qPrintable(out));
     }
+
+    // What the administrator reads: help on standard output, what to check when no connection can
+    // be made (then the server's own words, on lines of their own), and what comes after a move.
+    void toolTellsWhatToDo()
+    {
+        auto run = [](const QStringList &arguments, QString *out, QString *err) {
+            QProcess tool;
+            tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
+            if (!tool.waitForFinished(120000))
+                return -1;
+            *out = QString::fromLocal8Bit(tool.readAllStandardOutput());
+            *err = QString::fromLocal8Bit(tool.readAllStandardError());
+            return tool.exitCode();
+        };
+        QString out, err;
+        QCOMPARE(run({QStringLiteral("--help")}, &out, &err), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Uso: velmora_archivio importa|esporta")), qPrintable(out));
+        QCOMPARE(err, QString());
+        QCOMPARE(run({QStringLiteral("importa")}, &out, &err), 2);
+        QVERIFY2(err.startsWith(QStringLiteral("Uso:")), qPrintable(err));
+
+        // Nobody listening where Archivio.ini points.
+        QTemporaryDir nowhere;
+        TempProgramFolder lost;
+        WriteSmallArchive(lost);
+        lost.write(QStringLiteral("Archivio.ini"),
+                   "[Archivio]\r\nConnessione=host=" + nowhere.path().toUtf8() + " dbname=velmora user=magazzino\r\n");
+        QCOMPARE(run({QStringLiteral("importa"), lost.path()}, &out, &err), 1);
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 6, qPrintable(err));
+        QCOMPARE(lines[0],
+                 QStringLiteral("Non \u00E8 stato possibile collegarsi al server %1/velmora: nulla \u00E8 stato "
+                                "cambiato.")
+                     .arg(nowhere.path()));
+        QVERIFY2(err.contains(QStringLiteral("il server PostgreSQL sia in funzione")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("~/.pgpass")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("sslrootcert")), qPrintable(err));
+        const qsizetype words = lines.indexOf(QStringLiteral("Risposta del server:"));
+        QVERIFY2(words > 0 && words + 1 < lines.size(), qPrintable(err));
+        QVERIFY2(lines[words + 1].startsWith(QStringLiteral("connection to server on socket")), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("archive server")), qPrintable(err));
+        QVERIFY(QFile::exists(lost.file(QString::fromLatin1(RegisterFileName))));
+        // A file that is there but holds two connection strings is named, and nothing moves.
+        lost.write(QStringLiteral("Archivio.ini"),
+                   "\xEF\xBB\xBF[Archivio]\r\nConnessione=host=a\r\nConnessione=host=b");
+        QCOMPARE(run({QStringLiteral("importa"), lost.path()}, &out, &err), 1);
+        QCOMPARE(err, QStringLiteral("Il file Archivio.ini contiene pi\u00F9 di una chiave Connessione nella sezione "
+                                     "[Archivio]: correggerlo (una sola riga Connessione= nella sezione [Archivio], "
+                                     "testo UTF-8 o ANSI).\n"));
+        QVERIFY(QFile::exists(lost.file(QString::fromLatin1(RegisterFileName))));
+
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TempProgramFolder folder;
+        WriteSmallArchive(folder);
+        WriteArchiveSettings(folder, database);
+        QCOMPARE(run({QStringLiteral("importa"), folder.path()}, &out, &err), 0);
+        QVERIFY2(out.contains(QStringLiteral(
+                     "Passi successivi:\n"
+                     "  - copiare Archivio.ini nella cartella del programma di ogni postazione di lavoro (un programma "
+                     "rimasto aperto durante l'importazione va chiuso e riavviato);\n"
+                     "  - controllato l'archivio sul server, eliminare i file e le cartelle che terminano con "
+                     ".importato: tra questi c'\u00E8 il vecchio archivio della password (unins000.dll.importato).\n")),
+                 qPrintable(out));
+        QCOMPARE(run({QStringLiteral("esporta"), folder.path()}, &out, &err), 0);
+        QVERIFY2(
+            out.endsWith(QStringLiteral("Per usare i file della cartella togliere Archivio.ini dalla cartella del "
+                                        "programma (e da quella di ogni postazione di lavoro): finch\u00E9 c'\u00E8, "
+                                        "il programma usa l'archivio sul server %1.\n")
+                             .arg(database.choice().server)),
+            qPrintable(out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArchivio)

@@ -118,6 +118,7 @@ private slots:
     void hoverTexts();
     void registerScreenOpensExport();
     void officeReadsTheExport();
+    void officeKeepsTextsAsTexts();
 
 private:
     std::unique_ptr<TfrmExpChiavi> open();
@@ -378,6 +379,53 @@ void TestExpChiavi::officeReadsTheExport()
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10));
+}
+
+// A formula, a code with leading zeros, a date: LibreOffice keeps each as the very text of the
+// field, held as a text (never a number or a formula's result), in every column.
+void TestExpChiavi::officeKeepsTextsAsTexts()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    QList<TSchedaMateriale> records;
+    QList<QStringList> expected;
+    QStringList titles;
+    for (const TExportColumn &c : RegisterExportColumns())
+        titles << c.title;
+    expected << titles;
+    for (const QString &text : HostileCellTexts()) {
+        TSchedaMateriale r = EmptyScheda();
+        // Each field keeps what its capacity holds: that is the text the sheet must show.
+        QStringList row;
+        auto put = [&](auto &field) {
+            StoreFieldText(field, text);
+            row << LoadFieldText(field);
+        };
+        put(r.Codice);
+        put(r.Tipo);
+        put(r.Utilizzo);
+        put(r.Stato);
+        put(r.Duplicati);
+        put(r.Luogo);
+        put(r.Responsabile);
+        put(r.Recapiti);
+        put(r.Persone);
+        put(r.Note);
+        records << r;
+        expected << row;
+    }
+    WriteRegister(*m_folder, records);
+    auto s = open();
+    s->cmdEsportaClick();
+    QString error;
+    QList<QList<bool>> isText;
+    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error,
+                                                    &isText);
+    QVERIFY2(!cells.isEmpty(), qPrintable(error));
+    QCOMPARE(cells, expected);
+    for (qsizetype r = 0; r < cells.size(); ++r)
+        for (qsizetype c = 0; c < cells[r].size(); ++c)
+            QVERIFY2(isText[r][c], qPrintable(QStringLiteral("not a text: ") + cells[r][c]));
 }
 
 QTEST_MAIN(TestExpChiavi)

@@ -86,6 +86,7 @@ private slots:
     void exportFailureLeavesScreen();
     void closingHidesWaitingLabel();
     void officeReadsTheExport();
+    void officeKeepsTextsAsTexts();
 
 private:
     std::unique_ptr<TfrmRiepilogo> open(FakeQuery &query);
@@ -384,6 +385,53 @@ void TestHistoryResults::officeReadsTheExport()
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
+}
+
+// A formula, a code with leading zeros, a time: LibreOffice keeps each as the very text of the
+// field, held as a text (never a number, a date or a formula's result), in every column.
+void TestHistoryResults::officeKeepsTextsAsTexts()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    QList<TOperazioneStorico> records;
+    QStringList codes;
+    for (const QString &text : HostileCellTexts()) {
+        TOperazioneStorico r = EmptyOperazione();
+        auto put = [&text](auto &field) { StoreFieldText(field, text); };
+        put(r.Codice);
+        put(r.Tipo);
+        put(r.Utilizzo);
+        put(r.Luogo);
+        put(r.Persone);
+        put(r.PersonaRit);
+        put(r.OraRit);
+        put(r.PersonaRic);
+        put(r.DataRic);
+        put(r.OraRic);
+        StoreFieldText(r.DataRit, QStringLiteral("15/03/2024"));
+        records << r;
+        codes << LoadFieldText(r.Codice);
+    }
+    WriteHistory(*m_folder, records);
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->grid()->rowCount(), int(records.size()));
+    QStringList inGrid;
+    for (int r = 0; r < s->grid()->rowCount(); ++r)
+        inGrid << s->grid()->cell(r, 1);
+    inGrid.sort();
+    codes.sort();
+    QCOMPARE(inGrid, codes);
+    s->cmdEsportaClick();
+    QString error;
+    QList<QList<bool>> isText;
+    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error,
+                                                    &isText);
+    QVERIFY2(!cells.isEmpty(), qPrintable(error));
+    QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
+    for (qsizetype r = 0; r < cells.size(); ++r)
+        for (qsizetype c = 0; c < cells[r].size(); ++c)
+            QVERIFY2(isText[r][c], qPrintable(QStringLiteral("not a text: ") + cells[r][c]));
 }
 
 QTEST_MAIN(TestHistoryResults)

@@ -1,7 +1,7 @@
 // The screens on the database server engine: the choice made at start from Archivio.ini, the
 // messages that name the server and its situation, two workstations withdrawing and returning
-// one article through the real withdrawal, return and summary screens, and the attached
-// documents kept in the database.
+// one article through the real withdrawal, return and summary screens, the attached documents
+// kept in the database, and a workstation on the record files left running by a real import.
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
@@ -16,6 +16,7 @@
 #include "gui/kit/dialogs.h"
 #include "gui/register/frmallegacartella.h"
 #include "gui/register/frmriep.h"
+#include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
 #include "materialfixtures.h"
 #include "shellfixture.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,21 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The archive tool as the administrator runs it; its exit code, and what it printed into `out`.
+int RunArchiveTool(const QStringList &arguments, QString *out)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
+    if (!tool.waitForFinished(120000))
+        return -1;
+    *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+    return tool.exitCode();
+}
+
+const QString MovedSituation = QStringLiteral(
+    "L'archivio di questa cartella \u00E8 stato trasferito sul server del database: nessuna modifica \u00E8 stata "
+    "salvata. Chiudere il programma e avviarlo di nuovo.");
+
 // The file-open dialog answered with a fixed path.
 class ChosenFile
 {
@@ -160,8 +177,34 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no Archivio.ini") << QByteArray() << true << ""
                                          << "";
-        QTest::newRow("no connection string") << QByteArray("[Archivio]\r\n") << true << ""
-                                              << "";
+        // A file that is there never means the record files; Notepad's way of writing it is read.
+        const QString fixIt = QStringLiteral(
+            ".\n\r\n\rCorreggerlo (salvandolo come testo UTF-8 o ANSI): la sezione [Archivio] deve contenere una sola "
+            "riga Connessione= con la stringa di connessione al server. Senza il file Archivio.ini il programma usa "
+            "l'archivio della cartella.");
+        const QString file = QStringLiteral("Attenzione: il file Archivio.ini nella cartella del programma ");
+        QTest::newRow("no connection string")
+            << QByteArray("[Archivio]\r\n") << false << ""
+            << file + QStringLiteral("non contiene la chiave Connessione nella sezione [Archivio]") + fixIt + Closing;
+        QTest::newRow("no section") << QByteArray("\xEF\xBB\xBFConnessione=host=srv01 dbname=velmora") << false << ""
+                                    << file + QStringLiteral("non contiene la sezione [Archivio]") + fixIt + Closing;
+        QTest::newRow("empty connection string")
+            << QByteArray("[Archivio]\r\nConnessione=  \r\n") << false << ""
+            << file + QStringLiteral("ha la chiave Connessione della sezione [Archivio] vuota") + fixIt + Closing;
+        QTest::newRow("two connection strings")
+            << QByteArray("\xEF\xBB\xBF[Archivio]\r\nConnessione=host=srv01\r\nConnessione=host=srv02") << false << ""
+            << file + QStringLiteral("contiene pi\u00F9 di una chiave Connessione nella sezione [Archivio]") + fixIt
+                   + Closing;
+        QTest::newRow("Unicode (UTF-16)")
+            << QByteArray("\xFF\xFE[\0A\0r\0c\0h\0i\0v\0i\0o\0]\0", 22) << false << ""
+            << file
+                   + QStringLiteral(
+                       "contiene un carattere nullo (NUL): forse \u00E8 stato salvato come Unicode (UTF-16)")
+                   + fixIt + Closing;
+        QTest::newRow("Notepad, UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBF[Archivio]\r\nConnessione=host=srv01 dbname=velmora user=magazzino") << true
+            << "srv01/velmora"
+            << "";
         QTest::newRow("server") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname=velmora user=magazzino\r\n")
                                 << true << "srv01/velmora"
                                 << "";
@@ -174,6 +217,14 @@ private slots:
                                          "Archivio.ini e usare il file delle password di PostgreSQL (pgpass) "
                                          "o l'autenticazione del server.")
                                          + Closing;
+        QTest::newRow("passphrase of the key")
+            << QByteArray("\xEF\xBB\xBF[Archivio]\r\nConnessione=host=srv01 dbname=velmora sslpassword=x\r\n") << false
+            << ""
+            << QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio nel file Archivio.ini "
+                              "contiene una password.\n\r\n\rUna cartella condivisa non \u00E8 il posto per una "
+                              "password: toglierla da Archivio.ini e usare il file delle password di PostgreSQL "
+                              "(pgpass) o l'autenticazione del server.")
+                   + Closing;
         QTest::newRow("invalid") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname\r\n") << false << ""
                                  << QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio "
                                                    "(chiave Connessione del file Archivio.ini) non \u00E8 "
@@ -199,6 +250,103 @@ private slots:
             QCOMPARE(m_messages->last().type, TMsgType::Error);
             QCOMPARE(m_messages->last().buttons, TMsgButtons::Ok);
         }
+    }
+
+    // Archivio.ini as Notepad saves it (UTF-8 with its mark, CRLF, no line end at the end) leads
+    // to the real server: the password is the archive's, a new card goes into the database.
+    void notepadSettingsReachTheServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        m_folder->write(QStringLiteral("Archivio.ini"),
+                        "\xEF\xBB\xBF[Archivio]\r\nConnessione=" + database.choice().connection.toUtf8());
+        QVERIFY(InstallArchiveStorage());
+        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(Storage().serverStatus().server, database.choice().server);
+        QCOMPARE(AccessStore().read(), QStringLiteral("GIRASOLEMARINO"));
+        TfrmSchedario_Chiavi card;
+        card.show();
+        card.txtCodice()->setText(QStringLiteral("K-77"));
+        card.txtTipo()->setText(QStringLiteral("Trapano"));
+        card.txtUtilizzo()->setText(QStringLiteral("Officina"));
+        card.txtLuogo()->setText(QStringLiteral("Armadio 3"));
+        card.txtPersone()->setText(QStringLiteral("Tutti"));
+        card.cmdSalvaClick();
+        QCOMPARE(m_messages->lastText(), QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."));
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 1);
+        noRecordFiles();
+    }
+
+    // A workstation that was started on the record files goes on running while the archive tool
+    // imports them into the server: its next save is refused, telling the clerk to start the
+    // program again, and no new record file appears. The tool's export writes them back.
+    void workstationLeftBehindByAnImport()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        WriteRegister(*m_folder, {Card(QStringLiteral("B1"), QStringLiteral("Chiave")),
+                                  Card(QStringLiteral("B2"), QStringLiteral("Trapano"))});
+        const QByteArray registerBytes = ReadFile(m_folder->file(QString::fromLatin1(RegisterFileName)));
+        TOperazioneStorico done = EmptyOperazione();
+        StoreFieldText(done.Codice, QStringLiteral("B1"));
+        StoreFieldText(done.DataRit, QStringLiteral("03/03/2025"));
+        m_folder->write(QString::fromLatin1(HistoryFileName),
+                        QByteArray(reinterpret_cast<const char *>(&done), sizeof done));
+        SetStorage(nullptr);
+        TfrmSchedario_Chiavi card;
+        card.show();
+        TfrmRitiri withdrawal;
+        withdrawal.show();
+        Select(&withdrawal, QStringLiteral("B2"));
+        TypeText(withdrawal.txtPersonaRit(), QStringLiteral("operatore 7"));
+
+        m_folder->write(QStringLiteral("Archivio.ini"),
+                        "[Archivio]\r\nConnessione=" + database.choice().connection.toUtf8() + "\r\n");
+        QString out;
+        QCOMPARE(RunArchiveTool({QStringLiteral("importa"), m_folder->path()}, &out), 0);
+        QVERIFY2(!QFile::exists(m_folder->file(QString::fromLatin1(RegisterFileName))), qPrintable(out));
+        const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString refused = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r")
+                                + MovedSituation;
+        card.txtCodice()->setText(QStringLiteral("K-78"));
+        card.txtTipo()->setText(QStringLiteral("Scala"));
+        card.txtUtilizzo()->setText(QStringLiteral("Magazzino"));
+        card.txtLuogo()->setText(QStringLiteral("Corridoio"));
+        card.txtPersone()->setText(QStringLiteral("Tutti"));
+        m_messages->clear();
+        card.cmdSalvaClick();
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, refused);
+        QCOMPARE(m_messages->last().type, TMsgType::Error);
+        QVERIFY(!card.position());
+        // Browsing says the same, instead of showing an empty register.
+        QTest::mouseClick(card.cmdPrimo(), Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 2);
+        QCOMPARE(m_messages->last().text, refused);
+        QTest::mouseClick(withdrawal.btnApplica(), Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 3);
+        QCOMPARE(m_messages->last().text, refused);
+        // The summary of a return that was stored just before the import: its history record
+        // has nowhere to go but the server, which a new start reaches.
+        {
+            TfrmRiepilogo_Operazione summary(nullptr, done);
+            m_messages->answerNext(TMsgResult::No);
+            QTest::mouseClick(summary.btnOK(), Qt::LeftButton);
+            QCOMPARE(m_messages->count(), 4);
+            QCOMPARE(m_messages->last().text,
+                     QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello "
+                                    "storico.\n\r\n\r")
+                         + MovedSituation + QStringLiteral("\n\r\n\rRiprovare la registrazione nello storico?"));
+        }
+        QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(ReadFile(m_folder->file(QString::fromLatin1(RegisterFileName) + QStringLiteral(".importato"))),
+                 registerBytes);
+
+        // The tool's export writes the files back into this very folder, on purpose.
+        QCOMPARE(RunArchiveTool({QStringLiteral("esporta"), m_folder->path()}, &out), 0);
+        QCOMPARE(ReadFile(m_folder->file(QString::fromLatin1(RegisterFileName))), registerBytes);
+        QVERIFY2(out.contains(QStringLiteral("togliere Archivio.ini")), qPrintable(out));
     }
 
     // No server at login: the clerk is told which server and what to check, not to reinstall.

@@ -150,6 +150,7 @@ enum TFaultCase { ReadOnlyDatabase, StatementTimedOut, NoWriteRight, NewerArchiv
 } // namespace
 
 Q_DECLARE_METATYPE(TArchiveKind)
+Q_DECLARE_METATYPE(TArchiveLayoutFault)
 Q_DECLARE_METATYPE(TServerFault)
 
 class TestPgServer : public QObject
@@ -178,6 +179,10 @@ private slots:
                                   << 0;
         QTest::newRow("password in the address")
             << "postgresql://magazzino:segreta@srv01/velmora" << TArchiveKind::HasPassword << "" << 0;
+        QTest::newRow("passphrase of the key") << "host=srv01 dbname=velmora sslkey=/home/m/k.key sslpassword=segreta"
+                                               << TArchiveKind::HasPassword << "" << 0;
+        QTest::newRow("passphrase in the address")
+            << "postgresql://magazzino@srv01/velmora?sslpassword=segreta" << TArchiveKind::HasPassword << "" << 0;
         QTest::newRow("not key=value") << "host=srv01 dbname" << TArchiveKind::Invalid << "" << 0;
         QTest::newRow("unknown key") << "host=srv01 colore=blu" << TArchiveKind::Invalid << "" << 0;
         QTest::newRow("semicolon") << "host=srv01 application_name='a;b'" << TArchiveKind::Invalid << "" << 0;
@@ -211,25 +216,69 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // null: no file; "<folder>": a folder of that name
         QTest::addColumn<TArchiveKind>("kind");
-        QTest::newRow("no file") << QByteArray() << TArchiveKind::Files;
-        QTest::newRow("other section") << QByteArray("[Altro]\r\nConnessione=host=srv01\r\n") << TArchiveKind::Files;
-        QTest::newRow("empty key") << QByteArray("[Archivio]\r\nConnessione=\r\n") << TArchiveKind::Files;
+        QTest::addColumn<TArchiveLayoutFault>("layout");
+        QTest::addColumn<QString>("server");
+        const auto malformed = TArchiveKind::Malformed;
+        const auto fine = TArchiveLayoutFault::None;
+        // Notepad writes CRLF, no line end after the last line, and (as UTF-8) a byte-order mark.
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("no file") << QByteArray() << TArchiveKind::Files << fine << "";
         QTest::newRow("server") << QByteArray("; sede\n[archivio]\nCONNESSIONE = host=srv01 dbname=velmora\n")
-                                << TArchiveKind::Server;
+                                << TArchiveKind::Server << fine << "srv01/velmora";
+        QTest::newRow("Notepad, UTF-8 with its mark") << bom + "[Archivio]\r\nConnessione=host=srv01 dbname=velmora"
+                                                      << TArchiveKind::Server << fine << "srv01/velmora";
+        QTest::newRow("Notepad, mark and accents")
+            << bom + "[Archivio]\r\nConnessione=host=srv01 dbname=magazzino_citt\xC3\xA0\r\n"
+            << TArchiveKind::Server << fine << "srv01/magazzino_citt\u00E0";
+        QTest::newRow("UTF-8 without the mark")
+            << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname=magazzino_citt\xC3\xA0\r\n")
+            << TArchiveKind::Server << fine << "srv01/magazzino_citt\u00E0";
+        QTest::newRow("Windows-1252") << QByteArray("[Archivio]\r\nConnessione=host=srv01 dbname=magazzino_citt\xE0")
+                                      << TArchiveKind::Server << fine << "srv01/magazzino_citt\u00E0";
+        QTest::newRow("a commented line is no second key")
+            << bom + "[Archivio]\r\n;Connessione=host=vecchio\r\nConnessione=host=srv01 dbname=velmora\r\n"
+            << TArchiveKind::Server << fine << "srv01/velmora";
+        QTest::newRow("Notepad, Unicode (UTF-16)")
+            << QByteArray("\xFF\xFE[\0A\0r\0c\0h\0i\0v\0i\0o\0]\0\r\0\n\0C\0=\0h\0", 30) << malformed
+            << TArchiveLayoutFault::NulByte << "";
+        QTest::newRow("a NUL inside") << QByteArray("[Archivio]\r\nConnessione=host=srv01\0 dbname=velmora\r\n", 48)
+                                      << malformed << TArchiveLayoutFault::NulByte << "";
+        QTest::newRow("empty file") << QByteArray("") << malformed << TArchiveLayoutFault::NoSection << "";
+        QTest::newRow("mark alone") << bom << malformed << TArchiveLayoutFault::NoSection << "";
+        QTest::newRow("other section") << QByteArray("[Altro]\r\nConnessione=host=srv01\r\n") << malformed
+                                       << TArchiveLayoutFault::NoSection << "";
+        QTest::newRow("no key") << bom + "[Archivio]\r\nConnesione=host=srv01\r\n"
+                                << malformed << TArchiveLayoutFault::NoKey << "";
+        QTest::newRow("key in another section") << QByteArray("[Archivio]\r\n[Altro]\r\nConnessione=host=srv01\r\n")
+                                                << malformed << TArchiveLayoutFault::NoKey << "";
+        QTest::newRow("empty key") << QByteArray("[Archivio]\r\nConnessione=\r\n") << malformed
+                                   << TArchiveLayoutFault::EmptyKey << "";
+        QTest::newRow("second key") << bom + "[Archivio]\r\nConnessione=host=srv01\r\nConnessione=host=srv02\r\n"
+                                    << malformed << TArchiveLayoutFault::SecondKey << "";
+        QTest::newRow("second key in a second section")
+            << QByteArray("[Archivio]\r\nConnessione=host=srv01\r\n[Altro]\r\n[ARCHIVIO]\r\nconnessione = \r\n")
+            << malformed << TArchiveLayoutFault::SecondKey << "";
         QTest::newRow("password") << QByteArray("[Archivio]\r\nConnessione=host=srv01 password=x\r\n")
-                                  << TArchiveKind::HasPassword;
-        QTest::newRow("unreadable") << QByteArray("<folder>") << TArchiveKind::Unreadable;
+                                  << TArchiveKind::HasPassword << fine << "";
+        QTest::newRow("Notepad, passphrase of the key")
+            << bom + "[Archivio]\r\nConnessione=host=srv01 sslpassword=x" << TArchiveKind::HasPassword << fine << "";
+        QTest::newRow("unreadable") << QByteArray("<folder>") << TArchiveKind::Unreadable << fine << "";
     }
     void archiveChoice()
     {
         QFETCH(QByteArray, content);
         QFETCH(TArchiveKind, kind);
+        QFETCH(TArchiveLayoutFault, layout);
+        QFETCH(QString, server);
         TempProgramFolder folder;
         if (content == "<folder>")
             QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Archivio.ini")));
         else if (!content.isNull())
             folder.write(QStringLiteral("Archivio.ini"), content);
-        QCOMPARE(ReadArchiveChoice().kind, kind);
+        const TArchiveChoice choice = ReadArchiveChoice();
+        QCOMPARE(choice.kind, kind);
+        QCOMPARE(choice.layout, layout);
+        QCOMPARE(choice.server, server);
     }
 
     // Every byte value, fields full to their capacity: what is read back is what was stored.

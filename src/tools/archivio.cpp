@@ -2,11 +2,13 @@
 // folder's Archivio.ini names, and back.
 //   velmora_archivio importa [--sostituisci] <cartella del programma>
 //   velmora_archivio esporta [--sostituisci] <cartella del programma>
+//   velmora_archivio --help
 // Exit codes: 0 done; 1 failed, nothing changed; 2 wrong use; 3 refused (an archive is already
 // there); 4 imported, but some files could not be renamed; 5 exported, but some files could not
 // be put in place.
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
+#include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
 
 #include <QCoreApplication>
@@ -24,19 +26,48 @@ void Print(FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
+QString UsageText()
+{
+    return QStringLiteral("Uso: velmora_archivio importa|esporta [--sostituisci] <cartella del programma>\n"
+                          "  importa     copia l'archivio della cartella (Schedario_Materiali.pro,\n"
+                          "              Storico_Operazioni.pro, la password di unins000.dll e i documenti di\n"
+                          "              Documenti_Allegati) nel database indicato da Archivio.ini, poi rinomina\n"
+                          "              i file copiati aggiungendo \"%1\"\n"
+                          "  esporta     riscrive nella cartella l'archivio del database\n"
+                          "  --sostituisci  importa in un database che contiene già un archivio, o esporta\n"
+                          "              sopra file .pro già presenti, sostituendoli\n"
+                          "  --help      mostra questo aiuto")
+        .arg(QLatin1String(ImportedSuffix));
+}
+
 int Usage()
 {
-    Print(stderr,
-          QStringLiteral("Uso: velmora_archivio importa|esporta [--sostituisci] <cartella del programma>\n"
-                         "  importa     copia l'archivio della cartella (Schedario_Materiali.pro,\n"
-                         "              Storico_Operazioni.pro, la password di unins000.dll e i documenti di\n"
-                         "              Documenti_Allegati) nel database indicato da Archivio.ini, poi rinomina\n"
-                         "              i file copiati aggiungendo \"%1\"\n"
-                         "  esporta     riscrive nella cartella l'archivio del database\n"
-                         "  --sostituisci  importa in un database che contiene già un archivio, o esporta\n"
-                         "              sopra file .pro già presenti, sostituendoli")
-              .arg(QLatin1String(ImportedSuffix)));
+    Print(stderr, UsageText());
     return 2;
+}
+
+// No connection could be made: what to check, then the server's own words.
+QString ConnectionFailure(const QString &server, const ServerError &e)
+{
+    QString text = QStringLiteral(
+                       "Non è stato possibile collegarsi al server %1: nulla è stato cambiato.\n"
+                       "Verificare che:\n"
+                       "  - il server PostgreSQL sia in funzione e raggiungibile da questa macchina (host e port "
+                       "della stringa di Archivio.ini);\n"
+                       "  - il file delle password ~/.pgpass di questo utente (modo 600) contenga la riga "
+                       "server:porta:database:utente:password di questa connessione;\n"
+                       "  - il certificato indicato da sslrootcert (se manca, ~/.postgresql/root.crt) sia quello "
+                       "dell'autorità che ha firmato il certificato del server.")
+                       .arg(server);
+    if (!e.serverWords().isEmpty())
+        text += QStringLiteral("\nRisposta del server:\n") + e.serverWords();
+    return text;
+}
+
+bool IsConnectionFailure(const ServerError &e)
+{
+    return e.fault() == TFileFault::Open
+           && (e.serverFault() == TServerFault::Unreachable || e.serverFault() == TServerFault::Timeout);
 }
 
 QString CountsText(const TArchiveCounts &counts)
@@ -74,6 +105,10 @@ QString ChoiceProblem(const TArchiveChoice &choice)
     case TArchiveKind::HasPassword:
         return QStringLiteral("La stringa di connessione di Archivio.ini contiene una password: toglierla e usare il "
                               "file delle password di PostgreSQL (pgpass) o l'autenticazione del server.");
+    case TArchiveKind::Malformed:
+        return QStringLiteral("Il file Archivio.ini ") + ArchiveLayoutProblem(choice.layout)
+               + QStringLiteral(": correggerlo (una sola riga Connessione= nella sezione [Archivio], testo UTF-8 o "
+                                "ANSI).");
     }
     return QString();
 }
@@ -84,6 +119,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        Print(stdout, UsageText());
+        return 0;
+    }
     const bool replace = args.removeAll(QStringLiteral("--sostituisci")) > 0;
     if (args.size() != 2)
         return Usage();
@@ -115,10 +154,16 @@ int main(int argc, char *argv[])
             Print(stdout, CountsText(report.counts));
             PrintList(QStringLiteral("Da sapere:"), report.notes);
             PrintList(QStringLiteral("Rinominati:"), report.done);
-            if (!report.notDone.isEmpty()) {
-                PrintList(QStringLiteral("NON rinominati:"), report.notDone);
+            PrintList(QStringLiteral("NON rinominati:"), report.notDone);
+            Print(stdout,
+                  QStringLiteral("Passi successivi:\n"
+                                 "  - copiare Archivio.ini nella cartella del programma di ogni postazione di lavoro "
+                                 "(un programma rimasto aperto durante l'importazione va chiuso e riavviato);\n"
+                                 "  - controllato l'archivio sul server, eliminare i file e le cartelle che terminano "
+                                 "con %1: tra questi c'è il vecchio archivio della password (%2%1).")
+                      .arg(QLatin1String(ImportedSuffix), QLatin1String(PasswordStoreFileName)));
+            if (!report.notDone.isEmpty())
                 return 4;
-            }
         } else {
             const TMoveReport report = ExportArchive(*server, replace);
             Print(stdout, QStringLiteral("Esportazione dal server %1 in %2 eseguita.").arg(choice.server, where));
@@ -129,6 +174,10 @@ int main(int argc, char *argv[])
                 PrintList(QStringLiteral("NON scritti:"), report.notDone);
                 return 5;
             }
+            Print(stdout, QStringLiteral("Per usare i file della cartella togliere Archivio.ini dalla cartella del "
+                                         "programma (e da quella di ogni postazione di lavoro): finché c'è, il "
+                                         "programma usa l'archivio sul server %1.")
+                              .arg(choice.server));
         }
     } catch (const ArchiveNotEmpty &e) {
         Print(stderr, QStringLiteral("Il database del server %1 contiene già un archivio (%2 schede, %3 operazioni, %4 "
@@ -146,6 +195,10 @@ int main(int argc, char *argv[])
         }
         return 1;
     } catch (const ServerError &e) {
+        if (IsConnectionFailure(e)) {
+            Print(stderr, ConnectionFailure(choice.server, e));
+            return 1;
+        }
         Print(stderr, QStringLiteral("Il server %1 non ha completato l'operazione: nulla è stato cambiato.\n%2")
                           .arg(choice.server, QString::fromLocal8Bit(e.what())));
         return 1;

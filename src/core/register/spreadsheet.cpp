@@ -4,9 +4,8 @@
 
 namespace {
 
-// Appends a cell's text: blanks and control characters cut from both ends, & < > escaped,
-// every character as one Windows-1252 byte.
-void AppendCell(QByteArray &out, QStringView value)
+// A cell's text with blanks and control characters cut from both ends.
+QStringView TrimmedCell(QStringView value)
 {
     qsizetype begin = 0;
     qsizetype end = value.size();
@@ -14,8 +13,19 @@ void AppendCell(QByteArray &out, QStringView value)
         ++begin;
     while (end > begin && value.at(end - 1).unicode() <= 32)
         --end;
-    qsizetype run = begin;
-    for (qsizetype i = begin; i < end; ++i) {
+    return value.mid(begin, end - begin);
+}
+
+// An ordinary cell, and one marked as text: LibreOffice reads sdnum (a number format of language
+// 1040, Italian, format "@"), Excel the mso-number-format of the style.
+constexpr char CellOpen[] = "<td style=\"text-align: left;\">";
+constexpr char TextCellOpen[] = "<td style=\"text-align: left; mso-number-format:'\\@';\" sdnum=\"1040;0;@\">";
+
+// Appends a trimmed cell's text: & < > escaped, every character as one Windows-1252 byte.
+void AppendCellText(QByteArray &out, QStringView value)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value.at(i).unicode();
         const char *entity = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : nullptr;
         if (!entity)
@@ -24,10 +34,36 @@ void AppendCell(QByteArray &out, QStringView value)
         out.append(entity);
         run = i + 1;
     }
-    AppendWindows1252(out, value.mid(run, end - run));
+    AppendWindows1252(out, value.mid(run));
+}
+
+template <qsizetype N>
+void AppendLiteral(QByteArray &out, const char (&text)[N])
+{
+    out.append(text, N - 1);
 }
 
 } // namespace
+
+bool SpreadsheetCellAtRisk(QStringView text)
+{
+    const QStringView cell = TrimmedCell(text);
+    if (cell.isEmpty())
+        return false;
+    const char16_t first = cell.front().unicode();
+    if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
+        return true;
+    // Digits with separators, exponents, percent signs and blanks: a number, a date or a time
+    // to an office program, whatever its language. Any blank counts (no-break space too).
+    for (const QChar ch : cell) {
+        const char16_t c = ch.unicode();
+        const bool numeric = (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || c == u'/' || c == u':' || c == u'e'
+                             || c == u'E' || c == u'%' || c == u'+';
+        if (!numeric && c > 32 && c != 0xA0)
+            return false;
+    }
+    return true;
+}
 
 QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns,
                             const std::vector<QStringList> &rows)
@@ -83,15 +119,18 @@ QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreads
     head += QStringLiteral("</tr>");
 
     // The rows go straight into bytes: no text of the whole file is built first.
-    static constexpr char CellOpen[] = "<td style=\"text-align: left;\">";
     const int columnCount = int(columns.size());
     QByteArray out = ToWindows1252(head);
     out.reserve(out.size() + qsizetype(rowCount) * (9 + columnCount * (qsizetype(sizeof CellOpen) + 4 + 24)));
     for (int r = 0; r < rowCount; ++r) {
         out.append("<tr>");
         for (int c = 0; c < columnCount; ++c) {
-            out.append(CellOpen, qsizetype(sizeof CellOpen) - 1);
-            AppendCell(out, cell(r, c));
+            const QStringView text = TrimmedCell(cell(r, c));
+            if (SpreadsheetCellAtRisk(text))
+                AppendLiteral(out, TextCellOpen);
+            else
+                AppendLiteral(out, CellOpen);
+            AppendCellText(out, text);
             out.append("</td>");
         }
         out.append("</tr>");

@@ -13,7 +13,13 @@ struct TSpreadsheetColumn
     int width = 0;
 };
 
-// Bytes of the whole file; cells trimmed and & < > escaped; titles written unchanged.
+// Whether an office program would read the (trimmed) text of a cell as a formula or a number
+// instead of the text it is: it begins with = + - or @, or holds only digits, blanks and
+// , . / : e E % +. Such a cell is marked as text.
+bool SpreadsheetCellAtRisk(QStringView text);
+
+// Bytes of the whole file; cells trimmed and & < > escaped; titles written unchanged; a cell at
+// risk carries the text format of both office programs.
 QByteArray BuildSpreadsheet(const QString &sheetName, const std::vector<TSpreadsheetColumn> &columns,
                             const std::vector<QStringList> &rows);
 

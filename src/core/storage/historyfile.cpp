@@ -2,6 +2,7 @@
 
 #include "core/base/filelock.h"
 #include "core/base/services.h"
+#include "core/storage/movedarchive.h"
 
 #include <cstring>
 
@@ -25,8 +26,9 @@ void Close(QFile &file)
 std::unique_ptr<QFile> OpenHistoryFile()
 {
     auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
-    // ReadWrite creates a missing file and never truncates an existing one.
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    // ReadWrite creates a missing file (not where the archive has moved to a server) and never
+    // truncates an existing one.
+    if (!OpenRecordFileCreating(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         Fail(TFileFault::Open, *file, "cannot open the history file");
     return file;
 }
@@ -34,7 +36,7 @@ std::unique_ptr<QFile> OpenHistoryFile()
 std::unique_ptr<QFile> OpenHistoryFileForReading()
 {
     auto file = std::make_unique<QFile>(ProgramFolder() + QString::fromLatin1(HistoryFileName));
-    if (file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (OpenRecordFileCreating(*file, QIODevice::ReadWrite | QIODevice::Unbuffered))
         return file;
     // A read-only share can still be read.
     if (!file->exists())

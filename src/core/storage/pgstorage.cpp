@@ -2,7 +2,6 @@
 
 #include "core/access/cipher.h"
 #include "core/base/services.h"
-#include "core/storage/inifile.h"
 #include "core/text/fieldtext.h"
 
 #include <QDir>
@@ -517,10 +516,12 @@ public:
         }
     }
 
-    [[noreturn]] void raise(TServerFault fault, TFileFault step, const QString &why)
+    [[noreturn]] void raise(TServerFault fault, TFileFault step, const QString &why,
+                            const QString &serverWords = QString())
     {
         m_lastFault = fault;
-        throw ServerError(fault, step, "archive server " + m_choice.server.toStdString() + ": " + why.toStdString());
+        throw ServerError(fault, step, "archive server " + m_choice.server.toStdString() + ": " + why.toStdString(),
+                          TrimControls(serverWords.isEmpty() ? why : serverWords));
     }
 
     const TServerOptions &options() const { return m_options; }
@@ -573,8 +574,9 @@ private:
                 const int limit = m_choice.connectTimeout > 0 ? (std::max(m_choice.connectTimeout, 2) - 1) * 1000 : 0;
                 const bool hung = limit > 0 && clock.elapsed() >= limit - 100;
                 const QString why = db.lastError().text();
+                const QString words = db.lastError().databaseText();
                 db.close();
-                raise(hung ? TServerFault::Timeout : TServerFault::Unreachable, TFileFault::Open, why);
+                raise(hung ? TServerFault::Timeout : TServerFault::Unreachable, TFileFault::Open, why, words);
             }
         }
         TQueries queries(db);
@@ -1172,7 +1174,7 @@ TArchiveChoice CheckConnectionString(const QString &text)
     };
     // A shared folder is no place for a secret: libpq's password file or the server's own
     // authentication supply it.
-    if (!valueOf("password").isEmpty()) {
+    if (!valueOf("password").isEmpty() || !valueOf("sslpassword").isEmpty()) {
         choice.kind = TArchiveKind::HasPassword;
         return choice;
     }
@@ -1226,7 +1228,16 @@ TArchiveChoice ReadArchiveChoice()
         choice.kind = TArchiveKind::Unreadable;
         return choice;
     }
-    return CheckConnectionString(IniReadValue(content, QStringLiteral("Archivio"), QStringLiteral("Connessione")));
+    QString connection;
+    if (const TArchiveLayoutFault fault = ParseArchiveSettings(content, connection);
+        fault != TArchiveLayoutFault::None) {
+        // A file that is there never means the record files: the clerk would work on a copy.
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Malformed;
+        choice.layout = fault;
+        return choice;
+    }
+    return CheckConnectionString(connection);
 }
 
 std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options)

@@ -16,16 +16,29 @@
 inline const char *const ArchiveSettingsFileName = "Archivio.ini";
 
 enum class TArchiveKind {
-    Files,       // no Archivio.ini, or no connection string in it
+    Files,       // no Archivio.ini
     Server,      // a usable connection string
     Unreadable,  // Archivio.ini exists but cannot be read
     Invalid,     // the connection string cannot be parsed
-    HasPassword, // the connection string holds a password
+    HasPassword, // the connection string holds a password (or the passphrase of a key)
+    Malformed,   // Archivio.ini exists, but does not hold one connection string (see layout)
+};
+
+// What is wrong with an Archivio.ini that does not hold one connection string.
+enum class TArchiveLayoutFault {
+    None,
+    NoSection, // no [Archivio] section
+    NoKey,     // no Connessione key in it
+    EmptyKey,  // an empty Connessione
+    SecondKey, // more than one Connessione line
+    NulByte,   // a NUL byte in the file (a UTF-16 file, or damage)
 };
 
 struct TArchiveChoice
 {
     TArchiveKind kind = TArchiveKind::Files;
+    // Kind Malformed only.
+    TArchiveLayoutFault layout = TArchiveLayoutFault::None;
     // The connection string as handed to the driver (kind Server only).
     QString connection;
     // The server as messages name it: host, port and database (or the service).
@@ -39,12 +52,17 @@ struct TArchiveChoice
 // Connect timeout added when the connection string has none.
 inline constexpr int DefaultConnectTimeoutSeconds = 10;
 
-// [Archivio] Connessione of Archivio.ini in the program folder. A missing file, section or key,
-// or an empty value, means the record files.
+// [Archivio] Connessione of Archivio.ini in the program folder (UTF-8, with or without its
+// byte-order mark, or Windows-1252). Only a missing file means the record files; a file that is
+// there and does not hold exactly one non-empty Connessione in [Archivio] is Malformed.
 TArchiveChoice ReadArchiveChoice();
+// The connection string of Archivio.ini's content, or what is wrong with its layout.
+TArchiveLayoutFault ParseArchiveSettings(const QByteArray &content, QString &connection);
+// Italian words for what is wrong, to follow "il file Archivio.ini " in a message.
+QString ArchiveLayoutProblem(TArchiveLayoutFault fault);
 // Checks a libpq connection string (key=value pairs or a postgresql:// address) and prepares it
-// for the driver: a password is refused; connect_timeout, TCP keepalives and an application name
-// are added when missing.
+// for the driver: a secret (password, sslpassword) is refused; connect_timeout, TCP keepalives and
+// an application name are added when missing.
 TArchiveChoice CheckConnectionString(const QString &text);
 
 struct TServerOptions

@@ -1,6 +1,7 @@
 #include "core/storage/registerfile.h"
 
 #include "core/base/services.h"
+#include "core/storage/movedarchive.h"
 
 #include <cstring>
 
@@ -75,9 +76,10 @@ TRegisterLock::~TRegisterLock()
 TRegisterFile OpenRegisterFile()
 {
     TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
-    // ReadWrite creates a missing file and never truncates an existing one.
+    // ReadWrite creates a missing file (not where the archive has moved to a server) and never
+    // truncates an existing one.
     // Unbuffered: every record goes to the file in one write, nothing waits in a buffer.
-    if (!file.file().open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!OpenRecordFileCreating(file.file(), QIODevice::ReadWrite | QIODevice::Unbuffered))
         Fail(TFileFault::Open, file.file(), "cannot open the register file");
     file.position() = 0;
     return file;
@@ -87,7 +89,7 @@ TRegisterFile OpenRegisterFileForReading()
 {
     TRegisterFile file(ProgramFolder() + QString::fromLatin1(RegisterFileName));
     QFile &f = file.file();
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    if (!OpenRecordFileCreating(f, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         // A read-only share can still be browsed.
         if (!f.exists()) {
             file.setMissing();

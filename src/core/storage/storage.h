@@ -102,14 +102,17 @@ enum class TServerFault {
 class ServerError : public FileError
 {
 public:
-    ServerError(TServerFault server, TFileFault fault, const std::string &what)
-        : FileError(fault, what), m_server(server)
+    ServerError(TServerFault server, TFileFault fault, const std::string &what, const QString &serverWords = QString())
+        : FileError(fault, what), m_server(server), m_serverWords(serverWords)
     {
     }
     TServerFault serverFault() const { return m_server; }
+    // The server's (or libpq's) own words, as they came; empty when there were none.
+    const QString &serverWords() const { return m_serverWords; }
 
 private:
     TServerFault m_server;
+    QString m_serverWords;
 };
 
 // An engine on a database server names it for messages and keeps the kind of its last failure.

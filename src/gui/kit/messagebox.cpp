@@ -1,5 +1,6 @@
 #include "gui/kit/messagebox.h"
 
+#include "core/storage/movedarchive.h"
 #include "core/storage/storage.h"
 
 #include <QApplication>
@@ -65,8 +66,15 @@ QString ArchiveAccessMessage()
 QString ServerSituation()
 {
     const TServerStatus status = Storage().serverStatus();
-    if (status.server.isEmpty())
+    if (status.server.isEmpty()) {
+        // Still on the record files of a folder whose archive has moved: only a new start
+        // reaches the server.
+        if (ArchiveMovedToServer())
+            return QStringLiteral("L'archivio di questa cartella \u00E8 stato trasferito sul server del database: "
+                                  "nessuna modifica \u00E8 stata salvata. Chiudere il programma e avviarlo di "
+                                  "nuovo.");
         return QString();
+    }
     const QString server = status.server;
     switch (status.lastFault) {
     case TServerFault::NoDriver:

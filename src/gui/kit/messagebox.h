@@ -18,8 +18,9 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // The message shown when the archive cannot be reached: on a database server it says what
 // happened to the server instead of pointing at the program folder.
 QString ArchiveAccessMessage();
-// On a database server, one sentence naming the server and the situation of its last failure;
-// empty when the archive is the record files.
+// On a database server, one sentence naming the server and the situation of its last failure; on
+// the record files of a folder whose archive has moved to a server, one sentence saying so; empty
+// otherwise.
 QString ServerSituation();
 // `fileMessage` on the record files; on a server, `headline` followed by the server's situation.
 QString ServerAwareMessage(const QString &fileMessage, const QString &headline);

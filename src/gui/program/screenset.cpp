@@ -61,6 +61,16 @@ bool InstallArchiveStorage()
                            + closing,
                        TMsgType::Error, TMsgButtons::Ok);
         return false;
+    case TArchiveKind::Malformed:
+        ShowMessageBox(QStringLiteral("Attenzione: il file Archivio.ini nella cartella del programma ")
+                           + ArchiveLayoutProblem(choice.layout)
+                           + QStringLiteral(".\n\r\n\rCorreggerlo (salvandolo come testo UTF-8 o ANSI): la sezione "
+                                            "[Archivio] deve contenere una sola riga Connessione= con la stringa di "
+                                            "connessione al server. Senza il file Archivio.ini il programma usa "
+                                            "l'archivio della cartella.")
+                           + closing,
+                       TMsgType::Error, TMsgButtons::Ok);
+        return false;
     case TArchiveKind::HasPassword:
         ShowMessageBox(QStringLiteral("Attenzione: la stringa di connessione al server dell'archivio nel file "
                                       "Archivio.ini contiene una password.\n\r\n\rUna cartella condivisa non \u00E8 "
