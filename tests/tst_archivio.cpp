@@ -652,6 +652,58 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("Archivio.ini")), qPrintable(out));
     }
 
+    // Names in the database are outside input: rows planted in an archive of the previous version
+    // (before the server refused them) never lead the export outside the documents folder, even
+    // with --sostituisci; they are reported, the rest is written, and the archive is left as it was.
+    void plantedNamesExport()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        QTemporaryDir root;
+        const QString site = root.filePath(QStringLiteral("sede"));
+        const QString program = site + QStringLiteral("/programma");
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(site + QStringLiteral("/outside")));
+        const QByteArray settings = "[Archivio]\r\nConnessione=" + database.choice().connection.toUtf8() + "\r\n";
+        WriteBytes(program + QStringLiteral("/Archivio.ini"), settings);
+        {
+            auto server = Server(database);
+            TSchedaMateriale card = Card(QStringLiteral("K1"));
+            server->registerStore().appendNew(card);
+            const QString source = root.filePath(QStringLiteral("manuale.pdf"));
+            WriteBytes(source, "%PDF manuale");
+            server->documentStore().store(QStringLiteral("manuale.pdf"), source);
+        }
+        // The archive as the previous version kept it, with the rows a role holder planted.
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2; "
+            "INSERT INTO velmora.documenti (nome, contenuto) VALUES "
+            "('../../outside/planted.sh'::bytea, 'echo planted'::bytea), "
+            "('../Archivio.ini'::bytea, '[Archivio]'::bytea), ('..'::bytea, 'x'::bytea), "
+            "('\\x610a62'::bytea, 'x'::bytea), ('C:evil'::bytea, 'x'::bytea)")));
+        QProcess tool;
+        tool.start(QStringLiteral(VELMORA_ARCHIVIO),
+                   {QStringLiteral("esporta"), QStringLiteral("--sostituisci"), program});
+        QVERIFY(tool.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() == 0, qPrintable(out));
+        for (const QString &name : {QStringLiteral("../../outside/planted.sh"), QStringLiteral("../Archivio.ini"),
+                                    QStringLiteral("a\\x0ab"), QStringLiteral("C:evil")})
+            QVERIFY2(out.contains(name + QStringLiteral(": il nome di questo documento sul server non \u00E8 ammesso")),
+                     qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Documenti allegati: 1\n")), qPrintable(out));
+        QCOMPARE(FilesIn(site + QStringLiteral("/outside")), QStringList());
+        QCOMPARE(ReadBytes(program + QStringLiteral("/Archivio.ini")), settings);
+        QCOMPARE(FilesIn(program + QStringLiteral("/Documenti_Allegati")), QStringList{QStringLiteral("manuale.pdf")});
+        QCOMPARE(ReadBytes(program + QStringLiteral("/Documenti_Allegati/manuale.pdf")), QByteArray("%PDF manuale"));
+        QCOMPARE(FilesIn(program),
+                 (QStringList{QStringLiteral("Archivio.ini"), QStringLiteral("Documenti_Allegati"),
+                              QStringLiteral("Schedario_Materiali.pro"), QStringLiteral("Storico_Operazioni.pro")}));
+        // Only read: the archive keeps its version and its rows.
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 6);
+    }
+
     // What the administrator reads: help on standard output, what to check when no connection can
     // be made (then the server's own words, on lines of their own), and what comes after a move.
     void toolTellsWhatToDo()

@@ -622,6 +622,8 @@ void TestAttachments::nameRules_data()
     QTest::newRow("cp1252 extras") << "\u201Cquote\u201D \u2013 \u0160.pdf" << int(TNameProblem::None) << true;
     QTest::newRow("leading blank") << " a.pdf" << int(TNameProblem::BadCharacters) << true;
     QTest::newRow("slash") << "a/b" << int(TNameProblem::BadCharacters) << false;
+    QTest::newRow("control character") << "a\nb.pdf" << int(TNameProblem::BadCharacters) << true;
+    QTest::newRow("dot dot") << ".." << int(TNameProblem::BadCharacters) << false;
 }
 
 void TestAttachments::nameRules()

@@ -20,6 +20,7 @@
 #include "gui/register/materiallistview.h"
 #include "materialfixtures.h"
 #include "shellfixture.h"
+#include "support/pgproxy.h"
 #include "support/pgtest.h"
 #include "support/testsupport.h"
 
@@ -371,6 +372,38 @@ private slots:
         noRecordFiles();
     }
 
+    // An archive of the previous version holding a planted document name: the login stops with a
+    // message naming the row, and the archive stays at its version.
+    void loginOnAnArchiveThatCannotBeUpgraded()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLEMARINO");
+        MakeServerStorage(database.choice(), options)->registerStore().count();
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2")));
+        QVERIFY(database.inDatabase(QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES "
+                                                   "('../Archivio.ini'::bytea, 'x'::bytea)")));
+        SetStorage(MakeServerStorage(database.choice(), options));
+        TfrmPassword login;
+        login.show();
+        login.txtPassword()->setText(QStringLiteral("girasolemarino"));
+        QTest::mouseClick(login.cmdOK(), Qt::LeftButton);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della "
+                                "password.\n\r\n\rL'archivio sul server %1 non pu\u00F2 essere aggiornato per questa "
+                                "versione del programma: la tabella dei documenti allegati contiene un documento dal "
+                                "nome non ammesso (\"../Archivio.ini\"). L'archivio \u00E8 rimasto com'era: rivolgersi "
+                                "all'amministratore del database.")
+                     .arg(Storage().serverStatus().server));
+        QVERIFY(login.isVisible());
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        noRecordFiles();
+    }
+
     // A password change on a read-only server: the clerk learns why, and the old password stays.
     void passwordChangeOnAReadOnlyServer()
     {
@@ -617,6 +650,158 @@ private slots:
         QCOMPARE(m_messages->count(), 2);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("manca.pdf"));
+    }
+
+    // The answers to the COMMITs of a return and of its summary's OK are lost on the way back:
+    // the return goes on as done (the summary opens), and the operation reaches the history once.
+    void returnWithLostCommitAnswers()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        SetStorage(MakeServerStorage(proxy.choice(database.name())));
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        StoreFieldText(card.Stato, MakeWithdrawnStatus(QStringLiteral("operatore 7"), QStringLiteral("05/03/2025"),
+                                                       QStringLiteral("09:30")));
+        StoreFieldText(card.PersonaRit, QStringLiteral("operatore 7"));
+        RegisterStore().appendNew(card);
+        m_clock->set(ReturnTime);
+        TfrmRiconsegne screen;
+        screen.show();
+        Select(&screen, QStringLiteral("B2"));
+        TypeText(screen.txtPersonaRic(), QStringLiteral("operatore 8"));
+        bool summary = false;
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
+            summary = true;
+            QCOMPARE(proxy.cuts(), 1);
+            proxy.arm(TPgProxy::TCut::AnswerLost);
+        });
+        QVERIFY(summary);
+        QCOMPARE(proxy.cuts(), 2);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->lastText(), ReturnDone);
+        QCOMPARE(LoadFieldText(RegisterStore().read(0).Stato), QStringLiteral("Disponibile"));
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.storico")).toInt(), 1);
+        noRecordFiles();
+    }
+
+    // The COMMIT never gets an answer and the server cannot say what became of it: the clerk is
+    // told that the outcome is not known and what to check before repeating.
+    void outcomeUnknown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("new card")
+            << "new card"
+            << "Attenzione: non \u00E8 possibile sapere se la scheda corrente \u00E8 stata inserita in archivio."
+            << "Prima di salvarla di nuovo, cercare in archivio una scheda con il codice identificativo \"N1\": se "
+               "c'\u00E8, la scheda \u00E8 stata inserita e non va salvata una seconda volta.";
+        QTest::newRow("withdrawal")
+            << "withdrawal"
+            << "Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in archivio."
+            << "Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo \"B2\" risulta "
+               "ritirato.";
+        QTest::newRow("summary")
+            << "summary"
+            << "Attenzione: non \u00E8 possibile sapere se l'operazione \u00E8 stata registrata nello storico."
+            << "Riprovando, l'operazione non viene registrata due volte.\n\r\n\rRiprovare la registrazione nello "
+               "storico?";
+    }
+    void outcomeUnknown()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, headline);
+        QFETCH(QString, check);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.outcomeWaitMs = 1000;
+        SetStorage(MakeServerStorage(proxy.choice(database.name()), options));
+        TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        const QString situation = QStringLiteral("La connessione con il server dell'archivio %1 si \u00E8 interrotta "
+                                                 "mentre l'operazione veniva confermata: non \u00E8 possibile sapere "
+                                                 "se \u00E8 stata eseguita.")
+                                      .arg(Storage().serverStatus().server);
+        if (path == QLatin1String("new card")) {
+            TfrmSchedario_Chiavi screen;
+            screen.show();
+            screen.txtCodice()->setText(QStringLiteral("N1"));
+            screen.txtTipo()->setText(QStringLiteral("Trapano"));
+            screen.txtUtilizzo()->setText(QStringLiteral("Officina"));
+            screen.txtLuogo()->setText(QStringLiteral("Armadio"));
+            screen.txtPersone()->setText(QStringLiteral("Tutti"));
+            proxy.arm(TPgProxy::TCut::CommitHeld);
+            screen.cmdSalva()->click();
+        } else {
+            TfrmRitiri screen;
+            screen.show();
+            Select(&screen, QStringLiteral("B2"));
+            TypeText(screen.txtPersonaRit(), QStringLiteral("operatore 7"));
+            if (path == QLatin1String("withdrawal")) {
+                proxy.arm(TPgProxy::TCut::CommitHeld);
+                QTest::mouseClick(screen.btnApplica(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(screen.btnApplica(), Qt::LeftButton);
+                QCOMPARE(m_messages->lastText(), WithdrawalDone);
+                m_messages->clear();
+                m_clock->set(ReturnTime);
+                TfrmRiconsegne back;
+                back.show();
+                Select(&back, QStringLiteral("B2"));
+                TypeText(back.txtPersonaRic(), QStringLiteral("operatore 8"));
+                m_messages->answerNext(TMsgResult::No);
+                Apply(&back, [&](TfrmRiepilogo_Operazione *) { proxy.arm(TPgProxy::TCut::CommitHeld); });
+            }
+        }
+        QCOMPARE(proxy.cuts(), 1);
+        QVERIFY(m_messages->count() >= 1);
+        QCOMPARE(m_messages->messages().first().text,
+                 headline + QStringLiteral("\n\r\n\r") + situation + QLatin1Char(' ') + check);
+        QCOMPARE(m_messages->messages().first().type, TMsgType::Error);
+        proxy.release();
+    }
+
+    // A document the server could never hold (a sparse file just over 1 GB) is refused before a
+    // byte of it is read, with the slot left as it was and nothing stored.
+    void documentOverTheServerLimit()
+    {
+        QCOMPARE(ServerDocumentLimitBytes, qint64(1073741824));
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        SetStorage(MakeServerStorage(database.choice()));
+        QTemporaryDir elsewhere;
+        const QString big = elsewhere.filePath(QStringLiteral("grande.iso"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(ServerDocumentLimitBytes + 1));
+        }
+        TfrmAllegaCartella dialog;
+        dialog.txtFile01()->setText(QStringLiteral("prima.pdf"));
+        ChosenFile choice(big);
+        dialog.btnSfoglia01()->click();
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text,
+                 QStringLiteral("Attenzione: il documento supera la dimensione massima consentita dall'archivio sul "
+                                "server (1 GB).\n\r\n\rIl documento non \u00E8 stato allegato."));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
+        QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+        QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("prima.pdf"));
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 0);
+        // The store itself refuses it too, without reading it.
+        bool refused = false;
+        try {
+            DocumentStore().store(QStringLiteral("grande.iso"), big);
+        } catch (const FileError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 0);
     }
 };
 

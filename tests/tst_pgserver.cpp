@@ -3,8 +3,13 @@
 // a refused write, a newer archive, no server, a blocked link, the server stopped in the middle
 // of a save) and two workstations in their own processes saving and withdrawing at once.
 #include "core/access/cipher.h"
+#include "core/records/documentname.h"
+#include "core/storage/archivemove.h"
+#include "core/storage/passwordstore.h"
 #include "core/storage/pgstorage.h"
+#include "core/storage/registerfile.h"
 #include "support/coresupport.h"
+#include "support/pgproxy.h"
 #include "support/pgtest.h"
 
 #include <QDir>
@@ -152,6 +157,7 @@ enum TFaultCase { ReadOnlyDatabase, StatementTimedOut, NoWriteRight, NewerArchiv
 Q_DECLARE_METATYPE(TArchiveKind)
 Q_DECLARE_METATYPE(TArchiveLayoutFault)
 Q_DECLARE_METATYPE(TServerFault)
+Q_DECLARE_METATYPE(TPgProxy::TCut)
 
 class TestPgServer : public QObject
 {
@@ -338,7 +344,8 @@ private slots:
         QVERIFY2(database.ok(), qPrintable(database.why()));
         TSchedaMateriale card = Card(QStringLiteral("K1"));
         MakeServerStorage(database.choice())->registerStore().appendNew(card);
-        QVERIFY(database.inDatabase(QStringLiteral("DROP TABLE velmora.documenti")));
+        QVERIFY(database.inDatabase(
+            QStringLiteral("DROP TABLE velmora.documenti; ALTER TABLE velmora.storico DROP COLUMN operazione")));
         QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
         auto first = MakeServerStorage(database.choice());
         auto second = MakeServerStorage(database.choice());
@@ -349,6 +356,277 @@ private slots:
         QCOMPARE(
             database.value(QStringLiteral("SELECT string_agg(versione::text, ',') FROM velmora.versione")).toString(),
             QString::number(ServerSchemaVersion));
+    }
+
+    // One table of names for the one rule: the rule in the program and the server's own check on
+    // the table of documents take and refuse the same names.
+    void documentNames_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // Windows-1252 bytes
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QByteArray("manuale.pdf") << true;
+        QTest::newRow("blanks inside") << QByteArray("Manuale trapano v2.pdf") << true;
+        QTest::newRow("dots inside") << QByteArray("a..b.pdf") << true;
+        QTest::newRow("leading dot") << QByteArray(".nascosto") << true;
+        QTest::newRow("euro and accents") << QByteArray("prezzo \x80 perch\xE9.odt") << true;
+        QTest::newRow("250 bytes") << QByteArray(250, 'x') << true;
+        QTest::newRow("251 bytes") << QByteArray(251, 'x') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("blank only") << QByteArray(" ") << false;
+        QTest::newRow("leading blank") << QByteArray(" a.pdf") << false;
+        QTest::newRow("trailing blank") << QByteArray("a.pdf ") << false;
+        QTest::newRow("dot") << QByteArray(".") << false;
+        QTest::newRow("dot dot") << QByteArray("..") << false;
+        QTest::newRow("up and out") << QByteArray("../../outside/planted.sh") << false;
+        QTest::newRow("backslash") << QByteArray("..\\Archivio.ini") << false;
+        QTest::newRow("absolute") << QByteArray("/etc/passwd") << false;
+        QTest::newRow("drive") << QByteArray("C:evil.exe") << false;
+        QTest::newRow("stream") << QByteArray("a.pdf:flusso") << false;
+        QTest::newRow("line feed") << QByteArray("a\nb.pdf") << false;
+        QTest::newRow("tab at start") << QByteArray("\ta.pdf") << false;
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("DEL") << QByteArray("a\x7F.pdf") << false;
+        QTest::newRow("undefined byte") << QByteArray("a\x81.pdf") << false;
+    }
+    void documentNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(CheckDocumentName(FromWindows1252(name)) == TNameProblem::None, accepted);
+        static TPgTestDatabase *database = nullptr;
+        if (!database) {
+            database = new TPgTestDatabase;
+            QVERIFY2(database->ok(), qPrintable(database->why()));
+            MakeServerStorage(database->choice())->registerStore().count();
+        }
+        QVERIFY(database->inDatabase(QStringLiteral("DELETE FROM velmora.documenti")));
+        QString why;
+        const bool stored = database->inDatabase(
+            QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES ('\\x%1'::bytea, ''::bytea)")
+                .arg(QString::fromLatin1(name.toHex())),
+            &why);
+        QVERIFY2(stored == accepted, qPrintable(why));
+        if (!accepted)
+            QVERIFY2(why.contains(QLatin1String("documenti")), qPrintable(why));
+    }
+
+    // An archive of the previous version holding a planted name is not upgraded: it stays as it
+    // was, and the workstation is told which row stops it; once the row is gone it is upgraded.
+    void upgradeBlockedByPlantedName()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        MakeServerStorage(database.choice())->registerStore().appendNew(card);
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.documenti DROP CONSTRAINT documenti_nome_ammesso; "
+            "ALTER TABLE velmora.storico DROP COLUMN operazione; UPDATE velmora.versione SET versione = 2; "
+            "INSERT INTO velmora.documenti (nome, contenuto) VALUES ('manuale.pdf'::bytea, 'x'::bytea)")));
+        QVERIFY(database.inDatabase(
+            QStringLiteral("INSERT INTO velmora.documenti (nome, contenuto) VALUES ('\\x%1'::bytea, 'x'::bytea)")
+                .arg(QString::fromLatin1(QByteArray("../../outside/planted\n.sh").toHex()))));
+        auto engine = MakeServerStorage(database.choice());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), TServerFault::UpgradeBlocked);
+            QCOMPARE(engine->serverStatus().lastFault, TServerFault::UpgradeBlocked);
+            QCOMPARE(engine->serverStatus().detail, QStringLiteral("../../outside/planted\\x0a.sh"));
+        }
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
+        QCOMPARE(database
+                     .value(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = "
+                                           "'documenti_nome_ammesso'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.documenti")).toInt(), 2);
+        QVERIFY(database.inDatabase(QStringLiteral("DELETE FROM velmora.documenti WHERE nome <> 'manuale.pdf'")));
+        QCOMPARE(engine->registerStore().count(), 1);
+        QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), ServerSchemaVersion);
+        QVERIFY(engine->documentStore().contains(QStringLiteral("manuale.pdf")));
+    }
+
+    // The answer to a COMMIT is lost (the link is cut after the server committed): every write
+    // goes on as done, exactly once, on the same engine.
+    void lostCommitAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path :
+             {"new card", "card rewrite", "withdrawal", "return", "summary", "password change", "document", "import"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void lostCommitAnswer()
+    {
+        QFETCH(QString, path);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.firstPassword = QStringLiteral("GIRASOLE");
+        auto engine = MakeServerStorage(proxy.choice(database.name()), options);
+        TRegisterStore &store = engine->registerStore();
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        QCOMPARE(store.appendNew(card), 1);
+        const QString withdrawn = MakeWithdrawnStatus(QStringLiteral("Anna"), QStringLiteral("05/03/2025"),
+                                                      QStringLiteral("09:30"));
+        TSchedaMateriale out = card;
+        StoreFieldText(out.Stato, withdrawn);
+        if (path == QLatin1String("return"))
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::Available, {}}, out));
+        TempProgramFolder folder;
+        QTemporaryDir files;
+        const QString source = files.filePath(QStringLiteral("manuale.pdf"));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("%PDF manuale") == 12);
+        }
+        if (path == QLatin1String("import")) {
+            TSchedaMateriale imported = Card(QStringLiteral("IMP"));
+            StoreFieldText(imported.Scheda, MakeSchedaNumber(1));
+            folder.write(QString::fromLatin1(RegisterFileName),
+                         QByteArray(reinterpret_cast<const char *>(&imported), sizeof imported));
+            WriteStoredPasswordTo(folder.file(QString::fromLatin1(PasswordStoreFileName)), QStringLiteral("IMPORTATA"));
+        }
+        const QUuid operation = QUuid::createUuid();
+        TOperazioneStorico record = EmptyOperazione();
+        StoreFieldText(record.Codice, QStringLiteral("K1"));
+
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        if (path == QLatin1String("new card")) {
+            TSchedaMateriale second = Card(QStringLiteral("K2"));
+            QCOMPARE(store.appendNew(second), 2);
+            QCOMPARE(LoadFieldText(second.Scheda), MakeSchedaNumber(2));
+        } else if (path == QLatin1String("card rewrite")) {
+            TSchedaMateriale changed = card;
+            StoreFieldText(changed.Luogo, QStringLiteral("Cassetto"));
+            QVERIFY(store.rewriteIfUnchanged(0, card, changed));
+        } else if (path == QLatin1String("withdrawal")) {
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::Available, {}}, out));
+        } else if (path == QLatin1String("return")) {
+            QVERIFY(store.rewriteIfStill(
+                0, {QStringLiteral("00001"), QStringLiteral("K1"), TExpectedStatus::NotAvailable, withdrawn}, card));
+        } else if (path == QLatin1String("summary")) {
+            QCOMPARE(engine->historyStore().appendOnce(record, operation), 1);
+        } else if (path == QLatin1String("password change")) {
+            engine->accessStore().change(QStringLiteral("NUOVA"));
+        } else if (path == QLatin1String("document")) {
+            engine->documentStore().store(QStringLiteral("manuale.pdf"), source);
+        } else {
+            const TMoveReport report = ImportArchive(*engine, true);
+            QCOMPARE(report.counts.cards, 1);
+            QVERIFY2(report.notDone.isEmpty(), qPrintable(report.notDone.join(QLatin1Char('\n'))));
+            QVERIFY(QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro.importato"))));
+            QVERIFY(!QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro"))));
+        }
+        QCOMPARE(proxy.cuts(), 1);
+        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
+
+        auto codes = [&] {
+            return database
+                .value(
+                    QStringLiteral("SELECT string_agg(encode(codice, 'escape') || '/' || encode(luogo, 'escape') "
+                                   "|| '/' || encode(stato, 'escape'), ',' ORDER BY posizione) FROM velmora.schedario"))
+                .toString();
+        };
+        if (path == QLatin1String("new card"))
+            QCOMPARE(codes(), QStringLiteral("K1//Disponibile,K2//Disponibile"));
+        else if (path == QLatin1String("card rewrite"))
+            QCOMPARE(codes(), QStringLiteral("K1/Cassetto/Disponibile"));
+        else if (path == QLatin1String("withdrawal"))
+            QCOMPARE(codes(), QStringLiteral("K1//") + withdrawn);
+        else if (path == QLatin1String("return"))
+            QCOMPARE(codes(), QStringLiteral("K1//Disponibile"));
+        else if (path == QLatin1String("summary")) {
+            // Confirmed again with the same id, as "Riprovare? S\u00EC" does: nothing more is written.
+            QCOMPARE(engine->historyStore().appendOnce(record, operation), 1);
+            QCOMPARE(engine->historyStore().appendOnce(record, QUuid::createUuid()), 2);
+            QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.storico")).toInt(), 2);
+        } else if (path == QLatin1String("password change"))
+            QCOMPARE(engine->accessStore().read(), QStringLiteral("NUOVA"));
+        else if (path == QLatin1String("document"))
+            QCOMPARE(
+                database.value(QStringLiteral("SELECT encode(contenuto, 'escape') FROM velmora.documenti")).toString(),
+                QStringLiteral("%PDF manuale"));
+        else {
+            QCOMPARE(codes(), QStringLiteral("IMP//Disponibile"));
+            QCOMPARE(engine->accessStore().read(), QStringLiteral("IMPORTATA"));
+        }
+    }
+
+    // The COMMIT itself is lost: the server rolls the work back, and the write is "not done" as
+    // before. It never arrives and the server keeps the transaction open: the outcome is unknown,
+    // and said so; nothing is stored once the server ends it.
+    void lostCommit_data()
+    {
+        QTest::addColumn<TPgProxy::TCut>("cut");
+        QTest::addColumn<TServerFault>("expected");
+        QTest::newRow("rolled back") << TPgProxy::TCut::CommitLost << TServerFault::Lost;
+        QTest::newRow("still in progress") << TPgProxy::TCut::CommitHeld << TServerFault::Unknown;
+    }
+    void lostCommit()
+    {
+        QFETCH(TPgProxy::TCut, cut);
+        QFETCH(TServerFault, expected);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        TServerOptions options;
+        options.outcomeWaitMs = 1500;
+        auto engine = MakeServerStorage(proxy.choice(database.name()), options);
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        QCOMPARE(engine->registerStore().appendNew(first), 1);
+        proxy.arm(cut);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
+        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(proxy.cuts(), 1);
+        proxy.release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            database
+                .value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND state LIKE "
+                                      "'idle in transaction%'")
+                           .arg(database.name()))
+                .toInt(),
+            0, 30000);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 1);
+        TSchedaMateriale again = Card(QStringLiteral("K2"));
+        QCOMPARE(engine->registerStore().appendNew(again), 2);
+    }
+
+    // The answer to a COMMIT is lost, and the connection made afterwards reaches another server
+    // (a failover to a copy that is behind): that server cannot know the transaction, and the
+    // outcome is unknown, never "not done".
+    void lostCommitAnswerThenAnotherServer()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        TPrivateCluster other;
+        QVERIFY2(other.started(), qPrintable(other.output()));
+        TPgTestDatabase elsewhere(other.cluster());
+        QVERIFY2(elsewhere.ok(), qPrintable(elsewhere.why()));
+        QVERIFY(elsewhere.inCluster(QStringLiteral("CREATE DATABASE %1 OWNER velmora").arg(database.name())));
+        // This server's transaction ids run ahead of the other's.
+        const qint64 behind = elsewhere.value(QStringLiteral("SELECT pg_current_xact_id()::text::bigint")).toLongLong();
+        const qint64 ahead = database.value(QStringLiteral("SELECT pg_current_xact_id()::text::bigint")).toLongLong();
+        if (ahead < behind + 100)
+            QVERIFY(database.inDatabase(QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP PERFORM pg_current_xact_id(); "
+                                                       "COMMIT; END LOOP; END $$")
+                                            .arg(behind + 100 - ahead)));
+        TPgProxy proxy(database.cluster());
+        QVERIFY(proxy.listening());
+        auto engine = MakeServerStorage(proxy.choice(database.name()));
+        TSchedaMateriale first = Card(QStringLiteral("K1"));
+        QCOMPARE(engine->registerStore().appendNew(first), 1);
+        proxy.retarget(other.cluster());
+        proxy.arm(TPgProxy::TCut::AnswerLost);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), TServerFault::Unknown);
+        QCOMPARE(engine->serverStatus().lastFault, TServerFault::Unknown);
+        QCOMPARE(proxy.cuts(), 1);
+        QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 2);
+        QVERIFY(elsewhere.inCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database.name())));
     }
 
     // Each fault fails the save with its kind, writes nothing, and the next save after it is
@@ -488,6 +766,67 @@ private slots:
         QCOMPARE(database.value(QStringLiteral("SELECT min(posizione) || '-' || max(posizione) FROM velmora.schedario"))
                      .toString(),
                  QStringLiteral("1-%1").arg(2 * each));
+    }
+
+    // Two workstations start at the same moment on an empty database (or on an archive that
+    // needs its upgrade): both start, and the schema is made once.
+    void twoWorkstationsStart_data()
+    {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("empty database") << false;
+        QTest::newRow("archive to upgrade") << true;
+    }
+    void twoWorkstationsStart()
+    {
+        QFETCH(bool, upgrade);
+        for (int round = 1; round <= 12; ++round) {
+            TPgTestDatabase database;
+            QVERIFY2(database.ok(), qPrintable(database.why()));
+            if (upgrade) {
+                TSchedaMateriale card = Card(QStringLiteral("K1"));
+                MakeServerStorage(database.choice())->registerStore().appendNew(card);
+                QVERIFY(database.inDatabase(QStringLiteral(
+                    "DROP TABLE velmora.documenti; ALTER TABLE velmora.storico DROP COLUMN operazione")));
+                QVERIFY(database.inDatabase(QStringLiteral("UPDATE velmora.versione SET versione = 1")));
+            }
+            const QString connection = database.choice().connection;
+            QProcess a, b;
+            a.start(QString::fromLocal8Bit(Worker), {connection, "start"});
+            b.start(QString::fromLocal8Bit(Worker), {connection, "start"});
+            QCOMPARE(ReadLineFrom(a), QStringLiteral("ready"));
+            QCOMPARE(ReadLineFrom(b), QStringLiteral("ready"));
+            {
+                // Both wait on the schema's lock together, then race for it.
+                const QString name = QStringLiteral("velmora-test-schema-lock");
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                    db.setConnectOptions(database.cluster().connection(database.name(), QStringLiteral("postgres")));
+                    QVERIFY(db.open());
+                    QVERIFY(QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(ServerSchemaLockKey)));
+                    a.write("go\n");
+                    b.write("go\n");
+                    QTRY_COMPARE_WITH_TIMEOUT(
+                        database
+                            .value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                                  "AND NOT granted"))
+                            .toInt(),
+                        2, 30000);
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            }
+            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0,
+                     qPrintable(QStringLiteral("round %1: %2 %3 %4%5")
+                                    .arg(round)
+                                    .arg(a.exitCode())
+                                    .arg(b.exitCode())
+                                    .arg(QString::fromLocal8Bit(a.readAllStandardError()),
+                                         QString::fromLocal8Bit(b.readAllStandardError()))));
+            QCOMPARE(database.value(QStringLiteral("SELECT string_agg(versione::text, ',') FROM velmora.versione"))
+                         .toString(),
+                     QString::number(ServerSchemaVersion));
+        }
     }
 
     // Two workstations withdraw the same article at the same moment: exactly one succeeds, the

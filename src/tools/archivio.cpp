@@ -5,7 +5,8 @@
 //   velmora_archivio --help
 // Exit codes: 0 done; 1 failed, nothing changed; 2 wrong use; 3 refused (an archive is already
 // there); 4 imported, but some files could not be renamed; 5 exported, but some files could not
-// be put in place.
+// be put in place; 6 the connection broke while the work was being committed, and whether it was
+// done is not known.
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
 #include "core/storage/passwordstore.h"
@@ -145,6 +146,8 @@ int main(int argc, char *argv[])
     TServerOptions options;
     // A large archive or document may take its time; the connect timeout still applies.
     options.statementTimeoutMs = 30 * 60 * 1000;
+    // The export only reads: an archive of an earlier version is read as it is, planted rows and all.
+    options.readOlderSchema = !importing;
     const auto server = MakeServerStorage(choice, options);
     const QString where = QDir::toNativeSeparators(ProgramFolder());
     try {
@@ -195,6 +198,17 @@ int main(int argc, char *argv[])
         }
         return 1;
     } catch (const ServerError &e) {
+        if (e.serverFault() == TServerFault::Unknown) {
+            // The link broke while the import was being committed, and the server could not say
+            // afterwards whether it was: nothing in the folder was renamed.
+            Print(stderr, QStringLiteral("La connessione con il server %1 si è interrotta mentre l'operazione veniva "
+                                         "confermata: non è possibile sapere se è stata eseguita. Nessun file della "
+                                         "cartella è stato rinominato o scritto. Prima di ripetere, verificare sul "
+                                         "server se il database contiene l'archivio (schede, operazioni, documenti): "
+                                         "se lo contiene, ripetere con --sostituisci.\n%2")
+                              .arg(choice.server, QString::fromLocal8Bit(e.what())));
+            return 6;
+        }
         if (IsConnectionFailure(e)) {
             Print(stderr, ConnectionFailure(choice.server, e));
             return 1;

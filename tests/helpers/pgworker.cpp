@@ -4,6 +4,9 @@
 //   velmora_pgworker <connection string> withdraw <position> <person>
 //       reads the card, prints "read", waits for a line, then withdraws it as the withdrawal
 //       screen does. Exit code 0: written; 3: the article changed meanwhile.
+//   velmora_pgworker <connection string> start
+//       prints "ready", waits for a line, then starts as a workstation does (reads the access
+//       password, which makes the schema on an empty database). Exit code 0: started.
 //   velmora_pgworker <connection string> session
 //       one engine for the whole run, as a program that stays open: each line "append <code>" or
 //       "count" is answered "ok <n>" or "error <fault number>"; "quit" ends.
@@ -77,6 +80,13 @@ int main(int argc, char **argv)
         auto engine = MakeServerStorage(choice);
         if (action == "session")
             return Session(*engine);
+        if (action == "start") {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            ReadLine();
+            engine->accessStore().read();
+            return 0;
+        }
         if (argc != 5)
             return 2;
         const int number = std::atoi(argv[3]);
@@ -104,6 +114,9 @@ int main(int argc, char **argv)
                 changed);
             return written ? 0 : 3;
         }
+    } catch (const ServerError &e) {
+        std::fprintf(stderr, "fault %d: %s\n", int(e.serverFault()), e.what());
+        return 1;
     } catch (const FileError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -28,16 +28,7 @@ QString AttachmentPath(const QString &name)
 
 TNameProblem CheckAttachmentName(const QString &name)
 {
-    const QByteArray bytes = ToWindows1252(name);
-    if (FromWindows1252(bytes) != name || !IsPlainAttachmentName(name))
-        return TNameProblem::BadCharacters;
-    if (bytes.size() > AttachmentNameCapacity)
-        return TNameProblem::TooLong;
-    // Leading or trailing blanks would be trimmed away on saving: the stored name
-    // would no longer match the copied document.
-    if (TrimControls(name) != name)
-        return TNameProblem::BadCharacters;
-    return TNameProblem::None;
+    return CheckDocumentName(name);
 }
 
 bool IsPlainAttachmentName(const QString &name)

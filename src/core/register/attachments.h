@@ -2,21 +2,20 @@
 // keep, and the copy into the folder. Plain logic, no widgets.
 #pragma once
 
+#include "core/records/documentname.h"
+
 #include <QString>
 
 // Capacity of the File01..File03 fields of the material record.
-inline constexpr int AttachmentNameCapacity = 250;
+inline constexpr int AttachmentNameCapacity = DocumentNameCapacity;
 
 // The program folder's "Documenti_Allegati/" (with a trailing separator).
 QString AttachmentFolder();
 // Folder + name; the name is not checked here.
 QString AttachmentPath(const QString &name);
 
-// Why a chosen file name cannot be kept in a record, if it cannot.
-enum class TNameProblem { None, TooLong, BadCharacters };
-// A name is kept exactly as chosen only when it survives the record's field
-// (at most 250 characters, all of them in Windows-1252, nothing to trim) and
-// can be opened again later (see IsPlainAttachmentName).
+// A name is kept exactly as chosen only when it passes the one rule of document names
+// (CheckDocumentName): it survives the record's field and can be opened again later.
 TNameProblem CheckAttachmentName(const QString &name);
 
 // A stored name may be opened only when it names a file directly inside the

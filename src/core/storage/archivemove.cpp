@@ -438,6 +438,16 @@ public:
 
     void document(const QString &name, const QByteArray &bytes) override
     {
+        // A name read from the database is outside input: one that could lead out of the
+        // documents folder (or that a card could not hold) is never written.
+        if (CheckDocumentName(name) != TNameProblem::None) {
+            m_report.notes << QStringLiteral("%1: il nome di questo documento sul server non \u00E8 ammesso (una "
+                                             "cartella, \"..\", \":\", un carattere di controllo o un nome vuoto): "
+                                             "non \u00E8 stato scritto.")
+                                  .arg(ShownDocumentName(ToWindows1252(name)));
+            ++m_refusedNames;
+            return;
+        }
         const QString target = DocumentsFolder() + QLatin1Char('/') + name;
         if (Exists(target)) {
             QFile existing(target);
@@ -462,6 +472,9 @@ public:
         staged->finish();
         m_documents.push_back(std::move(staged));
     }
+
+    // Documents left out for their names.
+    int refusedNames() const { return m_refusedNames; }
 
     // Everything written; what remains before the files take their places.
     void finish(const QByteArray &storeContent)
@@ -517,6 +530,7 @@ private:
     QString m_password;
     QStringList m_conflicts;
     int m_same = 0;
+    int m_refusedNames = 0;
     bool m_madeDocumentsFolder = false;
 };
 
@@ -617,6 +631,7 @@ TMoveReport ExportArchive(TStorageEngine &server, bool replace)
     TMoveReport report;
     TFolderSink sink(report, replace);
     report.counts = DumpServerArchive(server, sink);
+    report.counts.documents -= sink.refusedNames();
     sink.finish(storeContent);
     // A record file that appeared meanwhile is not written over either.
     if (!replace && !ExistingRecordFiles().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/access/cipher.h"
 #include "core/base/services.h"
+#include "core/records/documentname.h"
 #include "core/text/fieldtext.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -29,6 +31,7 @@
 #include <list>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -420,6 +423,26 @@ void AddField(TParams &params, const void *record, const TColumn &c)
     params.bytes(reinterpret_cast<const char *>(field + 1), std::min<int>(field[0], c.capacity));
 }
 
+// The server's copy of the one rule of document names (CheckDocumentName) over the name's
+// Windows-1252 bytes, made from the same list of forbidden characters.
+QString DocumentNameRule()
+{
+    QString rule = QStringLiteral("octet_length(nome) BETWEEN 1 AND %1 AND nome NOT IN ('\\x2e'::bytea, "
+                                  "'\\x2e2e'::bytea) AND substring(nome FROM 1 FOR 1) <> '\\x20'::bytea "
+                                  "AND substring(nome FROM octet_length(nome) FOR 1) <> '\\x20'::bytea")
+                       .arg(DocumentNameCapacity);
+    for (int b = 0; b < 256; ++b)
+        if (IsForbiddenNameChar(Windows1252Char(std::uint8_t(b))))
+            rule += QStringLiteral(" AND position('\\x%1'::bytea IN nome) = 0").arg(b, 2, 16, QLatin1Char('0'));
+    return rule;
+}
+
+// The archive holds a row that the next version's rules refuse: it stays at its version.
+struct TUpgradeBlocked
+{
+    QString why;
+};
+
 // The statements of one piece of work. They outlive it, so that their prepared statements are
 // freed only once its transaction has ended (an aborted transaction refuses even that).
 class TQueries
@@ -440,8 +463,7 @@ private:
 // one moment of the archive, in one read-only transaction.
 enum class TWork { Read, Write, Snapshot };
 
-// Key of the advisory lock under which the schema is created.
-constexpr qint64 SchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
+constexpr qint64 SchemaLockKey = ServerSchemaLockKey;
 
 class TServerSession
 {
@@ -461,23 +483,30 @@ public:
         }
     }
 
-    TServerStatus status() const { return {m_choice.server, m_lastFault}; }
+    TServerStatus status() const { return {m_choice.server, m_lastFault, m_detail}; }
 
     // Runs `work` on an open connection: a write inside one transaction, a read as it comes (or in
     // one read-only transaction). A connection found dead (the server restarted, an idle link
     // dropped) is made again once, when nothing of the work can have happened: a write that never
     // began, or any read (reads hand nothing over before they have ended).
+    // A write whose COMMIT got no answer (the link broke while it was sent) may have been
+    // committed all the same: its transaction id, taken inside it, is asked about on a new
+    // connection. Committed goes on as done, aborted as not done; anything else is unknown.
     template <class Work>
     auto run(TWork kind, Work &&work)
     {
+        using Result = std::invoke_result_t<Work &, TQueries &>;
         const bool transaction = kind != TWork::Read;
         m_lastFault = TServerFault::None;
+        m_detail.clear();
         for (int attempt = 0;; ++attempt) {
             const bool reused = connect();
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             TQueries queries(db);
             bool begun = false;
             bool committing = false;
+            std::optional<Result> result;
+            QString transactionId;
             try {
                 if (transaction && !db.transaction())
                     throw TStatementFailed{db.lastError()};
@@ -486,13 +515,21 @@ public:
                     QSqlQuery &query = queries.make();
                     Exec(query, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
                 }
-                auto result = work(queries);
+                result.emplace(work(queries));
+                if (kind == TWork::Write) {
+                    // Only a transaction that wrote has an id (asking for one would make one, which
+                    // a standby refuses); one that wrote nothing ends the same either way.
+                    QSqlQuery &query = queries.make();
+                    Exec(query, QStringLiteral("SELECT pg_current_xact_id_if_assigned()::text"));
+                    First(query);
+                    transactionId = query.value(0).isNull() ? QStringLiteral("-") : query.value(0).toString();
+                }
                 if (transaction) {
                     committing = true;
                     if (!db.commit())
                         throw TStatementFailed{db.lastError()};
                 }
-                return result;
+                return std::move(*result);
             } catch (const TStatementFailed &failed) {
                 const bool alive = IsAlive(db);
                 if (alive && transaction && !committing)
@@ -503,6 +540,20 @@ public:
                     const bool nothingDone = kind != TWork::Write || !begun;
                     if (reused && attempt == 0 && nothingDone)
                         continue;
+                }
+                if (committing && !alive && transactionId == QLatin1String("-")) {
+                    m_lastFault = TServerFault::None;
+                    return std::move(*result);
+                }
+                if (committing && !alive && !transactionId.isEmpty()) {
+                    switch (outcomeOf(transactionId)) {
+                    case TOutcome::Committed: m_lastFault = TServerFault::None; return std::move(*result);
+                    case TOutcome::Aborted: break;
+                    case TOutcome::Unknown:
+                        raise(TServerFault::Unknown, TFileFault::Close,
+                              QStringLiteral("the outcome of transaction %1 is not known (%2)")
+                                  .arg(transactionId, failed.error.text()));
+                    }
                 }
                 const TFileFault step = committing             ? TFileFault::Close
                                         : kind == TWork::Write ? TFileFault::Write
@@ -527,6 +578,45 @@ public:
     const TServerOptions &options() const { return m_options; }
 
 private:
+    enum class TOutcome { Committed, Aborted, Unknown };
+
+    // What became of a transaction whose COMMIT got no answer, asked on a new connection. In
+    // progress (the server has not yet seen the link drop) is asked again for a while; a status
+    // no longer kept (NULL) or an id the server does not know (another server) is unknown.
+    TOutcome outcomeOf(const QString &transactionId)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QString status;
+            try {
+                connect();
+                QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                QSqlQuery query(db);
+                Prepare(query, QStringLiteral("SELECT pg_xact_status(?::xid8)"));
+                query.addBindValue(transactionId);
+                Exec(query);
+                First(query);
+                if (query.value(0).isNull())
+                    return TOutcome::Unknown;
+                status = query.value(0).toString();
+            } catch (const ServerError &) {
+                // No connection yet: asked again while the wait lasts.
+            } catch (const TStatementFailed &) {
+                if (IsAlive(QSqlDatabase::database(m_name, false)))
+                    return TOutcome::Unknown;
+                disconnect();
+            }
+            if (status == QLatin1String("committed"))
+                return TOutcome::Committed;
+            if (status == QLatin1String("aborted"))
+                return TOutcome::Aborted;
+            if (clock.elapsed() >= m_options.outcomeWaitMs)
+                return TOutcome::Unknown;
+            QThread::msleep(100);
+        }
+    }
+
     // A connection that libpq found broken is dead even while the driver still calls it open.
     static bool IsAlive(const QSqlDatabase &db)
     {
@@ -582,6 +672,10 @@ private:
         TQueries queries(db);
         try {
             prepare(db, queries.make());
+        } catch (const TUpgradeBlocked &blocked) {
+            queries.clear();
+            m_detail = blocked.why;
+            raise(TServerFault::UpgradeBlocked, TFileFault::Open, blocked.why);
         } catch (const TStatementFailed &failed) {
             const bool alive = db.isOpen();
             if (alive)
@@ -603,25 +697,46 @@ private:
             query.addBindValue(QString::number(m_options.statementTimeoutMs));
             Exec(query);
         }
-        if (!schemaExists(query) || schemaVersion(query) < ServerSchemaVersion) {
-            // Two workstations may start at once on an empty database: the second one waits here
-            // and then finds the schema made.
-            if (!db.transaction())
-                throw TStatementFailed{db.lastError()};
-            Prepare(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        if (!schemaExists(query) || (schemaVersion(query) < ServerSchemaVersion && !m_options.readOlderSchema)) {
+            // Two workstations may start at once on an empty database: the second one waits on
+            // the lock, held by the session outside any transaction, and then looks again in a
+            // transaction begun after the wait, which sees the tables the first one made (one
+            // begun before would still see the catalogue as it was).
+            Prepare(query, QStringLiteral("SELECT pg_advisory_lock(?)"));
             query.addBindValue(SchemaLockKey);
             Exec(query);
-            if (!schemaExists(query))
-                createSchema(query);
-            else if (schemaVersion(query) == 1)
-                upgradeFromVersion1(query);
-            if (!db.commit())
-                throw TStatementFailed{db.lastError()};
+            try {
+                if (!db.transaction())
+                    throw TStatementFailed{db.lastError()};
+                if (!schemaExists(query))
+                    createSchema(query);
+                else
+                    upgradeSchema(query);
+                if (!db.commit())
+                    throw TStatementFailed{db.lastError()};
+            } catch (...) {
+                if (IsAlive(db)) {
+                    db.rollback();
+                    unlockSchema(query);
+                }
+                throw;
+            }
+            unlockSchema(query);
         }
         const int version = schemaVersion(query);
+        // The archive tool may read an archive of an earlier version without changing it.
+        if (m_options.readOlderSchema && version >= 2 && version < ServerSchemaVersion)
+            return;
         if (version != ServerSchemaVersion)
             raise(TServerFault::Incompatible, TFileFault::Open,
                   QStringLiteral("schema version %1, this program reads %2").arg(version).arg(ServerSchemaVersion));
+    }
+
+    static void unlockSchema(QSqlQuery &query)
+    {
+        Prepare(query, QStringLiteral("SELECT pg_advisory_unlock(?)"));
+        query.addBindValue(SchemaLockKey);
+        Exec(query);
     }
 
     static bool schemaExists(QSqlQuery &query)
@@ -647,10 +762,34 @@ private:
                         .arg(decltype(TSchedaMateriale::File01)::Capacity));
     }
 
-    // An archive of the first server version has no documents yet.
-    static void upgradeFromVersion1(QSqlQuery &query)
+    // Version 3: a document's name keeps the one rule of names (no path, no control character),
+    // so that no row can send a copy outside the documents folder; each operation of the history
+    // carries the id its summary made, so that a summary confirmed twice is stored once.
+    static void upgradeToVersion3(QSqlQuery &query)
     {
-        createDocuments(query);
+        Exec(query, QStringLiteral("SELECT nome FROM velmora.documenti WHERE NOT (%1) ORDER BY nome LIMIT 1")
+                        .arg(DocumentNameRule()));
+        if (query.next())
+            throw TUpgradeBlocked{ShownDocumentName(query.value(0).toByteArray())};
+        if (query.lastError().isValid())
+            throw TStatementFailed{query.lastError()};
+        Exec(query, QStringLiteral("ALTER TABLE velmora.documenti ADD CONSTRAINT documenti_nome_ammesso CHECK (%1)")
+                        .arg(DocumentNameRule()));
+        Exec(query, QStringLiteral("ALTER TABLE velmora.storico ADD COLUMN operazione uuid UNIQUE"));
+    }
+
+    // An archive made by an earlier version is brought up to this one, step by step, in one
+    // transaction; one made by a newer program is left as it is.
+    void upgradeSchema(QSqlQuery &query)
+    {
+        const int from = schemaVersion(query);
+        if (from >= ServerSchemaVersion)
+            return;
+        // An archive of the first server version has no documents yet.
+        if (from < 2)
+            createDocuments(query);
+        if (from < 3)
+            upgradeToVersion3(query);
         Prepare(query, QStringLiteral("UPDATE velmora.versione SET versione = ?"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);
@@ -680,6 +819,7 @@ private:
              QStringLiteral("CREATE TABLE velmora.accesso (unica boolean PRIMARY KEY DEFAULT true CHECK (unica), "
                             "valore text NOT NULL)"));
         createDocuments(query);
+        upgradeToVersion3(query);
         Prepare(query, QStringLiteral("INSERT INTO velmora.versione (versione) VALUES (?)"));
         query.addBindValue(ServerSchemaVersion);
         Exec(query);
@@ -696,6 +836,7 @@ private:
     QString m_name;
     bool m_ready = false;
     TServerFault m_lastFault = TServerFault::None;
+    QString m_detail;
 };
 
 std::atomic<int> TServerSession::s_sessions{0};
@@ -957,6 +1098,33 @@ public:
         });
     }
 
+    int appendOnce(const TOperazioneStorico &record, const QUuid &operation) override
+    {
+        if (operation.isNull())
+            return append(record);
+        return m_session.run(TWork::Write, [&](TQueries &queries) {
+            QSqlQuery &query = queries.make();
+            Exec(query, QStringLiteral("LOCK TABLE velmora.storico IN EXCLUSIVE MODE"));
+            const QString id = operation.toString(QUuid::WithoutBraces);
+            Prepare(query, QStringLiteral("SELECT EXISTS (SELECT 1 FROM velmora.storico WHERE operazione = ?::uuid), "
+                                          "coalesce(max(progressivo), 0) FROM velmora.storico"));
+            query.addBindValue(id);
+            Exec(query);
+            First(query);
+            if (query.value(0).toBool())
+                return query.value(1).toInt();
+            Prepare(query, QStringLiteral("INSERT INTO velmora.storico (progressivo, operazione, %1) "
+                                          "SELECT coalesce(max(progressivo), 0) + 1, ?::uuid, %2 FROM velmora.storico "
+                                          "RETURNING progressivo")
+                               .arg(ColumnList(HistoryColumns()), Placeholders(HistoryColumns())));
+            query.addBindValue(id);
+            BindFields(query, &record, HistoryColumns());
+            Exec(query);
+            First(query);
+            return query.value(0).toInt();
+        });
+    }
+
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override
     {
         static const QByteArray sql = QStringLiteral("SELECT %1 FROM velmora.storico ORDER BY progressivo")
@@ -1028,15 +1196,20 @@ public:
         });
     }
 
+    qint64 sizeLimit() const override { return ServerDocumentLimitBytes; }
+
     // A file chosen on this workstation is never the stored document itself.
     bool isStoredFile(const QString &, const QString &) override { return false; }
 
     void store(const QString &name, const QString &source) override
     {
-        // Read whole before the transaction begins, so a slow disk holds no lock on the server.
+        // Read whole before the transaction begins, so a slow disk holds no lock on the server;
+        // one the server could never hold is not read at all.
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
             throw FileError(TFileFault::Open, "cannot read the document " + source.toStdString());
+        if (file.size() >= ServerDocumentLimitBytes)
+            throw FileError(TFileFault::Read, "the document " + source.toStdString() + " is too large for the server");
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw FileError(TFileFault::Read, "cannot read the document " + source.toStdString());

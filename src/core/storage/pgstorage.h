@@ -75,11 +75,25 @@ struct TServerOptions
     // Where "Apri" writes the copies of documents that it hands to the desktop; a temporary
     // folder of the program's own, removed when it ends, when empty.
     QString copiesFolder;
+    // An archive of an earlier version (from 2) is read as it is instead of being upgraded:
+    // for the archive tool's export, which only reads.
+    bool readOlderSchema = false;
+    // How long a transaction whose COMMIT got no answer may stay in progress on the server before
+    // its outcome counts as unknown.
+    int outcomeWaitMs = 10000;
 };
 
 // The schema version this program creates and reads.
 // 2: the attached documents (an archive of version 1 is brought up to it at the first connection).
-inline constexpr int ServerSchemaVersion = 2;
+// 3: the rule of document names on the server, and the operation id of each history record.
+inline constexpr int ServerSchemaVersion = 3;
+
+// What one bytea value on the server can hold: 1 GB. A document of this size or more can never be
+// stored there, and is refused before it is read.
+inline constexpr qint64 ServerDocumentLimitBytes = qint64(1) << 30;
+
+// Key of the advisory lock under which a workstation makes or upgrades the schema.
+inline constexpr qint64 ServerSchemaLockKey = 0x56454C4D4F5241; // "VELMORA"
 
 // The engine on the server of a choice of kind Server. Nothing is connected until the first call.
 std::unique_ptr<TStorageEngine> MakeServerStorage(const TArchiveChoice &choice, const TServerOptions &options = {});

@@ -10,6 +10,7 @@
 #include "core/records/materialrecord.h"
 
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,14 @@ public:
     // Appends after the last whole record; a failure leaves the history as it was.
     // Returns the number of records after it.
     virtual int append(const TOperazioneStorico &record) = 0;
+    // The same for the operation `operation` (an id made once for it): where the store keeps the
+    // id, a second call for the same operation writes nothing, so a retry after an outcome that
+    // could not be known never stores it twice. Returns the number of records after it.
+    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation)
+    {
+        Q_UNUSED(operation);
+        return append(record);
+    }
     // Every whole record in append order. Works on a store that refuses writing.
     virtual void scan(const std::function<void(const TOperazioneStorico &)> &visit) = 0;
 };
@@ -84,18 +93,22 @@ public:
     virtual void store(const QString &name, const QString &source) = 0;
     // A local file with the document, to hand to the desktop; empty when there is none to open.
     virtual QString fileToOpen(const QString &name) = 0;
+    // The size from which a document cannot be stored at all, in bytes; 0 when there is none.
+    virtual qint64 sizeLimit() const { return 0; }
 };
 
 // What went wrong with a database server, so a screen can tell the clerk the situation.
 enum class TServerFault {
-    None,         // no server failure (or a failure that is not the server's)
-    NoDriver,     // Qt's PostgreSQL driver is not installed on this workstation
-    Unreachable,  // no connection could be made (down, wrong address, refused login)
-    Timeout,      // no answer in time: a blocked link, a lock held too long
-    Lost,         // the connection dropped in the middle of the work
-    ReadOnly,     // the database accepts only reads (a standby, read-only mode)
-    Refused,      // a statement refused (privileges, a full disk, a constraint)
-    Incompatible, // the archive was made by a newer program
+    None,           // no server failure (or a failure that is not the server's)
+    NoDriver,       // Qt's PostgreSQL driver is not installed on this workstation
+    Unreachable,    // no connection could be made (down, wrong address, refused login)
+    Timeout,        // no answer in time: a blocked link, a lock held too long
+    Lost,           // the connection dropped in the middle of the work
+    ReadOnly,       // the database accepts only reads (a standby, read-only mode)
+    Refused,        // a statement refused (privileges, a full disk, a constraint)
+    Incompatible,   // the archive was made by a newer program
+    UpgradeBlocked, // the archive holds a row that this version's rules refuse; left as it was
+    Unknown,        // the connection dropped while the work was being committed: done or not, unknown
 };
 
 // A server failure; screens catch it as the FileError it is.
@@ -120,6 +133,8 @@ struct TServerStatus
 {
     QString server; // empty for the record files
     TServerFault lastFault = TServerFault::None;
+    // What the failure concerns, when it names something (the refused row of an upgrade).
+    QString detail;
 };
 
 class TStorageEngine

@@ -186,10 +186,15 @@ void TfrmCambiaPassword::cmdOKClick()
         ShowPlainMessage(ChangeErrorMessage);
         return;
     } catch (const FileError &) {
-        ShowPlainMessage(ServerAwareMessage(
-            ChangeErrorMessage,
-            QStringLiteral(
-                "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password.")));
+        if (OutcomeUnknown())
+            ShowPlainMessage(OutcomeUnknownMessage(
+                QStringLiteral("Attenzione: non \u00E8 possibile sapere se la password \u00E8 stata modificata."),
+                QStringLiteral("Prima di modificarla di nuovo, provare ad accedere con la nuova password.")));
+        else
+            ShowPlainMessage(ServerAwareMessage(
+                ChangeErrorMessage,
+                QStringLiteral(
+                    "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password.")));
         return;
     }
     ShowPlainMessage(SuccessMessage);

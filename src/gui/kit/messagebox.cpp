@@ -105,6 +105,16 @@ QString ServerSituation()
         return QStringLiteral("L'archivio sul server %1 \u00E8 stato creato da una versione pi\u00F9 recente del "
                               "programma: aggiornare il programma su questa postazione.")
             .arg(server);
+    case TServerFault::UpgradeBlocked:
+        return QStringLiteral("L'archivio sul server %1 non pu\u00F2 essere aggiornato per questa versione del "
+                              "programma: la tabella dei documenti allegati contiene un documento dal nome non "
+                              "ammesso (\"%2\"). L'archivio \u00E8 rimasto com'era: rivolgersi all'amministratore "
+                              "del database.")
+            .arg(server, status.detail);
+    case TServerFault::Unknown:
+        return QStringLiteral("La connessione con il server dell'archivio %1 si \u00E8 interrotta mentre l'operazione "
+                              "veniva confermata: non \u00E8 possibile sapere se \u00E8 stata eseguita.")
+            .arg(server);
     case TServerFault::None: break;
     }
     return QStringLiteral("Il server dell'archivio %1 non ha fornito i dati richiesti.").arg(server);
@@ -116,4 +126,14 @@ QString ServerAwareMessage(const QString &fileMessage, const QString &headline)
     if (situation.isEmpty())
         return fileMessage;
     return headline + QStringLiteral("\n\r\n\r") + situation;
+}
+
+bool OutcomeUnknown()
+{
+    return Storage().serverStatus().lastFault == TServerFault::Unknown;
+}
+
+QString OutcomeUnknownMessage(const QString &headline, const QString &check)
+{
+    return headline + QStringLiteral("\n\r\n\r") + ServerSituation() + QLatin1Char(' ') + check;
 }

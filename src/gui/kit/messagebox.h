@@ -24,3 +24,9 @@ QString ArchiveAccessMessage();
 QString ServerSituation();
 // `fileMessage` on the record files; on a server, `headline` followed by the server's situation.
 QString ServerAwareMessage(const QString &fileMessage, const QString &headline);
+// Whether the last failure on the server left the outcome of a write unknown: the link broke
+// while it was being committed, and the server could not say afterwards whether it was.
+bool OutcomeUnknown();
+// The message of a write whose outcome is unknown: `headline`, the server's situation, then what
+// to check before repeating it.
+QString OutcomeUnknownMessage(const QString &headline, const QString &check);

@@ -530,7 +530,29 @@ void TfrmOperazione::btnApplicaClick()
             return;
         }
     } catch (const FileError &) {
-        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        if (!OutcomeUnknown()) {
+            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        } else if (m_kind.ownSuffix == QLatin1String("Rit")) {
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in "
+                                   "archivio."),
+                    QStringLiteral("Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo "
+                                   "\"%1\" risulta ritirato.")
+                        .arg(LoadFieldText(stored.Codice))),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        } else {
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se la riconsegna \u00E8 stata registrata "
+                                   "in archivio."),
+                    QStringLiteral("Prima di ripeterla, verificare nell'elenco degli articoli ritirati se l'articolo "
+                                   "\"%1\" vi compare ancora e, nello storico delle operazioni, se l'operazione "
+                                   "\u00E8 stata registrata: se l'articolo non \u00E8 pi\u00F9 ritirato ma "
+                                   "l'operazione manca nello storico, annotarne i dati per l'amministratore.")
+                        .arg(LoadFieldText(stored.Codice))),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        }
         return;
     }
     // No success message follows a failure: the history lacks the operation.

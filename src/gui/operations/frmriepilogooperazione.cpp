@@ -155,14 +155,21 @@ void TfrmRiepilogo_Operazione::btnOKClick()
 {
     for (;;) {
         try {
-            HistoryStore().append(record());
+            // The operation's own id: a retry after an outcome that could not be known never
+            // stores it twice.
+            HistoryStore().appendOnce(record(), m_operation);
             accept();
             return;
         } catch (const FileError &) {
             // The return stays stored in the register; the user must know the history lacks it,
             // and may try again once the cause (a full disk, a lost share) is mended.
-            if (ShowMessageBox(HistoryWriteFailedMessage() + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion,
-                               TMsgType::Error, TMsgButtons::YesNo)
+            const QString message = OutcomeUnknown() ? OutcomeUnknownMessage(
+                                        QStringLiteral("Attenzione: non \u00E8 possibile sapere se l'operazione "
+                                                       "\u00E8 stata registrata nello storico."),
+                                        QStringLiteral("Riprovando, l'operazione non viene registrata due volte."))
+                                                     : HistoryWriteFailedMessage();
+            if (ShowMessageBox(message + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion, TMsgType::Error,
+                               TMsgButtons::YesNo)
                 != TMsgResult::Yes) {
                 done(HistoryNotRecorded);
                 return;

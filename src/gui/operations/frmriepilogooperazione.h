@@ -5,6 +5,7 @@
 #include "gui/kit/recordbinding.h"
 
 #include <QDialog>
+#include <QUuid>
 #include <QList>
 
 class QLineEdit;
@@ -70,6 +71,8 @@ private:
     QLineEdit *m_txtOraRic = nullptr;
     QPushButton *m_btnOK = nullptr;
     TRecordBinding<TOperazioneStorico> m_binding;
+    // Made when the summary opens; the history keeps the operation once for it.
+    QUuid m_operation = QUuid::createUuid();
 };
 
 // "Attenzione: il sistema non permette di registrare l'operazione nello storico. ..."

@@ -142,6 +142,15 @@ void TfrmAllegaCartella::browse(int slot)
         return;
     case TNameProblem::None: break;
     }
+    TDocumentStore &documents = DocumentStore();
+    // Refused before a byte is read: the archive could never hold it.
+    if (const qint64 limit = documents.sizeLimit(); limit > 0 && QFileInfo(chosen).size() >= limit) {
+        ShowMessageBox(QStringLiteral("Attenzione: il documento supera la dimensione massima consentita "
+                                      "dall'archivio sul server (1 GB).\n\r\n\rIl documento non \u00E8 stato "
+                                      "allegato."),
+                       TMsgType::Warning, TMsgButtons::OkCancel);
+        return;
+    }
     QLineEdit *field = m_slots[slot].file;
     // The chosen name is in the slot while the overwrite question is asked.
     const QString previous = field->text();
@@ -149,9 +158,17 @@ void TfrmAllegaCartella::browse(int slot)
     // A document that was not stored is never shown as attached.
     const auto failed = [field, previous] {
         field->setText(previous);
-        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        if (OutcomeUnknown())
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se il documento \u00E8 stato "
+                                   "memorizzato nell'archivio."),
+                    QStringLiteral("Allegandolo di nuovo non se ne crea una seconda copia: il documento con lo "
+                                   "stesso nome viene sostituito.")),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        else
+            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
     };
-    TDocumentStore &documents = DocumentStore();
     try {
         documents.prepare();
         if (documents.contains(name)) {

@@ -214,6 +214,7 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         }
     }
 
+    const bool rewriting = m_position.has_value();
     try {
         TSchedaMateriale record = this->record();
         if (m_position) {
@@ -237,7 +238,28 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."), TMsgType::Information,
                        TMsgButtons::OkCancel);
     } catch (const FileError &) {
-        ShowAccessError();
+        if (!OutcomeUnknown()) {
+            ShowAccessError();
+        } else if (rewriting) {
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se le modifiche apportate alla scheda "
+                                   "corrente sono state salvate in archivio."),
+                    QStringLiteral("Prima di salvarle di nuovo, richiamare la scheda numero %1 e verificare se le "
+                                   "contiene.")
+                        .arg(LoadFieldText(m_stored.Scheda))),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        } else {
+            ShowMessageBox(
+                OutcomeUnknownMessage(
+                    QStringLiteral("Attenzione: non \u00E8 possibile sapere se la scheda corrente \u00E8 stata "
+                                   "inserita in archivio."),
+                    QStringLiteral("Prima di salvarla di nuovo, cercare in archivio una scheda con il codice "
+                                   "identificativo \"%1\": se c'\u00E8, la scheda \u00E8 stata inserita e non va "
+                                   "salvata una seconda volta.")
+                        .arg(Trimmed(m_txtCodice))),
+                TMsgType::Error, TMsgButtons::OkCancel);
+        }
     }
 }
 
