@@ -14,10 +14,13 @@
 #include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
 #include "gui/kit/dialogs.h"
+#include "gui/history/frmriepilogo.h"
 #include "gui/register/frmallegacartella.h"
+#include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
+#include "historyfixtures.h"
 #include "materialfixtures.h"
 #include "shellfixture.h"
 #include "support/pgproxy.h"
@@ -609,6 +612,41 @@ private slots:
         QCOMPARE(ReadFile(copy), after);
         QVERIFY(!(QFileInfo(copy).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("Documenti_Allegati"))));
+    }
+
+    // On a server site both exports write the spreadsheet file and the workbook into the program
+    // folder, and Yes opens the workbook; no record file appears.
+    void exportsOnAServerSite()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        TSchedaMateriale card = Card(QStringLiteral("0001234"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        HistoryStore().append(
+            Operation(QStringLiteral("0001234"), QStringLiteral("Trapano"), QStringLiteral("05/03/2025")));
+        ShellRecorder shell;
+        {
+            TfrmExpChiavi screen;
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        {
+            TfrmRiepilogo screen(nullptr, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"));
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        QCOMPARE(m_messages->count(), 4);
+        for (const char *name : {"Schedario_Materiali", "Storico_Operazioni"}) {
+            const QString base = QString::fromLatin1(name);
+            QVERIFY(m_folder->read(base + QStringLiteral(".xls")).contains(">0001234</td>"));
+            QVERIFY(m_folder->read(base + QStringLiteral(".xlsx")).startsWith("PK"));
+        }
+        QCOMPARE(shell.opened, QStringList({m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")),
+                                            m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))}));
+        noRecordFiles();
     }
 
     // "Apri" on the server: a document not stored opens nothing, silently, as on the files; a
