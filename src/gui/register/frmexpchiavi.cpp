@@ -159,11 +159,17 @@ TfrmExpChiavi::TfrmExpChiavi(QWidget *opener)
 
 void TfrmExpChiavi::cmdEtichetteClick()
 {
-    // Every card the grid shows, in its order.
+    // Every card the grid shows, in the order it shows them.
     const TGridModel &rows = *grid();
+    std::vector<int> shown;
+    if (const std::optional<std::vector<int>> order = exportRows())
+        shown = *order;
+    else
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shown.push_back(row);
     QList<TLabelItem> items;
-    items.reserve(rows.rowCount());
-    for (int row = 0; row < rows.rowCount(); ++row)
+    items.reserve(qsizetype(shown.size()));
+    for (int row : shown)
         items.append({rows.cell(row, 1), rows.cell(row, 2)});
     OpenLabelDialog(this, items);
 }
