@@ -242,6 +242,14 @@ void TestExpChiavi::exportBytesWithEditedCell()
     // Yes to the question opens the workbook, written beside the file from the same rows.
     QVERIFY(m_folder->read(QStringLiteral("Schedario_Materiali.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xlsx"))});
+
+    // No program starts for the workbook: the user is told, not left waiting.
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Schedario_Materiali.xlsx")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
 }
 
 void TestExpChiavi::emptyRegisterExportsTitleRowAlone()

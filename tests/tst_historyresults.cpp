@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 #include "officecheck.h"
 
+#include <QAccessible>
 #include "core/history/resultsorder.h"
 
 #include <QDir>
@@ -151,6 +152,9 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void layoutAndTitle();
+    void enlargedByDraggingNeverSmaller();
+    void emptyResultSaysSo_data();
+    void emptyResultSaysSo();
     void intervalFilter_data();
     void intervalFilter();
     void sortExamplesOnScreen();
@@ -310,6 +314,76 @@ void TestHistoryResults::sortExamplesOnScreen()
     QCOMPARE(Column(s->grid(), 7), QStringList({"03/03/2024", "04/03/2024", "02/03/2024"}));
 }
 
+void TestHistoryResults::enlargedByDraggingNeverSmaller()
+{
+    WriteHistory(*m_folder, MarchHistory());
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->size(), QSize(953, 620));
+    QCOMPARE(s->minimumSize(), QSize(953, 620));
+    QVERIFY(s->maximumWidth() > 1920 && s->maximumHeight() > 1080);
+    const Qt::WindowFlags flags = s->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)));
+    QList<int> widths;
+    for (int c = 0; c < s->grid()->columnCount(); ++c)
+        widths << s->grdRecords()->columnWidth(c);
+
+    // Dragging the corner: the grid takes the new room, the bar below follows it, the columns stay.
+    s->resize(1500, 900);
+    QCOMPARE(s->size(), QSize(1500, 900));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 908 + 547, 457 + 280));
+    QCOMPARE(s->shpInfo()->geometry(), QRect(8, 546 + 280, 908 + 547, 32));
+    QCOMPARE(s->cmdEsci()->geometry().right(), s->grdRecords()->geometry().right() - 14);
+    QVERIFY(s->grdRecords()->mapTo(s.get(), QPoint(0, 0)).x() >= 0);
+    QVERIFY(s->grdRecords()->mapTo(s.get(), QPoint(s->grdRecords()->width(), 0)).x() <= 1500);
+    for (int c = 0; c < s->grid()->columnCount(); ++c)
+        QCOMPARE(s->grdRecords()->columnWidth(c), widths.at(c));
+    // More columns are in sight than before.
+    QVERIFY(s->grdRecords()->columnAt(1400) > s->grdRecords()->columnAt(900));
+
+    // Never smaller than its given size.
+    s->resize(700, 400);
+    QCOMPARE(s->size(), QSize(953, 620));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 908, 457));
+}
+
+void TestHistoryResults::emptyResultSaysSo_data()
+{
+    QTest::addColumn<bool>("withHistory");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("no history file") << false << "01/03/2024"
+                                     << "31/03/2024" << true;
+    QTest::newRow("nothing in the interval") << true << "01/01/2024"
+                                             << "31/01/2024" << true;
+    QTest::newRow("operations found") << true << "01/03/2024"
+                                      << "31/03/2024" << false;
+}
+
+void TestHistoryResults::emptyResultSaysSo()
+{
+    QFETCH(bool, withHistory);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, empty);
+    if (withHistory)
+        WriteHistory(*m_folder, MarchHistory());
+    FakeQuery query(from, to);
+    auto s = open(query);
+    QLabel *notice = s->lblNessunaOperazione();
+    QCOMPARE(notice->text(), QStringLiteral("Nessuna operazione registrata nel periodo indicato."));
+    QCOMPARE(notice->isVisible(), empty);
+    QCOMPARE(s->grid()->rowCount() == 0, empty);
+    // Centred over the grid's visible area, also once the dialog is enlarged.
+    QCOMPARE(notice->geometry(), s->grdRecords()->viewport()->rect());
+    QVERIFY(notice->alignment() & Qt::AlignCenter);
+    s->resize(1200, 800);
+    QCOMPARE(notice->geometry(), s->grdRecords()->viewport()->rect());
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->grdRecords());
+    QCOMPARE(grid->text(QAccessible::Description), empty ? notice->text() : QString());
+}
+
 void TestHistoryResults::missingHistoryGivesEmptyGridAndBareExport()
 {
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
@@ -390,6 +464,12 @@ void TestHistoryResults::exportBytesWithEditedCell()
     // The recorder sees the path that the quoted text names: the workbook, written beside the file.
     QVERIFY(m_folder->read(QStringLiteral("Storico_Operazioni.xlsx")).startsWith("PK\x03\x04"));
     QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))});
+
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Storico_Operazioni.xlsx")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
 }
 
 void TestHistoryResults::exportAnswers_data()

@@ -649,7 +649,7 @@ private slots:
         noRecordFiles();
     }
 
-    // "Apri" on the server: a document not stored opens nothing, silently, as on the files; a
+    // "Apri" on the server: a document not stored opens nothing and says so, as on the files; a
     // server out of reach says so, and a chosen document that cannot be stored leaves the slot as
     // it was.
     void documentsWhenTheServerFails()
@@ -665,7 +665,9 @@ private slots:
         dialog.txtFile01()->setText(QStringLiteral("manca.pdf"));
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("manca.pdf")));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
 
         QTemporaryDir nowhere;
         const TArchiveChoice unreachable = CheckConnectionString(
@@ -678,14 +680,14 @@ private slots:
                 .arg(unreachable.server);
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->count(), 2);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(m_messages->last().type, TMsgType::Error);
 
         WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "nuovo");
         ChosenFile choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
         dialog.btnSfoglia01()->click();
-        QCOMPARE(m_messages->count(), 2);
+        QCOMPARE(m_messages->count(), 3);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("manca.pdf"));
     }

@@ -7,6 +7,7 @@
 #include "core/history/resultsorder.h"
 #include "core/text/fieldtext.h"
 
+#include <QEvent>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -77,6 +78,28 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *opener, const QString &start, const QStrin
                   &info, {}, [this] { return fillWarning(); });
     m_lblIntervallo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // An empty result says so, over the middle of the empty grid.
+    m_lblNessunaOperazione = new QLabel(QStringLiteral("Nessuna operazione registrata nel periodo indicato."),
+                                        grdRecords()->viewport());
+    m_lblNessunaOperazione->setObjectName(QStringLiteral("lblNessunaOperazione"));
+    m_lblNessunaOperazione->setAlignment(Qt::AlignCenter);
+    m_lblNessunaOperazione->setFont(MakeFont(QStringLiteral("Verdana"), 14, true));
+    m_lblNessunaOperazione->setStyleSheet(QStringLiteral("color: #000080; background: transparent;"));
+    m_lblNessunaOperazione->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblNessunaOperazione->hide();
+
+    // Twelve columns want more room than the design gives: the dialog may be enlarged, the grid
+    // growing with it and the columns keeping their widths.
+    LetDialogGrow(this, panContainer(), QSize(953, 620),
+                  {{shpSfondo(), Qt::Horizontal, {}},
+                   {icoHand(), {}, Qt::Horizontal},
+                   {cmdEsporta(), {}, Qt::Horizontal},
+                   {cmdGuida(), {}, Qt::Horizontal},
+                   {cmdEsci(), {}, Qt::Horizontal},
+                   {grdRecords(), Qt::Horizontal | Qt::Vertical, {}},
+                   {shpInfo(), Qt::Horizontal, Qt::Vertical},
+                   {panInfo(), Qt::Horizontal, Qt::Vertical}});
+
     // The grid is shown through the clerk's order and filter; the grid itself keeps every row.
     m_order = new THistoryResultsOrder(grid(), this);
     grdRecords()->showThrough(m_order);
@@ -127,6 +150,9 @@ void TfrmRiepilogo::OpenSortMenu(int column, const QPoint &global)
 
 bool TfrmRiepilogo::eventFilter(QObject *watched, QEvent *event)
 {
+    // The notice covers the grid's visible area, whatever its size.
+    if (watched == grdRecords()->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        m_lblNessunaOperazione->setGeometry(grdRecords()->viewport()->rect());
     TGridView *view = grdRecords();
     if (watched == view && event->type() == QEvent::KeyPress) {
         // The menu key and Shift+F10 open the grid's menu for the current cell's column.
@@ -175,6 +201,10 @@ void TfrmRiepilogo::FormShow()
     m_lblIntervallo->setText(QStringLiteral("Storico operazioni dal ") + start + QStringLiteral(" al ") + end);
     TUnreadableRecords unreadable;
     const int stoppedAt = FillHistoryGrid(*grid(), ParseDate(start), ParseDate(end), &unreadable);
+    const bool none = grid()->rowCount() == 0;
+    m_lblNessunaOperazione->setVisible(none);
+    // The screen reader, on the grid, hears the same.
+    grdRecords()->setAccessibleDescription(none ? m_lblNessunaOperazione->text() : QString());
     if (stoppedAt > 0)
         SetFillWarning(HistoryFillWarning(stoppedAt));
     else if (unreadable.count > 0)

@@ -16,6 +16,8 @@ public:
     explicit TfrmRiepilogo(QWidget *opener = nullptr, const QString &start = QString(), const QString &end = QString());
 
     QLabel *lblIntervallo() const { return m_lblIntervallo; }
+    // Shown over the empty grid when no operation fell in the interval.
+    QLabel *lblNessunaOperazione() const { return m_lblNessunaOperazione; }
     QLabel *lblFiltro() const { return m_lblFiltro; }
     QLineEdit *txtFiltro() const { return m_txtFiltro; }
     // The grid's rows as shown: sorted and filtered.
@@ -41,6 +43,7 @@ private:
     QString m_start;
     QString m_end;
     QLabel *m_lblIntervallo = nullptr;
+    QLabel *m_lblNessunaOperazione = nullptr;
     QLabel *m_lblFiltro = nullptr;
     QLineEdit *m_txtFiltro = nullptr;
     THistoryResultsOrder *m_order = nullptr;

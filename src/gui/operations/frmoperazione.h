@@ -9,6 +9,7 @@
 #include "core/reports/sheets.h"
 #include "gui/kit/recordbinding.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -106,6 +107,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The member's own steps. The list shows only the cards `only` accepts, when given.
     virtual void OpenSelectionList(const std::function<bool(const TSchedaMateriale &)> &only = {}) = 0;
@@ -165,6 +167,10 @@ private:
     void FocusAfterSelection();
     void RefuseScan(const QString &message);
     bool checkEntries();
+    // The screen's start: the selection panel up, the focus on its button.
+    void ShowSelectionPanel();
+    void CoverWorkingArea(bool covered);
+    QList<QPointer<QWidget>> m_covered;
 
     TOperationKind m_kind;
     TDateTimeGroup m_own;

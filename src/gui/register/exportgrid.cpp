@@ -176,7 +176,7 @@ void TfrmGridExport::cmdEsportaClick()
     }
     // The workbook opens without the warning that the older file gives.
     if (ShowMessageBox(ExportDoneMessage(), TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::No)
-        TMisc::Open(QLatin1Char('"') + ProgramFolder() + workbookName() + QLatin1Char('"'));
+        OpenDocument(QLatin1Char('"') + ProgramFolder() + workbookName() + QLatin1Char('"'));
 }
 
 QString TfrmGridExport::workbookName() const
