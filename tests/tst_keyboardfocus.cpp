@@ -255,8 +255,10 @@ void TestKeyboardFocus::keyboardFocusTellsTheHoverText_data()
     QTest::newRow("register, Tab to the new-card picture")
         << int(Register) << "chkSmarrita" << false << "cmdNuovo" << true;
     QTest::newRow("register, Tab to the save picture") << int(Register) << "cmdDuplica" << false << "cmdSalva" << true;
+    QTest::newRow("register, Shift+Tab to the label picture")
+        << int(Register) << "txtCodice" << true << "cmdEtichette" << true;
     QTest::newRow("register, Shift+Tab to the exit picture")
-        << int(Register) << "txtCodice" << true << "cmdEsci" << true;
+        << int(Register) << "cmdEtichette" << true << "cmdEsci" << true;
     QTest::newRow("register, Tab to a field without hover text")
         << int(Register) << "txtCodice" << false << "txtTipo" << false;
     QTest::newRow("withdrawal, Tab to the now picture")
