@@ -139,6 +139,9 @@ void AppendKeysChapter(TGuideSource &out, int number)
                        "ritiro e riconsegna Canc o Backspace svuotano il campo."),
         QStringLiteral("Negli elenchi dei materiali le frecce su e gi\u00F9 scelgono una riga e Invio la apre come un "
                        "doppio clic; le frecce sinistra e destra fanno scorrere le righe lunghe."),
+        QStringLiteral("Nelle schermate di ritiro e riconsegna, finch\u00E9 il pannello di selezione \u00E8 visibile, "
+                       "i tasti vanno al campo \"Codice articolo:\": il lettore di codici a barre vi scrive il codice "
+                       "dell'etichetta e Invio sceglie l'articolo come la sua riga nell'elenco."),
         QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
                        "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
                        "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
