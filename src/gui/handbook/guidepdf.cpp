@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QHash>
 #include <QMap>
 #include <QBuffer>
 #include <QTextLayout>
@@ -30,6 +31,10 @@ constexpr int MaxPictureHeight = 640;
 // the full width: a dialog is as large beside a working screen as on the display.
 constexpr qreal PictureScale = PictureWidth / 1018.0;
 constexpr qreal MarginCm = 2.0;
+// A picture that would leave the rest of its page empty is drawn smaller, down to this share
+// of its size, before it is moved to the next page.
+constexpr qreal MinPictureShrink = 0.75;
+constexpr qreal PictureShrinkStep = 0.05;
 const QString FooterText = QStringLiteral("Velmora - Guida all'utilizzo del software");
 
 QString Html(const QString &text)
@@ -419,10 +424,32 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
     return out;
 }
 
+bool IsPictureBlock(const QTextBlock &b)
+{
+    return b.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+// Draws the pictures of block `b` at `share` of their given size.
+void ShrinkPictures(QTextDocument *doc, const QTextBlock &b, qreal share)
+{
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid() || !f.charFormat().isImageFormat())
+            continue;
+        QTextImageFormat image = f.charFormat().toImageFormat();
+        image.setWidth(image.width() * share);
+        image.setHeight(image.height() * share);
+        QTextCursor c(doc);
+        c.setPosition(f.position());
+        c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+        c.setCharFormat(image);
+    }
+}
+
 // A document laid out on pages of `page` device pixels, with a page break before
-// each block numbered in `breaks`.
+// each block numbered in `breaks` and the pictures of the blocks in `shrunk` drawn smaller.
 std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *device, QSizeF page,
-                                      const QSet<int> &breaks)
+                                      const QSet<int> &breaks, const QHash<int, qreal> &shrunk = {})
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(device);
@@ -441,6 +468,8 @@ std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *
         format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(b).setBlockFormat(format);
     }
+    for (auto it = shrunk.begin(); it != shrunk.end(); ++it)
+        ShrinkPictures(doc.get(), doc->findBlockByNumber(it.key()), it.value());
     QTextFrameFormat root = doc->rootFrame()->frameFormat();
     // In document units: the layout scales frame margins to the device like everything else.
     root.setMargin(MarginCm / 2.54 * 96);
@@ -457,7 +486,7 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlock next = b.next();
-        const bool keeps = b.text().contains(QChar::ObjectReplacementCharacter) || b.blockFormat().headingLevel() > 0;
+        const bool keeps = IsPictureBlock(b) || b.blockFormat().headingLevel() > 0;
         if (!keeps || !next.isValid() || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             continue;
         // A block's rectangle keeps its place when its lines move to the next page:
@@ -470,6 +499,30 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
     return -1;
 }
 
+// How far down its text area each page is used: the lowest line's bottom, as a share.
+QList<qreal> PageFill(QTextDocument &doc, qreal pageHeight, qreal margin)
+{
+    QList<qreal> fill(doc.pageCount(), 0.0);
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const qreal area = pageHeight - 2 * margin;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        if (!l || b.text().trimmed().isEmpty())
+            continue;
+        // Lines are placed relative to the block's layout; the block's rectangle is in the document.
+        const qreal origin = layout->blockBoundingRect(b).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const qreal top = origin + line.y(), bottom = top + line.height();
+            const int page = int((top + 1) / pageHeight);
+            if (page < 0 || page >= fill.size())
+                continue;
+            fill[page] = qMax(fill[page], qBound(0.0, (bottom - page * pageHeight - margin) / area, 1.0));
+        }
+    }
+    return fill;
+}
+
 } // namespace
 
 QList<QImage> GuideKeyPictures()
@@ -480,7 +533,8 @@ QList<QImage> GuideKeyPictures()
     return out;
 }
 
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error)
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error,
+                   QList<qreal> *pageFill)
 {
     TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
@@ -503,19 +557,28 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         const QSizeF page(writer.width(), writer.height());
         const qreal margin = MarginCm / 2.54 * writer.resolution();
 
-        // Laid out again with one more page break until no pair is split (each
-        // round moves one block to a new page, so the rounds are few and bounded).
+        // Laid out again until no pair is split: each round draws a split picture a step smaller
+        // or, at the smallest, moves the block to a new page, so the rounds are few and bounded.
         QSet<int> breaks;
+        QHash<int, qreal> shrunk;
         std::unique_ptr<QTextDocument> doc;
         const auto layOutWhole = [&] {
             breaks.clear();
+            shrunk.clear();
             doc = LayOut(source, &writer, page, breaks);
-            for (int round = 0; round < 64; ++round) {
+            for (int round = 0; round < 256; ++round) {
                 const int split = FirstSplitPair(*doc, page.height(), margin);
                 if (split < 0 || breaks.contains(split))
                     break;
-                breaks.insert(split);
-                doc = LayOut(source, &writer, page, breaks);
+                const qreal share = shrunk.value(split, 1.0);
+                if (IsPictureBlock(doc->findBlockByNumber(split)) && share > MinPictureShrink + 1e-6) {
+                    shrunk[split] = qMax(MinPictureShrink, share - PictureShrinkStep);
+                } else {
+                    // Too large even at the smallest: whole, on the next page.
+                    shrunk.remove(split);
+                    breaks.insert(split);
+                }
+                doc = LayOut(source, &writer, page, breaks, shrunk);
             }
         };
         layOutWhole();
@@ -531,6 +594,8 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         }
 
         marks = ChapterMarks(*doc);
+        if (pageFill)
+            *pageFill = PageFill(*doc, page.height(), margin);
         pageHeight = page.height();
         resolution = writer.resolution();
         QPainter painter(&writer);

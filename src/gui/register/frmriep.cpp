@@ -164,7 +164,7 @@ void TfrmRiepBase::FormShow()
 {
     m_lastFindText.clear();
     m_list.txtTrova->clear();
-    m_list.lstRecords->setLines(ReadListLines([this](const TSchedaMateriale &r) { return keeps(r); }));
+    m_list.lstRecords->setLines(ReadListLineBuffer([this](const TSchedaMateriale &r) { return keeps(r); }));
     m_list.txtTrova->setFocus();
 }
 

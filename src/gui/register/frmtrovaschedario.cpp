@@ -198,8 +198,8 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     m_filledFilters = filled;
     bool failed = false;
     const TSearchMatcher matcher(current, filled);
-    const QStringList lines = ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed);
-    m_list.lstRecords->setLines(lines);
+    m_list.lstRecords->setLines(ReadListLineBuffer([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed,
+                                                   matcher.partsWithListLine()));
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
         ShowPlainMessage(ArchiveAccessMessage());
