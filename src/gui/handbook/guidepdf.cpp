@@ -147,6 +147,9 @@ void AppendKeysChapter(TGuideSource &out, int number)
         QStringLiteral("Nelle schermate di ritiro e riconsegna, finch\u00E9 il pannello di selezione \u00E8 visibile, "
                        "i tasti vanno al campo \"Codice articolo:\": il lettore di codici a barre vi scrive il codice "
                        "dell'etichetta e Invio sceglie l'articolo come la sua riga nell'elenco."),
+        QStringLiteral("Nella finestra \"Stampa etichette\" Invio porta dal formato alla posizione della prima "
+                       "etichetta (o alle misure dell'etichetta in rotolo) e da l\u00EC a \"Stampa\"; le frecce su e "
+                       "gi\u00F9 cambiano il formato."),
         QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
                        "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
                        "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
@@ -533,8 +536,7 @@ QList<QImage> GuideKeyPictures()
     return out;
 }
 
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error,
-                   QList<qreal> *pageFill)
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error, QList<qreal> *pageFill)
 {
     TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
