@@ -27,7 +27,7 @@ QString FlatText(const QString &path)
 QList<QSize> PictureSizes(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), UnixToolPath(path)});
     if (!p.waitForFinished(60000))
         return {};
     QList<QSize> sizes;
@@ -44,7 +44,7 @@ QList<QSize> PictureSizes(const QString &path)
 QList<int> PicturePages(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), UnixToolPath(path)});
     if (!p.waitForFinished(60000))
         return {};
     QList<int> pages;

@@ -40,8 +40,7 @@
 #include <memory>
 #include <optional>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -1174,6 +1173,7 @@ void TestOperations::historyWriteFailureAsksToRetry_data()
 // clerk may try again, and no success is reported unless the history holds the operation.
 void TestOperations::historyWriteFailureAsksToRetry()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QFETCH(QString, cause);
     QFETCH(QString, answers);
     std::optional<SmallDisk> disk;

@@ -9,7 +9,11 @@
 #include <QBuffer>
 #include <QTextLayout>
 #include <QRegularExpression>
+#ifdef VELMORA_PNG_PICTURES
+#include "gui/kit/screenkit.h"
+#else
 #include <QSvgRenderer>
+#endif
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSet>
@@ -94,8 +98,14 @@ QList<TKeyEntry> KeyEntries()
 
 QImage KeyPicture(const char *picture)
 {
+#ifdef VELMORA_PNG_PICTURES
+    // The build's own rendering, at two pixels for each of the screen's.
+    const QImage drawn = PictureRendering(QStringLiteral(":/pictures/") + QLatin1String(picture), 200);
+    QSize size = drawn.size() / 2;
+#else
     QSvgRenderer svg(QStringLiteral(":/pictures/") + QLatin1String(picture));
     QSize size = svg.defaultSize();
+#endif
     if (!size.isValid() || size.isEmpty())
         size = QSize(40, 40);
     // Two pixels for each of the screen's, and at most as tall as two text lines.
@@ -104,7 +114,12 @@ QImage KeyPicture(const char *picture)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+#ifdef VELMORA_PNG_PICTURES
+    if (!drawn.isNull())
+        p.drawImage(QRect(QPoint(0, 0), size), drawn);
+#else
     svg.render(&p);
+#endif
     return image;
 }
 
