@@ -319,7 +319,7 @@ void TestGuidePdf::pagesAreFilledBeforeTheNextBegins()
     for (int i = 2; i + 1 < fill.size(); ++i)
         QVERIFY2(fill[i] >= 2.0 / 3, qPrintable(QStringLiteral("page %1 of %2 is used for %3 only; all: %4")
                                                 .arg(i + 1).arg(fill.size()).arg(fill[i]).arg(shares)));
-    QVERIFY(fill.last() > 0.1);
+    QVERIFY2(fill.last() > 0.1, qPrintable(shares));
 }
 
 QTEST_MAIN(TestGuidePdf)

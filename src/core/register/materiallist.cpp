@@ -686,3 +686,32 @@ int FindRecordsByLine(const QString &line, const std::function<bool(const TSched
     });
     return matches;
 }
+
+QString FoldedCode(const QString &code)
+{
+    return FoldAZ(TrimControls(code));
+}
+
+bool CodeMatches(const TSchedaMateriale &record, const QString &foldedCode)
+{
+    return !foldedCode.isEmpty() && FoldedCode(LoadFieldText(record.Codice)) == foldedCode;
+}
+
+QString ListLineCode(const QString &line)
+{
+    return TrimControls(line.mid(5, 20));
+}
+
+QList<TChosenRecord> FindRecordsByCode(const QString &code)
+{
+    const QString folded = FoldedCode(code);
+    QList<TChosenRecord> found;
+    if (folded.isEmpty())
+        return found;
+    RegisterStore().scan([&](const TSchedaMateriale &record, int index) {
+        if (CodeMatches(record, folded))
+            found.append(TChosenRecord{record, index + 1});
+        return true;
+    });
+    return found;
+}

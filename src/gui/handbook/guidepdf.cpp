@@ -84,10 +84,12 @@ QList<TKeyEntry> KeyEntries()
         {"reg_ultimo.svg", "Ultima scheda", "Mostra l'ultima scheda in archivio.", none},
         {"reg_esporta.svg", "Esporta in Excel", "Esporta le schede nel foglio di lavoro.", none},
         {"reg_smarrite.svg", "Non prelevabili", "Elenca gli articoli che non possono essere ritirati.", none},
+        {"reg_etichette.svg", "Etichette",
+         "Stampa l'etichetta con il codice a barre della scheda corrente, o nella griglia quelle di tutte le schede.",
+         none},
         {"reg_guida.svg", "Guida", "Apre la guida della schermata.", "F1"},
         {"reg_esci.svg", "Esci", "Chiude la schermata.", none},
-        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.",
-         none},
+        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.", none},
         {"oper_adesso.svg", "Data e ora correnti", "Inserisce la data e l'ora di adesso.", none},
         {"oper_stampa.svg", "Stampa modulo", "Stampa il modulo da firmare.", none},
         {"oper_applica.svg", "Applica e chiudi", "Registra l'operazione e chiude la schermata.", none},
@@ -157,6 +159,12 @@ void AppendKeysChapter(TGuideSource &out, int number)
                        "ritiro e riconsegna Canc o Backspace svuotano il campo."),
         QStringLiteral("Negli elenchi dei materiali le frecce su e gi\u00F9 scelgono una riga e Invio la apre come un "
                        "doppio clic; le frecce sinistra e destra fanno scorrere le righe lunghe."),
+        QStringLiteral("Nelle schermate di ritiro e riconsegna, finch\u00E9 il pannello di selezione \u00E8 visibile, "
+                       "i tasti vanno al campo \"Codice articolo:\": il lettore di codici a barre vi scrive il codice "
+                       "dell'etichetta e Invio sceglie l'articolo come la sua riga nell'elenco."),
+        QStringLiteral("Nella finestra \"Stampa etichette\" Invio porta dal formato alla posizione della prima "
+                       "etichetta (o alle misure dell'etichetta in rotolo) e da l\u00EC a \"Stampa\"; le frecce su e "
+                       "gi\u00F9 cambiano il formato."),
         QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
                        "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
                        "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
@@ -275,8 +283,8 @@ QList<int> ChapterPages(QTextDocument &doc, qreal pageHeight)
 struct TChapterMark
 {
     QString title;
-    qreal headingY = 0;             // the heading's first line
-    QRectF contentsRow;             // its line in the contents (empty when not found)
+    qreal headingY = 0; // the heading's first line
+    QRectF contentsRow; // its line in the contents (empty when not found)
 };
 
 QList<TChapterMark> ChapterMarks(QTextDocument &doc)
@@ -400,9 +408,10 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
                        m.contentsRow.width() * toPoints, m.contentsRow.height() * toPoints);
         const long long id = next++;
         object(id, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + QByteArray::number(r.left(), 'f', 1) + " "
-                       + QByteArray::number(r.top(), 'f', 1) + " " + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
-                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest "
-                       + destination(m.headingY) + "\n>>");
+                       + QByteArray::number(r.top(), 'f', 1) + " "
+                       + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
+                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest " + destination(m.headingY)
+                       + "\n>>");
         annotations[page] << id;
     }
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
@@ -418,7 +427,8 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
         object(array, "[" + refs + "]");
     }
     catalog.chop(2);
-    object(root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
+    object(root,
+           catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
 
     std::sort(offsets.begin(), offsets.end());
     const qsizetype xref = out.size();
@@ -541,8 +551,7 @@ QList<QImage> GuideKeyPictures()
     return out;
 }
 
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error,
-                   QList<qreal> *pageFill)
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error, QList<qreal> *pageFill)
 {
     TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
