@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -534,6 +535,14 @@ private:
     bool m_madeDocumentsFolder = false;
 };
 
+// The engine's way to take or hand over a whole archive.
+TArchiveBulk &BulkOf(TStorageEngine &engine)
+{
+    if (TArchiveBulk *bulk = engine.bulk())
+        return *bulk;
+    throw std::invalid_argument("an engine that cannot take or hand over a whole archive");
+}
+
 // The record files that an export would replace.
 QStringList ExistingRecordFiles()
 {
@@ -546,7 +555,7 @@ QStringList ExistingRecordFiles()
 
 } // namespace
 
-TMoveReport ImportArchive(TStorageEngine &server, bool replace)
+TMoveReport ImportArchive(TStorageEngine &target, bool replace)
 {
     const QString folder = QDir::toNativeSeparators(ProgramFolder());
     const QStringList sources = {InFolder(RegisterFileName), InFolder(HistoryFileName), InFolder(PasswordStoreFileName),
@@ -575,7 +584,7 @@ TMoveReport ImportArchive(TStorageEngine &server, bool replace)
     TFolderFeed feed(report);
     feed.stampStore();
     feed.setPassword(ReadStorePassword(report));
-    report.counts = LoadServerArchive(server, feed, replace);
+    report.counts = BulkOf(target).load(feed, replace);
 
     // A folder that is a link stays where it is: nothing of it was imported.
     const QFileInfo documents(DocumentsFolder());
@@ -594,7 +603,7 @@ TMoveReport ImportArchive(TStorageEngine &server, bool replace)
     return report;
 }
 
-TMoveReport ExportArchive(TStorageEngine &server, bool replace)
+TMoveReport ExportArchive(TStorageEngine &source, bool replace)
 {
     const QStringList existing = ExistingRecordFiles();
     if (!existing.isEmpty() && !replace)
@@ -630,7 +639,7 @@ TMoveReport ExportArchive(TStorageEngine &server, bool replace)
 
     TMoveReport report;
     TFolderSink sink(report, replace);
-    report.counts = DumpServerArchive(server, sink);
+    report.counts = BulkOf(source).dump(sink);
     report.counts.documents -= sink.refusedNames();
     sink.finish(storeContent);
     // A record file that appeared meanwhile is not written over either.

@@ -24,6 +24,12 @@ struct TRewriteCheck
     QString stato;
 };
 
+// The one rule of a rewrite, whatever the engine: whether the stored record still passes `check`
+// (its texts read as the screens read them) ...
+bool StillPasses(const TSchedaMateriale &stored, const TRewriteCheck &check);
+// ... or is still byte for byte the copy read earlier.
+bool StillUnchanged(const TSchedaMateriale &stored, const TSchedaMateriale &expected);
+
 class TRegisterStore
 {
 public:
@@ -111,21 +117,30 @@ enum class TServerFault {
     Unknown,        // the connection dropped while the work was being committed: done or not, unknown
 };
 
-// A server failure; screens catch it as the FileError it is.
+// A server failure; screens catch it as the FileError it is, and tell the clerk the situation
+// from what it carries.
 class ServerError : public FileError
 {
 public:
-    ServerError(TServerFault server, TFileFault fault, const std::string &what, const QString &serverWords = QString())
-        : FileError(fault, what), m_server(server), m_serverWords(serverWords)
+    ServerError(TServerFault server, TFileFault fault, const std::string &what, const QString &serverWords = QString(),
+                const QString &serverName = QString(), const QString &detail = QString())
+        : FileError(fault, what), m_server(server), m_serverWords(serverWords), m_serverName(serverName),
+          m_detail(detail)
     {
     }
     TServerFault serverFault() const { return m_server; }
     // The server's (or libpq's) own words, as they came; empty when there were none.
     const QString &serverWords() const { return m_serverWords; }
+    // The server as messages name it.
+    const QString &serverName() const { return m_serverName; }
+    // What the failure concerns, when it names something (the refused row of an upgrade).
+    const QString &detail() const { return m_detail; }
 
 private:
     TServerFault m_server;
     QString m_serverWords;
+    QString m_serverName;
+    QString m_detail;
 };
 
 // An engine on a database server names it for messages and keeps the kind of its last failure.
@@ -137,6 +152,8 @@ struct TServerStatus
     QString detail;
 };
 
+class TArchiveBulk;
+
 class TStorageEngine
 {
 public:
@@ -146,6 +163,8 @@ public:
     virtual TAccessStore &accessStore() = 0;
     virtual TDocumentStore &documentStore() = 0;
     virtual TServerStatus serverStatus() const { return {}; }
+    // The engine's own way to take or hand over a whole archive at once; none when it has none.
+    virtual TArchiveBulk *bulk() { return nullptr; }
 };
 
 // The record files of the program folder.
