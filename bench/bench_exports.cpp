@@ -8,6 +8,7 @@
 
 #include "core/base/services.h"
 #include "core/history/historyresults.h"
+#include "core/history/resultsorder.h"
 #include "core/storage/historyfile.h"
 #include "gui/register/exportgrid.h"
 #include "gui/register/frmexpchiavi.h"
@@ -136,6 +137,13 @@ int main(int argc, char **argv)
                                                       RegisterExportColumns()));
              },
              {}},
+            {"write Schedario_Materiali.xlsx",
+             [&] {
+                 WriteExportFile(folder + QStringLiteral("Schedario_Materiali.xlsx"),
+                                 BuildGridWorkbook(registerGrid, QStringLiteral("Schedario Materiali"),
+                                                   RegisterExportColumns()));
+             },
+             {}},
         };
         // The history export writes the rows of the fill before it in the same round: the whole year.
         std::vector<TOperation> historyOps{
@@ -146,6 +154,27 @@ int main(int argc, char **argv)
                  WriteExportFile(
                      folder + QStringLiteral("Storico_Operazioni.xls"),
                      BuildGridSpreadsheet(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
+             },
+             {}},
+            {"sort the results by \"Ritirato da\"",
+             [&] {
+                 THistoryResultsOrder order(&historyGrid);
+                 order.sort(6);
+                 order.rowCount();
+             },
+             {}},
+            {"filter the results (\"rossi\")",
+             [&] {
+                 THistoryResultsOrder order(&historyGrid);
+                 order.setFilterText(QStringLiteral("rossi"));
+                 order.rowCount();
+             },
+             {}},
+            {"write Storico_Operazioni.xlsx (whole year)",
+             [&] {
+                 WriteExportFile(
+                     folder + QStringLiteral("Storico_Operazioni.xlsx"),
+                     BuildGridWorkbook(historyGrid, QStringLiteral("Storico Operazioni"), HistoryExportColumns()));
              },
              {}},
         };

@@ -7,6 +7,8 @@
 #include "core/storage/registerfile.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,8 @@ private slots:
     void layout_data();
     void layout();
     void tabOrderAndCursors();
+    void clearPictureFollowsItsNameAndNamesShowFocus();
+    void fileDialogStartsInTheDocuments();
     void slotStates_data();
     void slotStates();
     void copy_data();
@@ -82,6 +86,7 @@ private slots:
     void plantedLinks();
     void openDocument_data();
     void openDocument();
+    void openFailureIsTold();
     void writeBack_data();
     void writeBack();
     void registerScreenOpensDialog();
@@ -155,6 +160,64 @@ void TestAttachments::tabOrderAndCursors()
     QVERIFY(d.txtFile01()->font().bold());
     QVERIFY(!d.txtDesc01()->isReadOnly());
     QVERIFY(d.txtDesc01()->font().bold());
+}
+
+void TestAttachments::clearPictureFollowsItsNameAndNamesShowFocus()
+{
+    TempProgramFolder folder;
+    TfrmAllegaCartella d;
+    d.txtFile01()->setText(QStringLiteral("manuale.pdf"));
+    d.txtFile02()->setText(QStringLiteral("foto.jpg"));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // By real Tab presses: each clear picture right after its name; "Apri" only where a name is.
+    const QStringList expected{"txtFile01",    "imgCancella01", "btnSfoglia01", "btnApri01",    "txtDesc01",
+                               "txtFile02",    "imgCancella02", "btnSfoglia02", "btnApri02",    "txtDesc02",
+                               "txtFile03",    "imgCancella03", "btnSfoglia03", "txtDesc03",    "btnApplica",
+                               "btnAnnulla"};
+    d.txtFile01()->setFocus(Qt::OtherFocusReason);
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, expected);
+    // The name fields show the focus as the description fields do: focused, they look different.
+    QList<QRgb> frames;
+    for (QLineEdit *field : {d.txtFile01(), d.txtDesc01()}) {
+        d.btnAnnulla()->setFocus(Qt::TabFocusReason);
+        const QImage before = field->grab().toImage();
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(field->hasFocus());
+        const QImage after = field->grab().toImage();
+        const QPoint edge(1, after.height() / 2);
+        QVERIFY2(after.pixel(edge) != before.pixel(edge), qPrintable(field->objectName()));
+        frames << after.pixel(edge) << after.pixel(after.width() / 2, 1);
+    }
+    QCOMPARE(frames.mid(0, 2), frames.mid(2, 2)); // the same frame on both kinds of field
+    // Grey text, from the palette.
+    QCOMPARE(d.txtFile01()->palette().color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QVERIFY(d.txtFile01()->styleSheet().isEmpty());
+}
+
+void TestAttachments::fileDialogStartsInTheDocuments()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const QString withoutDocuments = FileDialogStartFolder();
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString withDocuments = FileDialogStartFolder();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(withDocuments, home.path() + QStringLiteral("/Documents"));
+    QCOMPARE(withoutDocuments, home.path());
+    QVERIFY(withDocuments != QDir::currentPath());
 }
 
 void TestAttachments::slotStates_data()
@@ -484,6 +547,36 @@ void TestAttachments::openDocument()
     d.btnApri02()->click();
     QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{folder.file(opened)});
     QCOMPARE(recorder.count(), 0);
+}
+
+void TestAttachments::openFailureIsTold()
+{
+    TempProgramFolder folder;
+    MessageRecorder recorder;
+    TfrmAllegaCartella d;
+    // A document missing from the folder: the real road, where nothing is handed to the desktop.
+    d.txtFile02()->setText(QStringLiteral("non_esiste.pdf"));
+    d.btnApri02()->click();
+    QCOMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.last().text, QStringLiteral("Attenzione: non \u00E8 stato possibile aprire non_esiste.pdf.\n\r"
+                                                  "\n\rVerificare che nel sistema sia installato un programma in grado "
+                                                  "di aprirlo."));
+    QCOMPARE(recorder.last().type, TMsgType::Warning);
+    QCOMPARE(recorder.last().buttons, TMsgButtons::OkCancel);
+    // A document that is there, with no opener that starts.
+    QVERIFY(QDir().mkpath(folder.file(QStringLiteral("Documenti_Allegati"))));
+    WriteFile(folder.file(QStringLiteral("Documenti_Allegati/manuale.pdf")), "pdf");
+    ShellRecorder shell;
+    shell.answer = false;
+    d.txtFile03()->setText(QStringLiteral("manuale.pdf"));
+    d.btnApri03()->click();
+    QCOMPARE(shell.opened, QStringList{folder.file(QStringLiteral("Documenti_Allegati/manuale.pdf"))});
+    QCOMPARE(recorder.count(), 2);
+    QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("manuale.pdf")));
+    // An opener that starts is success: nothing more is said.
+    shell.answer = true;
+    d.btnApri03()->click();
+    QCOMPARE(recorder.count(), 2);
 }
 
 void TestAttachments::writeBack_data()

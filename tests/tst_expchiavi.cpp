@@ -1,5 +1,6 @@
 // The register export: the grid over the register, its column table, the export bytes with an
-// edited cell, the failures, the unreadable-register notice and LibreOffice reading the file.
+// edited cell, the failures (a full disk and a read-only share among them), the
+// unreadable-register notice, and LibreOffice and openpyxl reading the file and the workbook.
 #include "gui/kit/screenkit.h"
 #include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmschedariochiavi.h"
@@ -10,11 +11,14 @@
 #include "officecheck.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
+#include <optional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -118,6 +122,9 @@ private slots:
     void hoverTexts();
     void registerScreenOpensExport();
     void officeReadsTheExport();
+    void officeReadsTheWorkbook();
+    void failedExportKeepsBothFiles_data();
+    void failedExportKeepsBothFiles();
     void officeKeepsTextsAsTexts();
 
 private:
@@ -232,7 +239,17 @@ void TestExpChiavi::exportBytesWithEditedCell()
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("schedario_tre.xls"), bytes));
     QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.pro")), register_);
     QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xls"))});
+    // Yes to the question opens the workbook, written beside the file from the same rows.
+    QVERIFY(m_folder->read(QStringLiteral("Schedario_Materiali.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xlsx"))});
+
+    // No program starts for the workbook: the user is told, not left waiting.
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Schedario_Materiali.xlsx")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
 }
 
 void TestExpChiavi::emptyRegisterExportsTitleRowAlone()
@@ -379,6 +396,109 @@ void TestExpChiavi::officeReadsTheExport()
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10));
+}
+
+// Every cell of the workbook is a text, as the grid holds it: codes keep their zeros, formulas
+// and number-like texts stay texts; an edited cell is written as edited.
+void TestExpChiavi::officeReadsTheWorkbook()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    QList<TSchedaMateriale> records = SmallRegister();
+    records << Full(QStringLiteral("0001234"), QStringLiteral("=1+1"), QStringLiteral("+39 02"),
+                    QStringLiteral("=HYPERLINK(\"http://example.com\";\"clic\")"))
+            << Full(QStringLiteral("01/03/2024"), QStringLiteral("-5"), QStringLiteral("@A1"),
+                    QStringLiteral("_x0041_ 1e5"));
+    WriteRegister(*m_folder, records);
+    auto s = open();
+    s->grid()->setData(s->grid()->index(2, 10), QStringLiteral("Nota \u00E8 \"vera\", 0012"));
+    s->cmdEsportaClick();
+    QString error;
+    const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(
+        m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
+    QVERIFY2(error.isEmpty() && !cells.isEmpty(), qPrintable(error));
+    const QList<QStringList> expected = ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10);
+    QCOMPARE(cells.size(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        QList<TOfficeCell> row;
+        for (const QString &text : expected.at(r))
+            row << TOfficeCell{text, text.isEmpty() ? QString() : QStringLiteral("string"), {}};
+        while (!row.isEmpty() && row.last() == TOfficeCell())
+            row.removeLast();
+        QCOMPARE(cells.at(r), row);
+    }
+    QCOMPARE(cells.at(4).at(0).text, QStringLiteral("0001234"));
+    QCOMPARE(cells.at(3).at(9).text, QStringLiteral("Nota \u00E8 \"vera\", 0012"));
+    if (!PythonWithOpenpyxl().isEmpty()) {
+        const QStringList facts = ReadWithOpenpyxl(m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
+        QVERIFY2(!facts.isEmpty(), qPrintable(error));
+        QCOMPARE(facts.mid(0, 3), QStringList({"sheet Schedario Materiali", "freeze A2", "filter A1:J6"}));
+        QVERIFY(facts.contains(QStringLiteral("cell A1 s General bold Codice identificativo")));
+        QVERIFY(facts.contains(QStringLiteral("cell B5 s @ plain =1+1")));
+    }
+}
+
+void TestExpChiavi::failedExportKeepsBothFiles_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder in place of the workbook") << "folder";
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("read-only share") << "read-only";
+}
+
+// Whatever stops the export, the earlier file and workbook stay whole, nothing is left beside
+// them, and the clerk is told.
+void TestExpChiavi::failedExportKeepsBothFiles()
+{
+    QFETCH(QString, cause);
+    WriteRegister(*m_folder, SmallRegister());
+    std::optional<SmallDisk> disk;
+    if (cause != u"folder") {
+        disk.emplace(512);
+        if (!disk->mounted())
+            QSKIP(qPrintable(cause + QStringLiteral(" case skipped: ") + disk->why()));
+        QFile::copy(m_folder->file(QString::fromLatin1(RegisterFileName)),
+                    disk->path() + QString::fromLatin1(RegisterFileName));
+        SetProgramFolder(disk->path());
+    }
+    const QString folder = ProgramFolder();
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(folder + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    };
+    write(QStringLiteral("Schedario_Materiali.xls"), "earlier export");
+    if (cause == u"folder")
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("Schedario_Materiali.xlsx")));
+    else
+        write(QStringLiteral("Schedario_Materiali.xlsx"), "earlier workbook");
+    auto s = open();
+    QCOMPARE(s->grid()->rowCount(), 3);
+    if (cause == u"full disk")
+        disk->fill();
+    else if (cause == u"read-only")
+        QVERIFY(mount(nullptr, QFile::encodeName(disk->path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
+                == 0);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    s->cmdEsportaClick();
+    const auto read = [&](const QString &name) {
+        QFile f(folder + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    const QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QByteArray xls = read(QStringLiteral("Schedario_Materiali.xls"));
+    const QByteArray xlsx = cause == u"folder" ? QByteArray() : read(QStringLiteral("Schedario_Materiali.xlsx"));
+    s.reset();
+    SetProgramFolder(m_folder->path());
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                                                     "Accertarsi che il file di Excel non sia gi\u00E0 aperto."));
+    QCOMPARE(m_messages->last().type, TMsgType::Plain);
+    QCOMPARE(xls, QByteArray("earlier export"));
+    if (cause != u"folder")
+        QCOMPARE(xlsx, QByteArray("earlier workbook"));
+    QCOMPARE(after, before);
+    QVERIFY(m_shell->opened.isEmpty());
 }
 
 // A formula, a code with leading zeros, a date: LibreOffice keeps each as the very text of the

@@ -1,4 +1,6 @@
 // The guide, information and splash windows, their topics and links.
+#include "core/storage/storage.h"
+#include "engines/archiveengine.h"
 #include "gui/launcher/frmavvio.h"
 #include "gui/guide/frmguida.h"
 #include "gui/launcher/frminfo.h"
@@ -85,6 +87,8 @@ private slots:
     void bodyScrollsAndIsReadOnly();
     void pdfLink_data();
     void pdfLink();
+    void pdfLinkFailureIsTold();
+    void serverSiteTexts();
     void infoWindow();
     void splashWindow();
     void windowLinks_data();
@@ -106,7 +110,7 @@ void TestGuide::topics_data()
                                 << QStringList{"\"Seleziona articolo\"", "doppio clic",          "anno solare",
                                                "\"Stampa modulo\"",      "\"Applica e chiudi\"", "storico"};
     QTest::newRow("export") << GuideTopic::Esportazione << "Esportazione schedario materiali in Excel"
-                            << QStringList{"XLS", "Open Office", "Libre Office", "Microsoft Office", "icona di Excel"};
+                            << QStringList{"XLS", "OpenOffice", "LibreOffice", "Microsoft Office", "icona di Excel"};
     QTest::newRow("history") << GuideTopic::Storico << "App Storico Operazioni"
                              << QStringList{"ordine alfabetico", "non \u00E8 ancora stato riconsegnato",
                                             "\"Visualizza riepilogo\"", "Excel", "non ancora riconsegnati"};
@@ -284,6 +288,63 @@ void TestGuide::pdfLink()
     QVERIFY(g.isVisible()); // nothing reported, the window stays
     QCOMPARE(recorder.count(), 0);
     SetProgramFolder(QString());
+}
+
+void TestGuide::pdfLinkFailureIsTold()
+{
+    MessageRecorder recorder;
+    TempProgramFolder folder; // built without Guida.pdf
+    TfrmGuida g;
+    g.show();
+    // The real road: no guide in the folder, so nothing is handed to the desktop at all.
+    QTest::mouseClick(g.lnkWeb(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(recorder.count(), 1);
+    QCOMPARE(recorder.last().text, QStringLiteral("Attenzione: non \u00E8 stato possibile aprire Guida.pdf.\n\r\n\r"
+                                                  "Verificare che nel sistema sia installato un programma in grado di "
+                                                  "aprirlo."));
+    QCOMPARE(recorder.last().type, TMsgType::Warning);
+    QCOMPARE(recorder.last().buttons, TMsgButtons::OkCancel);
+    // The guide is there but no opener starts.
+    ShellRecorder shell;
+    shell.answer = false;
+    QTest::mouseClick(g.lnkWeb(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(shell.opened.size(), 1);
+    QCOMPARE(recorder.count(), 2);
+    QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("Guida.pdf")));
+    QVERIFY(g.isVisible());
+}
+
+void TestGuide::serverSiteTexts()
+{
+    TempProgramFolder folder;
+    // The record files: the folder is the backup and holds every archive.
+    QVERIFY(GuideText(GuideTopic::Avvio).body.contains(FolderBackupSentence()));
+    {
+        TfrmInfo info;
+        QVERIFY(info.findChild<QLabel *>(QStringLiteral("lblDescrizione"))->text().contains(
+            QStringLiteral("Tutti gli archivi si trovano nella cartella del programma")));
+    }
+    // A site whose archive is on a server says so in both places.
+    folder.write(QStringLiteral("Archivio.ini"),
+                 "[Archivio]\r\nConnessione=host=db.officina.local port=5433 dbname=velmora user=velmora\r\n");
+    const TArchiveChoice choice = ReadArchiveChoice();
+    QCOMPARE(choice.kind, TArchiveKind::Server);
+    // The texts follow the engine in use, as the program's start chooses it (nothing connects).
+    SetStorage(ChooseStorage().engine);
+    struct TBackToFiles
+    {
+        ~TBackToFiles() { SetStorage(nullptr); }
+    } backToFiles;
+    const QString body = GuideText(GuideTopic::Avvio).body;
+    QVERIFY(body.contains(QStringLiteral("Su un archivio sul server le copie di sicurezza si fanno sul server "
+                                         "(vedere il README).")));
+    QVERIFY(!body.contains(FolderBackupSentence()));
+    TfrmInfo info;
+    const QString description = info.findChild<QLabel *>(QStringLiteral("lblDescrizione"))->text();
+    QVERIFY2(description.contains(QStringLiteral("sul server ") + choice.server.toHtmlEscaped()), qPrintable(description));
+    QVERIFY(description.contains(QStringLiteral("Archivio.ini")));
+    QVERIFY(!description.contains(QStringLiteral("Tutti gli archivi si trovano nella cartella del programma")));
+    QVERIFY(description.contains(QStringLiteral("le copie di sicurezza si fanno sul server")));
 }
 
 void TestGuide::infoWindow()

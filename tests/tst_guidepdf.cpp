@@ -78,6 +78,8 @@ class TestGuidePdf : public QObject
 
 private slots:
     void builtGuideHasEveryTopicAndPicture();
+    void contentsNamePagesAndKeysChapterIsLast();
+    void bookmarksAndContentsLinksLeadToTheChapters();
     void screensWithATopicHaveAPicture();
     void picturesFollowTheirParagraph();
     void unwritablePathLeavesNothing();
@@ -115,8 +117,83 @@ void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
         const int where = int(text.indexOf(caption));
         QVERIFY2(where > starts[i] && where < starts[i + 1], qPrintable(caption.pattern()));
     }
-    QCOMPARE(PicturePages(path).size(), shots.size());
+    QCOMPARE(PicturePages(path).size(), shots.size() + GuideKeyPictures().size());
     QVERIFY(text.contains(QStringLiteral("\"girasolemarino\"")));
+}
+
+void TestGuidePdf::bookmarksAndContentsLinksLeadToTheChapters()
+{
+    const QString path = QStringLiteral(VELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/Guida.pdf");
+    QProcess p;
+    p.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
+    QVERIFY(p.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    // Every chapter is a bookmark, in order, on the page where it begins.
+    static const QRegularExpression item(QStringLiteral("<item page=\"(\\d+)\">([^<]+)</item>"));
+    QStringList titles;
+    QList<int> pages;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        pages << m.captured(1).toInt();
+        titles << m.captured(2);
+    }
+    QStringList chapters;
+    for (int i = 0; i < GuideTopics().size(); ++i)
+        chapters << Chapter(i);
+    chapters << QString::number(GuideTopics().size() + 1) + QStringLiteral(". Pulsanti e uso della tastiera");
+    QCOMPARE(titles, chapters);
+    const QList<QStringList> text = PdfPages(path);
+    for (int i = 0; i < chapters.size(); ++i)
+        QVERIFY2(text.value(pages[i] - 1).join(QLatin1Char(' ')).simplified().contains(chapters[i]),
+                 qPrintable(chapters[i]));
+    // Each line of the contents links to that page.
+    for (int i = 0; i < chapters.size(); ++i) {
+        const QRegularExpression link(QStringLiteral("<a href=\"[^\"]*#(\\d+)\">") + QRegularExpression::escape(chapters[i])
+                                      + QStringLiteral("</a>"));
+        const auto m = link.match(xml);
+        QVERIFY2(m.hasMatch(), qPrintable(chapters[i]));
+        QCOMPARE(m.captured(1).toInt(), pages[i]);
+    }
+}
+
+void TestGuidePdf::contentsNamePagesAndKeysChapterIsLast()
+{
+    const QString path = QStringLiteral(VELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/Guida.pdf");
+    const QList<QStringList> pages = PdfPages(path);
+    QVERIFY(pages.size() > 3);
+    const QString contents = pages.value(1).join(QLatin1Char('\n'));
+    QVERIFY(contents.contains(QStringLiteral("Indice")));
+    QStringList chapters;
+    for (int i = 0; i < GuideTopics().size(); ++i)
+        chapters << Chapter(i);
+    chapters << QString::number(GuideTopics().size() + 1) + QStringLiteral(". Pulsanti e uso della tastiera");
+    for (const QString &chapter : chapters) {
+        // "N. Title ... page" on one line of the contents, and the chapter does begin on that page.
+        const QRegularExpression line(QRegularExpression::escape(chapter) + QStringLiteral("\\s+(\\d+)\\s*$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = line.match(contents);
+        QVERIFY2(m.hasMatch(), qPrintable(chapter + QStringLiteral(" in:\n") + contents));
+        const int page = m.captured(1).toInt();
+        QVERIFY2(page > 2 && page <= pages.size(), qPrintable(chapter));
+        const QString onPage = pages.value(page - 1).join(QLatin1Char(' ')).simplified();
+        QVERIFY2(onPage.contains(chapter.simplified()), qPrintable(chapter + QStringLiteral(" not on page ") + m.captured(1)));
+        // Nor on the page before (unless that is the contents themselves).
+        QVERIFY2(page - 1 <= 2 || !pages.value(page - 2).join(QLatin1Char(' ')).simplified().contains(chapter.simplified()),
+                 qPrintable(chapter));
+    }
+    // The key: every picture button by the name the guide uses, with its keys; and the keyboard page.
+    const QString text = FlatText(path);
+    const int key = text.lastIndexOf(QStringLiteral("Legenda dei pulsanti"));
+    QVERIFY(key > 0);
+    for (const char *entry : {"Nuovo", "Salva Salva la scheda corrente in archivio. Ctrl+S", "Duplica", "Trova",
+                              "Scheda precedente", "Alt+Freccia sinistra", "Applica e chiudi"})
+        QVERIFY2(text.indexOf(QString::fromUtf8(entry), key) > key, entry);
+    const int keyboard = text.indexOf(QStringLiteral("Uso della tastiera"), key);
+    QVERIFY(keyboard > key);
+    for (const char *words : {"Alt+Freccia gi\u00F9 o F4", "Esc chiude l'elenco", "Maiusc+Tab", "frecce sinistra e destra"})
+        QVERIFY2(text.indexOf(QString::fromUtf8(words), keyboard) > keyboard, words);
+    QVERIFY(text.contains(QStringLiteral("LibreOffice")) && !text.contains(QStringLiteral("Libre Office")));
+    QVERIFY(text.contains(QStringLiteral("OpenOffice")) && !text.contains(QStringLiteral("Open Office")));
 }
 
 void TestGuidePdf::screensWithATopicHaveAPicture()
@@ -150,7 +227,7 @@ void TestGuidePdf::picturesFollowTheirParagraph()
     QVERIFY(nuovo >= 0 && nuovo < tall && tall < trova && trova < search && search < nextParagraph);
     const int last = text.indexOf(QStringLiteral("Figura 3 - Alla fine dello storico"));
     QVERIFY(last > text.indexOf(QStringLiteral("materiali non ancora riconsegnati")));
-    QCOMPARE(PicturePages(path).size(), 3);
+    QCOMPARE(PicturePages(path).size(), 3 + GuideKeyPictures().size());
     // Each picture shares its page with its caption.
     const QList<QStringList> pages = PdfPages(path);
     const QList<int> imagePages = PicturePages(path);
@@ -197,6 +274,8 @@ void TestGuidePdf::builtGuideShowsWholeScreens()
     QList<QSize> drawn;
     for (const TGuidePicture &p : RenderGuidePictures())
         drawn << p.image.size();
+    for (const QImage &key : GuideKeyPictures())
+        drawn << key.size();
     const auto order = [](const QSize &a, const QSize &b) {
         return a.width() != b.width() ? a.width() < b.width() : a.height() < b.height();
     };

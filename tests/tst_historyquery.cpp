@@ -5,8 +5,10 @@
 #include "gui/history/frmriepilogo.h"
 #include "gui/register/frmriep.h"
 #include "support/testsupport.h"
+#include "listkeys.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -40,6 +42,8 @@ private slots:
     void noTextByAnyOtherRoad();
     void listOpensAtTheShownValue_data();
     void listOpensAtTheShownValue();
+    void valueChosenByKeyboard_data();
+    void valueChosenByKeyboard();
     void refusedIntervalLeavesTheFocusWhereItWas();
     void waitingLabelFollowsTheRequest();
     void listLinkOpensNotReturnedList();
@@ -429,7 +433,7 @@ void TestHistoryQuery::listOpensAtTheShownValue_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("row"); // highlighted in the open list; -1: no value, the list opens as Qt opens it
+    QTest::addColumn<int>("row"); // highlighted in the open list; the first item when the field is empty
     QTest::newRow("start day") << "txtGiornoInizio"
                                << "27" << 26;
     QTest::newRow("end day") << "txtGiornoFine"
@@ -439,7 +443,7 @@ void TestHistoryQuery::listOpensAtTheShownValue_data()
     QTest::newRow("end month in lower case") << "txtMeseFine"
                                              << "ottobre" << 9;
     QTest::newRow("empty end month") << "txtMeseFine"
-                                     << "" << -1;
+                                     << "" << 0;
 }
 
 void TestHistoryQuery::listOpensAtTheShownValue()
@@ -463,6 +467,32 @@ void TestHistoryQuery::listOpensAtTheShownValue()
     combo->hidePopup();
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->currentText(), value);
+}
+
+void TestHistoryQuery::valueChosenByKeyboard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < listkeys::Cases().size(); ++i) {
+        const listkeys::Case &c = listkeys::Cases()[i];
+        const QString f = QString::fromLatin1(c.field);
+        if (f != QLatin1String("Giorno") && f != QLatin1String("Mese"))
+            continue;
+        for (const char *end : {"Inizio", "Fine"})
+            QTest::addRow("%s%s %s", c.field, end, c.name) << QStringLiteral("txt") + f + QString::fromLatin1(end) << i;
+    }
+}
+
+void TestHistoryQuery::valueChosenByKeyboard()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    showScreen();
+    auto *field = m_screen->findChild<QComboBox *>(name);
+    QVERIFY(field);
+    listkeys::Run(field, listkeys::Cases()[index]);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(a->text(QAccessible::Description).contains(QStringLiteral("Alt+Freccia gi\u00F9 o F4")));
 }
 
 void TestHistoryQuery::refusedIntervalLeavesTheFocusWhereItWas()

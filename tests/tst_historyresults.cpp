@@ -1,5 +1,6 @@
 // The history results: the interval filter, the order of the type sort, the export bytes,
-// the failures, the damaged-record notice, and LibreOffice reading the export.
+// the failures, the damaged-record notice, and LibreOffice and openpyxl reading the export
+// and its workbook.
 #include "gui/kit/screenkit.h"
 #include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
@@ -10,10 +11,15 @@
 #include "support/testsupport.h"
 #include "officecheck.h"
 
+#include <QAccessible>
+#include "core/history/resultsorder.h"
+
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -63,6 +69,77 @@ QList<TOperazioneStorico> MarchHistory()
     };
 }
 
+// Ten operations of 2024 whose numbers, dates, times and persons sort differently as texts.
+QList<TOperazioneStorico> YearHistory()
+{
+    struct Row
+    {
+        const char *code, *tipo, *dataRit, *oraRit, *personaRit, *personaRic, *oraRic;
+    };
+    static const Row rows[] = {
+        {"C-01", "Trapano", "05/03/2024", "09:05", "Franco Rossi", "Anna Verdi", "17:30"},
+        {"C-02", "Cavo", "20/02/2024", "14:30", "bruno Bianchi", "Mario Rossi", "10:00"},
+        {"C-03", "trapano", "01/12/2024", "08:15", "\u00C9lodie Neri", "Anna Verdi", "12:00"},
+        {"C-04", "Scala", "11/01/2024", "10:00", "Dario Neri", "Luca Bianchi", "09:00"},
+        {"C-05", "Avvitatore", "30/06/2024", "07:00", "anna Verdi", "Paolo Neri", "18:45"},
+        {"C-06", "Chiave", "15/03/2024", "16:20", "Zeno Blu", "Giulia N\u00D2", "08:30"},
+        {"C-07", "Livella", "02/05/2024", "11:11", "giulia N\u00F2", "Sara Blu", "11:30"},
+        {"C-08", "Pinza", "09/09/2024", "12:00", "Carlo Pini", "Anna Verdi", "13:00"},
+        {"C-09", "Metro", "25/10/2024", "13:45", "Ivo Sala", "Mario Rossi", "14:00"},
+        {"C-10", "Cavo", "03/04/2024", "06:30", "Hugo Re", "Luca Bianchi", "15:15"},
+    };
+    QList<TOperazioneStorico> history;
+    for (const Row &r : rows) {
+        TOperazioneStorico op = Operation(QString::fromUtf8(r.code), QString::fromUtf8(r.tipo),
+                                          QString::fromUtf8(r.dataRit), QStringLiteral("Ufficio"));
+        StoreFieldText(op.OraRit, QString::fromUtf8(r.oraRit));
+        StoreFieldText(op.PersonaRit, QString::fromUtf8(r.personaRit));
+        StoreFieldText(op.PersonaRic, QString::fromUtf8(r.personaRic));
+        StoreFieldText(op.OraRic, QString::fromUtf8(r.oraRic));
+        // The persons allowed to withdraw are not among the filtered columns.
+        StoreFieldText(op.Persone, QStringLiteral("Squadra Omega, Rossi"));
+        history << op;
+    }
+    return history;
+}
+
+// A column of the rows as the view shows them, top to bottom.
+QStringList Shown(const TfrmRiepilogo *s, int column)
+{
+    const QAbstractItemModel *m = s->grdRecords()->model();
+    QStringList texts;
+    for (int r = 0; r < m->rowCount(); ++r)
+        texts << m->index(r, column).data().toString();
+    return texts;
+}
+
+QStringList Codes(int from, int to)
+{
+    QStringList codes;
+    for (int i = from; from <= to ? i <= to : i >= to; i += from <= to ? 1 : -1)
+        codes << QStringLiteral("C-%1").arg(i, 2, 10, QLatin1Char('0'));
+    return codes;
+}
+
+QStringList Reversed(QStringList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+// A click on a column's caption, as the clerk makes it (the grid scrolled to show it).
+void ClickCaption(TfrmRiepilogo *s, int column)
+{
+    TGridView *view = s->grdRecords();
+    QHeaderView *header = view->horizontalHeader();
+    view->horizontalScrollBar()->setValue(0);
+    while (header->sectionViewportPosition(column) + header->sectionSize(column) > header->viewport()->width()
+           && view->horizontalScrollBar()->value() < view->horizontalScrollBar()->maximum())
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + 20);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
+}
+
 } // namespace
 
 class TestHistoryResults : public QObject
@@ -75,6 +152,9 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void layoutAndTitle();
+    void enlargedByDraggingNeverSmaller();
+    void emptyResultSaysSo_data();
+    void emptyResultSaysSo();
     void intervalFilter_data();
     void intervalFilter();
     void sortExamplesOnScreen();
@@ -86,6 +166,19 @@ private slots:
     void exportFailureLeavesScreen();
     void closingHidesWaitingLabel();
     void officeReadsTheExport();
+    void officeReadsTheWorkbook();
+    void refusedWorkbookKeepsTheFile();
+    void sortRanks_data();
+    void sortRanks();
+    void firstViewKeepsTheGivenOrder();
+    void captionClicksSort_data();
+    void captionClicksSort();
+    void keyboardMenuSorts_data();
+    void keyboardMenuSorts();
+    void filterLineInTheTopBand();
+    void filterNarrows_data();
+    void filterNarrows();
+    void editsSurviveAndExportFollowsTheView();
     void officeKeepsTextsAsTexts();
 
 private:
@@ -221,6 +314,76 @@ void TestHistoryResults::sortExamplesOnScreen()
     QCOMPARE(Column(s->grid(), 7), QStringList({"03/03/2024", "04/03/2024", "02/03/2024"}));
 }
 
+void TestHistoryResults::enlargedByDraggingNeverSmaller()
+{
+    WriteHistory(*m_folder, MarchHistory());
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->size(), QSize(953, 620));
+    QCOMPARE(s->minimumSize(), QSize(953, 620));
+    QVERIFY(s->maximumWidth() > 1920 && s->maximumHeight() > 1080);
+    const Qt::WindowFlags flags = s->windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)));
+    QList<int> widths;
+    for (int c = 0; c < s->grid()->columnCount(); ++c)
+        widths << s->grdRecords()->columnWidth(c);
+
+    // Dragging the corner: the grid takes the new room, the bar below follows it, the columns stay.
+    s->resize(1500, 900);
+    QCOMPARE(s->size(), QSize(1500, 900));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 908 + 547, 457 + 280));
+    QCOMPARE(s->shpInfo()->geometry(), QRect(8, 546 + 280, 908 + 547, 32));
+    QCOMPARE(s->cmdEsci()->geometry().right(), s->grdRecords()->geometry().right() - 14);
+    QVERIFY(s->grdRecords()->mapTo(s.get(), QPoint(0, 0)).x() >= 0);
+    QVERIFY(s->grdRecords()->mapTo(s.get(), QPoint(s->grdRecords()->width(), 0)).x() <= 1500);
+    for (int c = 0; c < s->grid()->columnCount(); ++c)
+        QCOMPARE(s->grdRecords()->columnWidth(c), widths.at(c));
+    // More columns are in sight than before.
+    QVERIFY(s->grdRecords()->columnAt(1400) > s->grdRecords()->columnAt(900));
+
+    // Never smaller than its given size.
+    s->resize(700, 400);
+    QCOMPARE(s->size(), QSize(953, 620));
+    QCOMPARE(s->grdRecords()->geometry(), QRect(8, 80, 908, 457));
+}
+
+void TestHistoryResults::emptyResultSaysSo_data()
+{
+    QTest::addColumn<bool>("withHistory");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("no history file") << false << "01/03/2024"
+                                     << "31/03/2024" << true;
+    QTest::newRow("nothing in the interval") << true << "01/01/2024"
+                                             << "31/01/2024" << true;
+    QTest::newRow("operations found") << true << "01/03/2024"
+                                      << "31/03/2024" << false;
+}
+
+void TestHistoryResults::emptyResultSaysSo()
+{
+    QFETCH(bool, withHistory);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, empty);
+    if (withHistory)
+        WriteHistory(*m_folder, MarchHistory());
+    FakeQuery query(from, to);
+    auto s = open(query);
+    QLabel *notice = s->lblNessunaOperazione();
+    QCOMPARE(notice->text(), QStringLiteral("Nessuna operazione registrata nel periodo indicato."));
+    QCOMPARE(notice->isVisible(), empty);
+    QCOMPARE(s->grid()->rowCount() == 0, empty);
+    // Centred over the grid's visible area, also once the dialog is enlarged.
+    QCOMPARE(notice->geometry(), s->grdRecords()->viewport()->rect());
+    QVERIFY(notice->alignment() & Qt::AlignCenter);
+    s->resize(1200, 800);
+    QCOMPARE(notice->geometry(), s->grdRecords()->viewport()->rect());
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->grdRecords());
+    QCOMPARE(grid->text(QAccessible::Description), empty ? notice->text() : QString());
+}
+
 void TestHistoryResults::missingHistoryGivesEmptyGridAndBareExport()
 {
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
@@ -272,7 +435,8 @@ void TestHistoryResults::exportBytesWithEditedCell()
     QApplication::setActiveWindow(s.get());
     QVERIFY(QTest::qWaitForWindowActive(s.get()));
     // Type into the "Data riconsegna" cell of the first row, as a user would; the export commits it.
-    const QModelIndex cell = s->grid()->index(0, 10);
+    // The view shows the grid through its order: the first row there is the grid's first row.
+    const QModelIndex cell = s->grdRecords()->model()->index(0, 10);
     s->grdRecords()->setCurrentIndex(cell);
     s->grdRecords()->edit(cell);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -297,8 +461,15 @@ void TestHistoryResults::exportBytesWithEditedCell()
     QCOMPARE(m_messages->messages().at(1).text,
              QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file "
                             "di Excel?"));
-    // The recorder sees the path that the quoted text names.
-    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xls"))});
+    // The recorder sees the path that the quoted text names: the workbook, written beside the file.
+    QVERIFY(m_folder->read(QStringLiteral("Storico_Operazioni.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))});
+
+    m_shell->answer = false;
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 5);
+    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Storico_Operazioni.xlsx")));
+    QCOMPARE(m_messages->last().type, TMsgType::Warning);
 }
 
 void TestHistoryResults::exportAnswers_data()
@@ -385,6 +556,325 @@ void TestHistoryResults::officeReadsTheExport()
     const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
+}
+
+// Dates are dates and times are times where they exist; the rest, a typed date that is no date
+// included, are texts as the grid holds them.
+void TestHistoryResults::officeReadsTheWorkbook()
+{
+    if (OfficeProgram().isEmpty())
+        QSKIP(OfficeMissingReason());
+    QList<TOperazioneStorico> history = MarchHistory();
+    history << Operation(QStringLiteral("0007"), QStringLiteral("=1+1"), QStringLiteral("10/03/2024"),
+                         QStringLiteral("+39"), QStringLiteral("0,5"));
+    WriteHistory(*m_folder, history);
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->grid()->cell(0, 1), QStringLiteral("0007")); // "=1+1" sorts first
+    s->grid()->setData(s->grid()->index(1, 10), QStringLiteral("31/04/2024"));
+    s->grid()->setData(s->grid()->index(2, 11), QStringLiteral("25:00"));
+    s->cmdEsportaClick();
+    QString error;
+    const QString file = m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"));
+    const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(file, &error);
+    QVERIFY2(error.isEmpty() && !cells.isEmpty(), qPrintable(error));
+    const QList<QStringList> texts = ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11);
+    QCOMPARE(cells.size(), texts.size());
+    for (int r = 0; r < texts.size(); ++r) {
+        QList<TOfficeCell> row;
+        for (int c = 0; c < texts.at(r).size(); ++c) {
+            const QString &text = texts.at(r).at(c);
+            TOfficeCell cell{text, QStringLiteral("string"), {}};
+            const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            const QTime time = QTime::fromString(text, QStringLiteral("hh:mm"));
+            if (r > 0 && (c == 6 || c == 9) && date.isValid())
+                cell = {text, QStringLiteral("date"), date.toString(Qt::ISODate)};
+            else if (r > 0 && (c == 7 || c == 10) && time.isValid())
+                cell = {text, QStringLiteral("time"), time.toString(QStringLiteral("'PT'hh'H'mm'M00S'"))};
+            row << cell;
+        }
+        QCOMPARE(cells.at(r), row);
+    }
+    QCOMPARE(cells.at(1).at(6), (TOfficeCell{"10/03/2024", "date", "2024-03-10"}));
+    QCOMPARE(cells.at(1).at(7), (TOfficeCell{"08:15", "time", "PT08H15M00S"}));
+    QCOMPARE(cells.at(2).at(9), (TOfficeCell{"31/04/2024", "string", {}}));
+    QCOMPARE(cells.at(3).at(10), (TOfficeCell{"25:00", "string", {}}));
+    if (!PythonWithOpenpyxl().isEmpty()) {
+        const QStringList facts = ReadWithOpenpyxl(file, &error);
+        QVERIFY2(!facts.isEmpty(), qPrintable(error));
+        QCOMPARE(facts.mid(0, 3), QStringList({"sheet Storico Operazioni", "freeze A2", "filter A1:K6"}));
+        QVERIFY(facts.contains(QStringLiteral("cell G2 d dd/mm/yyyy plain 2024-03-10T00:00:00")));
+        QVERIFY(facts.contains(QStringLiteral("cell K2 d hh:mm plain 17:30:00")));
+        QVERIFY(facts.contains(QStringLiteral("cell A2 s @ plain 0007")));
+    }
+}
+
+// The workbook cannot be put in place (a folder holds its name): the earlier file stays too.
+void TestHistoryResults::refusedWorkbookKeepsTheFile()
+{
+    WriteHistory(*m_folder, MarchHistory());
+    m_folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xlsx")));
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    s->cmdEsportaClick();
+    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_messages->last().text, ExportFailedMessage());
+    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.xls")), QByteArray("earlier export"));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"Storico_Operazioni.pro", "Storico_Operazioni.xls"}));
+    QVERIFY(m_shell->opened.isEmpty());
+}
+
+using Ranks = std::vector<int>;
+
+void TestHistoryResults::sortRanks_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<Ranks>("ranks");
+    QTest::newRow("numbers, not texts") << int(TSortKey::Number) << QStringList{"10", "9", "2", "10"}
+                                        << Ranks{2, 1, 0, 2};
+    QTest::newRow("dates, not texts, the rest after them")
+        << int(TSortKey::Date) << QStringList{"01/12/2024", "20/02/2024", "", "x", "05/03/2023", "31/02/2024"}
+        << Ranks{2, 1, 3, 5, 0, 4};
+    QTest::newRow("times hh:mm, a one-digit hour too")
+        << int(TSortKey::Time) << QStringList{"10:00", "7:45", "08:30", "25:00", "08:30"} << Ranks{2, 0, 1, 3, 1};
+    QTest::newRow("texts by the locale, case ignored")
+        << int(TSortKey::Text) << QStringList{"Zeno", "\u00C9lodie", "anna", "ANNA", "Franco"} << Ranks{3, 1, 0, 0, 2};
+}
+
+void TestHistoryResults::sortRanks()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, texts);
+    QFETCH(Ranks, ranks);
+    std::vector<QStringView> views;
+    for (const QString &t : texts)
+        views.emplace_back(t);
+    QCOMPARE(SortRanks(views, TSortKey(key)), ranks);
+}
+
+void TestHistoryResults::firstViewKeepsTheGivenOrder()
+{
+    WriteHistory(*m_folder, YearHistory());
+    FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
+    auto s = open(query);
+    QCOMPARE(Shown(s.get(), 1), Column(s->grid(), 1));
+    QCOMPARE(Shown(s.get(), 2), QStringList({"Avvitatore", "Cavo", "Cavo", "Chiave", "Livella", "Metro", "Pinza",
+                                             "Scala", "trapano", "Trapano"}));
+    QVERIFY(!s->grdRecords()->horizontalHeader()->isSortIndicatorShown());
+    // A filter typed and emptied again brings every row back in that same order.
+    QTest::keyClicks(s->txtFiltro(), QStringLiteral("verdi"));
+    QCOMPARE(Shown(s.get(), 1).size(), 4);
+    s->txtFiltro()->clear();
+    QCOMPARE(Shown(s.get(), 1), Column(s->grid(), 1));
+}
+
+void TestHistoryResults::captionClicksSort_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending"); // codes after one click; two clicks reverse them
+    QTest::newRow("N. as a number") << 0 << Codes(1, 10);
+    QTest::newRow("code") << 1 << Codes(1, 10);
+    QTest::newRow("withdrawal date as a date")
+        << 7 << QStringList{"C-04", "C-02", "C-01", "C-06", "C-10", "C-07", "C-05", "C-08", "C-09", "C-03"};
+    QTest::newRow("withdrawal time") << 8 << QStringList{"C-10", "C-05", "C-03", "C-01", "C-04",
+                                                         "C-07", "C-08", "C-09", "C-02", "C-06"};
+    QTest::newRow("person by the locale, case ignored")
+        << 6 << QStringList{"C-05", "C-02", "C-08", "C-04", "C-03", "C-01", "C-07", "C-10", "C-09", "C-06"};
+}
+
+void TestHistoryResults::captionClicksSort()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    WriteHistory(*m_folder, YearHistory());
+    FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
+    auto s = open(query);
+    QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+    ClickCaption(s.get(), column);
+    QCOMPARE(Shown(s.get(), 1), ascending);
+    QHeaderView *header = s->grdRecords()->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickCaption(s.get(), column);
+    QCOMPARE(Shown(s.get(), 1), Reversed(ascending));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // The grid itself keeps its rows; the numbers still tell each operation's place in the file.
+    QCOMPARE(Column(s->grid(), 2).first(), QStringLiteral("Avvitatore"));
+    QCOMPARE(Shown(s.get(), 0).size(), 10);
+    if (column == 0)
+        QCOMPARE(Shown(s.get(), 0).first(), QStringLiteral("10"));
+}
+
+void TestHistoryResults::keyboardMenuSorts_data()
+{
+    QTest::addColumn<bool>("shiftF10");
+    QTest::newRow("menu key") << false;
+    QTest::newRow("Shift+F10") << true;
+}
+
+void TestHistoryResults::keyboardMenuSorts()
+{
+    QFETCH(bool, shiftF10);
+    WriteHistory(*m_folder, YearHistory());
+    FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
+    auto s = open(query);
+    QApplication::setActiveWindow(s.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    TGridView *grid = s->grdRecords();
+    grid->setFocus();
+    // Arrow keys to the third row's "Data ritiro" cell.
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().column(), 7);
+    const QString code = grid->currentIndex().siblingAtColumn(1).data().toString();
+    const auto openAndChoose = [&] {
+        if (shiftF10)
+            QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            QTest::keyClick(grid, Qt::Key_Menu);
+        QMenu *menu = s->sortMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Ordina per questa colonna"));
+        // The one choice is ready for Enter.
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+    };
+    openAndChoose();
+    const QStringList byDate{"C-04", "C-02", "C-01", "C-06", "C-10", "C-07", "C-05", "C-08", "C-09", "C-03"};
+    QCOMPARE(Shown(s.get(), 1), byDate);
+    // The current cell follows its row.
+    QCOMPARE(grid->currentIndex().siblingAtColumn(1).data().toString(), code);
+    QCOMPARE(grid->currentIndex().column(), 7);
+    openAndChoose();
+    QCOMPARE(Shown(s.get(), 1), Reversed(byDate));
+}
+
+void TestHistoryResults::filterLineInTheTopBand()
+{
+    FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    auto s = open(query);
+    QCOMPARE(s->lblFiltro()->text(), QStringLiteral("Filtra:"));
+    QCOMPARE(s->txtFiltro()->objectName(), QStringLiteral("txtFiltro"));
+    QCOMPARE(s->lblFiltro()->buddy(), s->txtFiltro());
+    const QRect band = s->shpSfondo()->geometry();
+    for (QWidget *w : std::initializer_list<QWidget *>{s->lblFiltro(), s->txtFiltro()}) {
+        QVERIFY2(band.contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY(!w->geometry().intersects(s->grdRecords()->geometry()));
+        QVERIFY(!w->geometry().intersects(s->icoHand()->geometry()));
+        QVERIFY(!w->geometry().intersects(s->lblIntervallo()->geometry()));
+    }
+    // The title still fits its box.
+    s->lblIntervallo()->setText(QStringLiteral("Storico operazioni dal 28/02/2024 al 30/08/2024"));
+    QVERIFY(s->lblIntervallo()->fontMetrics().horizontalAdvance(s->lblIntervallo()->text())
+            <= s->lblIntervallo()->width());
+    // Tab goes from the filter line to the grid it narrows.
+    QCOMPARE(s->txtFiltro()->nextInFocusChain(), static_cast<QWidget *>(s->grdRecords()));
+}
+
+void TestHistoryResults::filterNarrows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes"); // sorted by code first
+    QTest::newRow("persons, withdrawal and return") << "rossi" << QStringList{"C-01", "C-02", "C-09"};
+    QTest::newRow("type, letters folded") << "TRAP" << QStringList{"C-01", "C-03"};
+    QTest::newRow("code") << "c-1" << QStringList{"C-10"};
+    QTest::newRow("blanks around do not count") << "  verdi  " << QStringList{"C-01", "C-03", "C-05", "C-08"};
+    QTest::newRow("only A to Z are folded") << "n\u00F2" << QStringList{"C-07"};
+    QTest::newRow("persons allowed to withdraw are not filtered") << "omega" << QStringList{};
+    QTest::newRow("use is not filtered") << "ufficio" << QStringList{};
+    QTest::newRow("empty: every row") << "" << Codes(1, 10);
+}
+
+void TestHistoryResults::filterNarrows()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    WriteHistory(*m_folder, YearHistory());
+    FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
+    auto s = open(query);
+    QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+    ClickCaption(s.get(), 1);
+    // Letters without a key of their own are put in as an input method would.
+    if (text.toLatin1() == text.toUtf8())
+        QTest::keyClicks(s->txtFiltro(), text);
+    else
+        s->txtFiltro()->insert(text);
+    QCOMPARE(Shown(s.get(), 1), codes);
+    QCOMPARE(s->grid()->rowCount(), 10);
+    // Emptied, every row comes back in the chosen order.
+    s->txtFiltro()->clear();
+    QCOMPARE(Shown(s.get(), 1), Codes(1, 10));
+}
+
+// Typed cells keep their text through sorts and filters, sort by what they hold, and the export
+// writes the rows shown, in their order, edits included.
+void TestHistoryResults::editsSurviveAndExportFollowsTheView()
+{
+    WriteHistory(*m_folder, YearHistory());
+    FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
+    auto s = open(query);
+    QApplication::setActiveWindow(s.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    TGridView *grid = s->grdRecords();
+    const auto rowOf = [&](const QString &code) { return Shown(s.get(), 1).indexOf(code); };
+    const auto type = [&](const QString &code, int column, const QString &text) {
+        const QModelIndex cell = grid->model()->index(rowOf(code), column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    type(QStringLiteral("C-05"), 3, QStringLiteral("Cantiere nord"));
+    type(QStringLiteral("C-08"), 11, QStringLiteral("7:45"));
+    // A time of one-digit hour sorts as a time: first, where as a text it would come last.
+    ClickCaption(s.get(), 11);
+    QCOMPARE(Shown(s.get(), 1).first(), QStringLiteral("C-08"));
+    QCOMPARE(Shown(s.get(), 11).first(), QStringLiteral("7:45"));
+    QTest::keyClicks(s->txtFiltro(), QStringLiteral("verdi"));
+    QCOMPARE(Shown(s.get(), 3).at(rowOf(QStringLiteral("C-05"))), QStringLiteral("Cantiere nord"));
+    s->txtFiltro()->clear();
+    QCOMPARE(Shown(s.get(), 1).size(), 10);
+    QCOMPARE(Shown(s.get(), 3).at(rowOf(QStringLiteral("C-05"))), QStringLiteral("Cantiere nord"));
+
+    // Sorted by withdrawal date and narrowed to Verdi: four rows in date order.
+    ClickCaption(s.get(), 7);
+    QTest::keyClicks(s->txtFiltro(), QStringLiteral("verdi"));
+    const QStringList shown{"C-01", "C-05", "C-08", "C-03"};
+    QCOMPARE(Shown(s.get(), 1), shown);
+    s->cmdEsportaClick();
+    const QByteArray xls = m_folder->read(QStringLiteral("Storico_Operazioni.xls"));
+    qsizetype at = 0;
+    for (const QString &code : shown) {
+        const qsizetype next = xls.indexOf(">" + code.toLatin1() + "</td>", at);
+        QVERIFY2(next > at, qPrintable(code));
+        at = next;
+    }
+    QCOMPARE(xls.count("<tr>"), 5);
+    QVERIFY(xls.contains(">Cantiere nord</td>"));
+    QVERIFY(xls.contains(">7:45</td>"));
+    if (!OfficeProgram().isEmpty()) {
+        QString error;
+        const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(
+            m_folder->file(QStringLiteral("Storico_Operazioni.xlsx")), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(cells.size(), 5);
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(cells.at(r + 1).at(0).text, shown.at(r));
+        QCOMPARE(cells.at(2).at(2).text, QStringLiteral("Cantiere nord"));
+        QCOMPARE(cells.at(3).at(10), (TOfficeCell{"7:45", "string", {}}));
+    }
 }
 
 // A formula, a code with leading zeros, a time: LibreOffice keeps each as the very text of the

@@ -69,6 +69,8 @@ private slots:
     void keysPressFocusedPicture_data();
     void keysPressFocusedPicture();
     void focusedPictureShowsRing();
+    void keyboardFocusTellsTheHoverText_data();
+    void keyboardFocusTellsTheHoverText();
     void shortcutsPressPictures_data();
     void shortcutsPressPictures();
     void f1OpensScreensGuide_data();
@@ -202,13 +204,11 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls_data()
     for (int screen : {int(Withdrawal), int(Return)}) {
         const QString s = screen == Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
         const QString now = screen == Withdrawal ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
-        // Under the panel: the person field and the panel's two pictures, nothing covered.
+        // Under the panel: the panel's two pictures, nothing covered.
         QTest::addRow("%s, under the selection panel", ScreenName(screen))
-            << screen << true << false
-            << QStringList{"txtPersona" + s, "btnSeleziona", "cmdSeleziona", "txtPersona" + s, "btnSeleziona"};
+            << screen << true << false << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona", "btnSeleziona"};
         QTest::addRow("%s, under the selection panel, backwards", ScreenName(screen))
-            << screen << true << true
-            << QStringList{"txtPersona" + s, "cmdSeleziona", "btnSeleziona", "txtPersona" + s};
+            << screen << true << true << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona"};
         QTest::addRow("%s, article selected", ScreenName(screen))
             << screen << false << false
             << QStringList{"txtPersona" + s, now,          "btnStampa",     "btnApplica",    "txtGiorno" + s,
@@ -242,6 +242,66 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls()
                  qPrintable(QStringLiteral("Tab %1 reached %2").arg(i).arg(now->objectName())));
         QCOMPARE(now->objectName(), chain.at(i));
     }
+}
+
+void TestKeyboardFocus::keyboardFocusTellsTheHoverText_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("from"); // the control the key is pressed in
+    QTest::addColumn<bool>("back");    // Shift+Tab
+    QTest::addColumn<QString>("to");   // where the focus goes
+    QTest::addColumn<bool>("tells");   // the status line takes the hover text
+    QTest::newRow("register, Tab to the new-card picture") << int(Register) << "chkSmarrita" << false << "cmdNuovo"
+                                                           << true;
+    QTest::newRow("register, Tab to the save picture") << int(Register) << "cmdDuplica" << false << "cmdSalva" << true;
+    QTest::newRow("register, Shift+Tab to the exit picture")
+        << int(Register) << "txtCodice" << true << "cmdEsci" << true;
+    QTest::newRow("register, Tab to a field without hover text")
+        << int(Register) << "txtCodice" << false << "txtTipo" << false;
+    QTest::newRow("withdrawal, Tab to the now picture")
+        << int(Withdrawal) << "txtPersonaRit" << false << "impRitiro" << true;
+    QTest::newRow("withdrawal, Shift+Tab to the print picture")
+        << int(Withdrawal) << "btnApplica" << true << "btnStampa" << true;
+    QTest::newRow("return, Tab to the apply picture") << int(Return) << "btnStampa" << false << "btnApplica" << true;
+    QTest::newRow("return, Tab to the day") << int(Return) << "btnApplica" << false << "txtGiornoRic" << false;
+}
+
+void TestKeyboardFocus::keyboardFocusTellsTheHoverText()
+{
+    QFETCH(int, screen);
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    QFETCH(bool, tells);
+    QWidget *w = show(screen, false);
+    QVERIFY(w);
+    auto *panInfo = w->findChild<QLabel *>(QStringLiteral("panInfo"));
+    QWidget *start = w->findChild<QWidget *>(from);
+    QWidget *target = w->findChild<QWidget *>(to);
+    QVERIFY(panInfo && start && target);
+    const QString resting = QStringLiteral("Pronto per archiviare una nuova scheda...");
+    start->setFocus(Qt::OtherFocusReason);
+    SetStatusText(panInfo, resting);
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QString hover = target->property("velmoraHoverText").toString();
+    QCOMPARE(!hover.isEmpty(), tells);
+    QCOMPARE(panInfo->text(), tells ? hover : resting);
+    if (!tells)
+        return;
+    // Focus that comes from a click or from the program leaves the line as it is.
+    for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+        start->setFocus(Qt::OtherFocusReason);
+        SetStatusText(panInfo, resting);
+        target->setFocus(reason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(panInfo->text(), resting);
+    }
+    // A shortcut that moves the focus tells it as Tab does.
+    start->setFocus(Qt::OtherFocusReason);
+    target->setFocus(Qt::ShortcutFocusReason);
+    QCOMPARE(panInfo->text(), hover);
 }
 
 void TestKeyboardFocus::keysPressFocusedPicture_data()

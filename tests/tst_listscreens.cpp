@@ -11,6 +11,9 @@
 #include "support/testsupport.h"
 #include "pdftext.h"
 
+#include <cmath>
+#include <QImage>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +102,7 @@ private slots:
     void missingRegisterGivesEmptyListAndFindNotice();
     void findSelectsAndRemembersText();
     void longNoteIsShownWhole();
+    void keysScrollSidewaysAndShowTheFocus();
     void printsTitleLinesAndFooter();
     void printFailureShowsWarning();
     void emptyListDoubleClick_data();
@@ -172,7 +176,13 @@ void TestListScreens::filtersAndOrderPerScreen()
     QVERIFY(screen->findChild<QWidget *>(QStringLiteral("effTrova"))->isVisible());
     QCOMPARE(list->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(list->font().pixelSize(), 12);
-    QVERIFY(list->itemWidth() >= 1600);
+    // The items are as wide as the longest line (or the list), not a fixed 1600 pixels.
+    qsizetype longest = 0;
+    for (const QString &line : list->lines())
+        longest = std::max(longest, line.size());
+    const int lineWidth = int(std::ceil(longest * QFontMetricsF(list->font()).horizontalAdvance(QLatin1Char('M'))));
+    QVERIFY(list->itemWidth() >= std::max(lineWidth, list->viewport()->width()));
+    QVERIFY(list->itemWidth() <= std::max(lineWidth, list->viewport()->width()) + 16);
     QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(list->geometry(), QRect(16, 176, 801, hint ? 273 : 297));
     auto *rigo = screen->findChild<QLabel *>(QStringLiteral("lblRigo03"));
@@ -252,6 +262,50 @@ void TestListScreens::longNoteIsShownWhole()
     const QFontMetrics metrics(screen.lstRecords()->font());
     QVERIFY(screen.lstRecords()->itemWidth() >= metrics.horizontalAdvance(screen.lstRecords()->itemText(0)));
     QTRY_VERIFY(screen.lstRecords()->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestListScreens::keysScrollSidewaysAndShowTheFocus()
+{
+    const QString note = QString(240, QLatin1Char('n')) + QStringLiteral("FINE012345");
+    WriteRegister(*m_folder, {Material("L1", "Chiave", "Ufficio", note), Material("L2")});
+    QWidget opener;
+    TfrmRiepChiaviRitiro screen(&opener);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    TMaterialListView *list = screen.lstRecords();
+    list->setFocus(Qt::TabFocusReason);
+    // Nothing selected, yet the focus stands on a line, framed in the focus colour.
+    QCOMPARE(list->selectedRow(), -1);
+    QVERIFY(list->currentIndex().isValid());
+    const QRect line = list->visualRect(list->currentIndex());
+    const QImage shot = list->viewport()->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(line.left() + 1, line.center().y())), Argb(Colors::Navy));
+    QCOMPARE(QColor(shot.pixel(40, line.top() + 1)), Argb(Colors::Navy));
+    // Enter on a line that only has the focus opens nothing.
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(screen.isVisible());
+
+    // Right and Left scroll; Right reaches the end of the longest line.
+    QScrollBar *bar = list->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(list, Qt::Key_Right);
+    const int step = bar->value();
+    QVERIFY(step > 0);
+    for (int i = 0; i < 1000 && bar->value() < bar->maximum(); ++i)
+        QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(bar->value(), bar->maximum());
+    const QFontMetrics metrics(list->font());
+    QVERIFY(bar->maximum() + list->viewport()->width() >= metrics.horizontalAdvance(list->itemText(0)));
+    QTest::keyClick(list, Qt::Key_Left);
+    QCOMPARE(bar->value(), bar->maximum() - step);
+    QCOMPARE(list->selectedRow(), -1); // scrolling chooses nothing
+    // The first Down chooses the framed line.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->selectedRow(), 1);
 }
 
 void TestListScreens::printsTitleLinesAndFooter()

@@ -213,6 +213,14 @@ void TestLogin::nonHexStoreReportsReadError()
     QCOMPARE(m_messages->last().type, TMsgType::Plain);
     QCOMPARE(loginScreen()->txtPassword()->text(), QStringLiteral("girasolemarino"));
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
+    // The typed text is selected in the focused field: typing it again replaces it.
+    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword());
+    QCOMPARE(loginScreen()->txtPassword()->selectedText(), QStringLiteral("girasolemarino"));
+    StorePassword(QStringLiteral("girasolemarino"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("girasolemarino"));
+    QCOMPARE(loginScreen()->txtPassword()->text(), QStringLiteral("girasolemarino"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }
 
 void TestLogin::storeIsReadAtEveryAttempt()
@@ -489,6 +497,8 @@ void TestLogin::unreadableStoreReportsErrors()
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(m_messages->last().text, ReadError);
     QCOMPARE(VisibleScreens(), QStringList{"frmPassword"});
+    QCOMPARE(QApplication::focusWidget(), loginScreen()->txtPassword());
+    QCOMPARE(loginScreen()->txtPassword()->selectedText(), loginScreen()->txtPassword()->text());
 
     openChange();
     fillChange("girasolemarino", "nuova", "nuova");

@@ -230,6 +230,15 @@ void TestNavigation::menuChoiceDoesNotSurviveIntoNextShowing()
     perform("click frmAvvio.imgApp02");
     QCOMPARE(static_cast<TfrmMenuOperazioni *>(Screens().frmMenuOperazioni)->destination(),
              TfrmMenuOperazioni::TDestination::Launcher);
+    // The menu opens on its first choice, whatever was chosen last.
+    auto *menu = static_cast<TfrmMenuOperazioni *>(Screens().frmMenuOperazioni);
+    QCOMPARE(menu->focusWidget(), menu->btnOrizzontali());
+    menu->btnVerticali()->setFocus(Qt::TabFocusReason);
+    perform("click frmMenuOperazioni.btnVerticali");
+    QCOMPARE(VisibleScreens(), QStringList{"frmRiconsegne"});
+    perform("close frmRiconsegne");
+    perform("click frmAvvio.imgApp02");
+    QCOMPARE(menu->focusWidget(), menu->btnOrizzontali());
     perform("close frmMenuOperazioni");
     QCOMPARE(VisibleScreens(), QStringList{"frmAvvio"});
 }

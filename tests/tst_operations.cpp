@@ -17,11 +17,13 @@
 #include "support/testsupport.h"
 #include "pdftext.h"
 #include "shellfixture.h"
+#include "listkeys.h"
 
 #include "gui/launcher/frmavvio.h"
 #include "gui/operations/frmmenuoperazioni.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -179,10 +181,14 @@ private slots:
     void noTextByAnyOtherRoad();
     void listOpensAtTheShownValue_data();
     void listOpensAtTheShownValue();
+    void valueChosenByKeyboard_data();
+    void valueChosenByKeyboard();
     void focusAndExitRules();
     void enterRing();
     void selectionLeavesTypingToThePerson_data();
     void selectionLeavesTypingToThePerson();
+    void selectionPanelHoldsFocusAndReader_data();
+    void selectionPanelHoldsFocusAndReader();
     void nowPictureAcrossNewYear_data();
     void nowPictureAcrossNewYear();
     void withdrawalNetEffectOnAllFields();
@@ -308,9 +314,12 @@ void TestOperations::screensAtCreation()
     screen->show();
     QVERIFY(screen->panAvvio()->isVisible());
     QVERIFY(screen->btnSeleziona()->isVisible());
-    QCOMPARE(screen->focusWidget(), screen->ownPerson());
-    // Only this operation's group and person are shown.
+    QCOMPARE(screen->focusWidget(), screen->cmdSeleziona());
+    // Only this operation's group and person are shown once the panel is gone.
+    QVERIFY(!Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
+    screen->panAvvio()->hide();
     QVERIFY(Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
+    screen->panAvvio()->show();
     QVERIFY(!Combo(screen.get(), "txtGiorno" + o));
     QVERIFY(!screen->findChild<QLineEdit *>("txtPersona" + o));
     QVERIFY(!screen->findChild<QLabel *>("lblData" + s));
@@ -624,14 +633,14 @@ void TestOperations::listOpensAtTheShownValue_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("row"); // highlighted in the open list; -1: no value, the list opens as Qt opens it
+    QTest::addColumn<int>("row"); // highlighted in the open list; the first item when the field is empty
     const struct
     {
         const char *field, *value;
         int row;
     } rows[] = {
         {"txtGiorno", "28", 27}, {"txtMese", "Novembre", 10}, {"txtOre", "22", 22},
-        {"txtMinuti", "45", 45}, {"txtMinuti", "", -1},
+        {"txtMinuti", "45", 45}, {"txtMinuti", "", 0},
     };
     for (int kind : {int(Ritiro), int(Riconsegna)})
         for (const auto &row : rows)
@@ -665,6 +674,33 @@ void TestOperations::listOpensAtTheShownValue()
     combo->hidePopup();
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->currentText(), value);
+}
+
+void TestOperations::valueChosenByKeyboard_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    for (int kind : {int(Ritiro), int(Riconsegna)})
+        for (int i = 0; i < listkeys::Cases().size(); ++i)
+            QTest::addRow("%s %s %s", kind == Ritiro ? "withdrawal" : "return", listkeys::Cases()[i].field,
+                          listkeys::Cases()[i].name)
+                << kind << i;
+}
+
+void TestOperations::valueChosenByKeyboard()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    const listkeys::Case &c = listkeys::Cases()[index];
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    screen->panAvvio()->hide();
+    QComboBox *field = Combo(screen.get(), QStringLiteral("txt") + QString::fromLatin1(c.field) + Suffix(kind));
+    QVERIFY(field);
+    listkeys::Run(field, c);
+    // The screen reader tells how the list opens.
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(a->text(QAccessible::Description).contains(QStringLiteral("Alt+Freccia gi\u00F9 o F4")));
 }
 
 void TestOperations::focusAndExitRules()
@@ -721,6 +757,73 @@ void TestOperations::enterRing()
     screen.txtPersonaRit()->setFocus();
     QTest::keyClicks(screen.txtPersonaRit(), QStringLiteral("c7"));
     QCOMPARE(screen.txtPersonaRit()->text(), QStringLiteral("abc7"));
+}
+
+namespace {
+// The named controls the screen reader is told are showing, walking the accessible tree.
+QStringList ShownToReader(QWidget *screen)
+{
+    QStringList out;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *a) {
+        if (!a || a->state().invisible)
+            return;
+        if (a->object() && !a->object()->objectName().isEmpty())
+            out << a->object()->objectName();
+        for (int i = 0; i < a->childCount(); ++i)
+            walk(a->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(screen));
+    return out;
+}
+} // namespace
+
+void TestOperations::selectionPanelHoldsFocusAndReader_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("withdrawal") << int(Ritiro);
+    QTest::newRow("return") << int(Riconsegna);
+}
+
+void TestOperations::selectionPanelHoldsFocusAndReader()
+{
+    QFETCH(int, kind);
+    const QString s = Suffix(kind);
+    TSchedaMateriale record = kind == Ritiro ? Material("K1") : FullRecord(QStringLiteral("K1"), WithdrawnStatus);
+    WriteRegister(*m_folder, {record});
+    auto screen = MakeScreen(kind);
+    showActive(screen.get());
+    QCOMPARE(QApplication::focusWidget(), screen->cmdSeleziona());
+    // Typing reaches no covered field; Tab stays on the panel.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(screen->ownPerson()->text(), QString());
+    for (const char *expected : {"btnSeleziona", "cmdSeleziona", "btnSeleziona"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
+    }
+    const QStringList covered{"txtPersona" + s, "txtCodice", "txtTipo", "txtPersone", "txtGiorno" + s, "txtMese" + s,
+                              "txtOre" + s, "txtMinuti" + s, "btnStampa", "btnApplica", "shpScheda", "grpData" + s};
+    QStringList shown = ShownToReader(screen.get());
+    for (const QString &name : covered)
+        QVERIFY2(!shown.contains(name), qPrintable(name));
+    QVERIFY(shown.contains(QStringLiteral("cmdSeleziona")));
+    QVERIFY(shown.contains(QStringLiteral("btnSeleziona")));
+    QVERIFY(shown.contains(QStringLiteral("panInfo")));
+
+    // Enter on the panel's button opens the list; the choice hands the focus to the person.
+    DialogHook hook([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmRiepBase *>(dialog);
+        QVERIFY(list);
+        list->lstRecords()->selectRow(0);
+        list->lstRecordsDblClick();
+    });
+    screen->cmdSeleziona()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->cmdSeleziona(), Qt::Key_Return);
+    QVERIFY(screen->panAvvio()->isHidden());
+    QTRY_COMPARE(QApplication::focusWidget(), screen->ownPerson());
+    shown = ShownToReader(screen.get());
+    for (const QString &name : covered)
+        QVERIFY2(shown.contains(name), qPrintable(name));
+    QVERIFY(!shown.contains(QStringLiteral("cmdSeleziona")));
 }
 
 void TestOperations::selectionLeavesTypingToThePerson_data()
@@ -1260,6 +1363,33 @@ void TestOperations::articleChangedElsewhereWritesNothing()
     QVERIFY(!QFile::exists(m_folder->file(QString::fromLatin1(HistoryFileName))));
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->ownPerson()->text(), QStringLiteral("operatore 8"));
+
+    // The way on: the screen is back at its start, the refused article cannot be printed, and
+    // choosing the article again lets the operation through.
+    QVERIFY(screen->panAvvio()->isVisible());
+    QCOMPARE(screen->focusWidget(), screen->cmdSeleziona());
+    QVERIFY(!screen->position());
+    QVERIFY(!screen->btnStampa()->isVisible());
+    int dialogs = 0;
+    {
+        DialogHook none([&](QDialog *dialog) {
+            ++dialogs;
+            dialog->reject();
+        });
+        screen->btnStampaClick();
+    }
+    QCOMPARE(dialogs, 0);
+    if (kind == Ritiro && field == QLatin1String("Stato"))
+        return; // no longer available: nothing to choose again
+    if (kind == Riconsegna && value == QLatin1String("Disponibile"))
+        return;
+    select(screen.get(), field == QLatin1String("Codice") ? value : QStringLiteral("K2"));
+    QVERIFY(screen->panAvvio()->isHidden());
+    QCOMPARE(screen->focusWidget(), screen->ownPerson());
+    QTest::keyClicks(screen->ownPerson(), QStringLiteral("operatore 8"));
+    apply(screen.get());
+    QCOMPARE(m_messages->last().text, Success[kind]);
+    QVERIFY(m_folder->read(QString::fromLatin1(RegisterFileName)) != before);
 }
 
 void TestOperations::fileFaultsLeaveTheFileUnchanged_data()
@@ -1393,6 +1523,7 @@ void TestOperations::printFailureKeepsTheScreen()
         [](const TPreparedReport &, QWidget *) -> TPrintOutcome { throw ReportError(QStringLiteral("paper jam")); });
     TfrmRitiri screen;
     screen.show();
+    screen.panAvvio()->hide(); // as after a choice: no form is printed under the panel
     DialogHook hook([](QDialog *dialog) {
         QTest::mouseClick(static_cast<TfrmStampaScheda *>(dialog)->btnStampa(), Qt::LeftButton);
     });

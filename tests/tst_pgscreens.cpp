@@ -15,10 +15,13 @@
 #include "gui/operations/frmriepilogooperazione.h"
 #include "gui/operations/frmritiri.h"
 #include "gui/kit/dialogs.h"
+#include "gui/history/frmriepilogo.h"
 #include "gui/register/frmallegacartella.h"
+#include "gui/register/frmexpchiavi.h"
 #include "gui/register/frmriep.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/materiallistview.h"
+#include "historyfixtures.h"
 #include "materialfixtures.h"
 #include "shellfixture.h"
 #include "support/pgproxy.h"
@@ -612,7 +615,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("Documenti_Allegati"))));
     }
 
-    // "Apri" on the server: a document not stored opens nothing, silently, as on the files; a
+    // On a server site both exports write the spreadsheet file and the workbook into the program
+    // folder, and Yes opens the workbook; no record file appears.
+    void exportsOnAServerSite()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        OnWorkstation(database);
+        TSchedaMateriale card = Card(QStringLiteral("0001234"), QStringLiteral("Trapano"));
+        RegisterStore().appendNew(card);
+        HistoryStore().append(
+            Operation(QStringLiteral("0001234"), QStringLiteral("Trapano"), QStringLiteral("05/03/2025")));
+        ShellRecorder shell;
+        {
+            TfrmExpChiavi screen;
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        {
+            TfrmRiepilogo screen(nullptr, QStringLiteral("01/03/2025"), QStringLiteral("31/03/2025"));
+            screen.show();
+            QCOMPARE(screen.grid()->rowCount(), 1);
+            screen.cmdEsportaClick();
+        }
+        QCOMPARE(m_messages->count(), 4);
+        for (const char *name : {"Schedario_Materiali", "Storico_Operazioni"}) {
+            const QString base = QString::fromLatin1(name);
+            QVERIFY(m_folder->read(base + QStringLiteral(".xls")).contains(">0001234</td>"));
+            QVERIFY(m_folder->read(base + QStringLiteral(".xlsx")).startsWith("PK"));
+        }
+        QCOMPARE(shell.opened, QStringList({m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")),
+                                            m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))}));
+        noRecordFiles();
+    }
+
+    // "Apri" on the server: a document not stored opens nothing and says so, as on the files; a
     // server out of reach says so, and a chosen document that cannot be stored leaves the slot as
     // it was.
     void documentsWhenTheServerFails()
@@ -628,7 +666,9 @@ private slots:
         dialog.txtFile01()->setText(QStringLiteral("manca.pdf"));
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 0);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("manca.pdf")));
+        QCOMPARE(m_messages->last().type, TMsgType::Warning);
 
         QTemporaryDir nowhere;
         const TArchiveChoice unreachable = CheckConnectionString(
@@ -641,14 +681,14 @@ private slots:
                 .arg(unreachable.server);
         dialog.btnApri01()->click();
         QCOMPARE(shell.opened, QStringList());
-        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->count(), 2);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(m_messages->last().type, TMsgType::Error);
 
         WriteFile(elsewhere.filePath(QStringLiteral("nuovo.pdf")), "nuovo");
         ChosenFile choice(elsewhere.filePath(QStringLiteral("nuovo.pdf")));
         dialog.btnSfoglia01()->click();
-        QCOMPARE(m_messages->count(), 2);
+        QCOMPARE(m_messages->count(), 3);
         QCOMPARE(m_messages->last().text, message);
         QCOMPARE(dialog.txtFile01()->text(), QStringLiteral("manca.pdf"));
     }

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 class TstScreenKit : public QObject
 {
@@ -381,6 +382,23 @@ void TstScreenKit::controlTableWiresStatusLineOnlyWhenGiven()
     QVERIFY(!without->hasMouseTracking());
     QCOMPARE(without->accessibleName(), QString());
     QCOMPARE(without->geometry(), withLine->geometry());
+    // There the hover text is the description and is shown when the keyboard reaches the control.
+    QCOMPARE(without->accessibleDescription(), QStringLiteral("Salva la scheda."));
+    QCOMPARE(without->toolTip(), QStringLiteral("Salva la scheda."));
+    bare.show();
+    QApplication::setActiveWindow(&bare);
+    QVERIFY(QTest::qWaitForWindowActive(&bare));
+    without->clearFocus(); // the window's activation gave it the focus already
+    without->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Salva la scheda."));
+    QToolTip::hideText();
+    // With a status line, Tab writes it there.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    withLine->clearFocus();
+    SetStatusText(panInfo, QStringLiteral("a riposo"));
+    withLine->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(panInfo->text(), QStringLiteral("Salva la scheda."));
 }
 
 QTEST_MAIN(TstScreenKit)

@@ -49,6 +49,7 @@ private slots:
     void init();
     void cleanup();
     void filterPanelLayout();
+    void findFieldHighlightedWhenFocused();
     void enterRingAndHighlights();
     void waitingNoticeOnMouseDown();
     void searchSwitchesToResults_data();
@@ -120,7 +121,27 @@ void TestSearchScreen::filterPanelLayout()
     QCOMPARE(screen.lblRigo03()->text(),
              QStringLiteral("Fare doppio clic su una voce in elenco per richiamare la scheda"));
     QCOMPARE(screen.txtTrova()->width(), 593);
-    QVERIFY(!screen.findChild<QWidget *>(QStringLiteral("effTrova")));
+    // The results' find field takes the yellow highlight of the other lists' find fields.
+    QWidget *effTrova = screen.findChild<QWidget *>(QStringLiteral("effTrova"));
+    QVERIFY(effTrova);
+    QCOMPARE(effTrova->geometry(), screen.txtTrova()->geometry().adjusted(-4, -4, 4, 4));
+    QVERIFY(!effTrova->isVisible());
+}
+
+void TestSearchScreen::findFieldHighlightedWhenFocused()
+{
+    WriteRegister(*m_folder, {Placed("A-0", "Scala", "Ufficio", "Nord 0")});
+    TfrmTrovaSchedario_Chiavi screen;
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    screen.btnCercaClick();
+    QWidget *effTrova = screen.findChild<QWidget *>(QStringLiteral("effTrova"));
+    QVERIFY(effTrova);
+    screen.txtTrova()->setFocus(Qt::TabFocusReason);
+    QVERIFY(effTrova->isVisible());
+    QTest::keyClick(screen.txtTrova(), Qt::Key_Tab);
+    QVERIFY(!effTrova->isVisible());
 }
 
 void TestSearchScreen::enterRingAndHighlights()

@@ -1,4 +1,5 @@
-// Shared use of the program folder: two workstations appending at once, a read-only share.
+// Shared use of the program folder: two workstations appending at once, a read-only share, two
+// workstations exporting at once.
 #include "materialfixtures.h"
 #include "core/storage/historyfile.h"
 #include "gui/register/frmexpchiavi.h"
@@ -10,6 +11,8 @@
 #include "support/testsupport.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSet>
@@ -20,6 +23,19 @@
 namespace {
 
 const char *const Appender = VELMORA_APPENDER;
+const char *const Exporter = VELMORA_EXPORTER;
+
+// The exports of one workstation whose cells all hold `tag`, written once into a folder of its own.
+QByteArray ExportOf(const QString &tag, int rows)
+{
+    QTemporaryDir dir;
+    QProcess one;
+    one.start(QString::fromLocal8Bit(Exporter), {dir.path(), tag, QString::number(rows), QStringLiteral("1")});
+    if (!one.waitForFinished(60000) || one.exitCode() != 0)
+        return {};
+    QFile f(dir.filePath(QStringLiteral("Storico_Operazioni.xls")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Whole-record checks: every record written by one of the two helpers, none twice, none torn.
 template <class Record>
@@ -74,6 +90,7 @@ private slots:
     void cardSaveKeepsAnotherWorkstationsChange();
     void readOnlyFolderIsReadable();
     void readOnlyMount();
+    void twoWorkstationsExportAtOnce();
 };
 
 void TestSharedUse::twoWorkstationsAppend_data()
@@ -324,6 +341,52 @@ void TestSharedUse::readOnlyMount()
     QCOMPARE(history, -1); // no history file: nothing, and no error
     QVERIFY(writeRefused.has_value());
     QCOMPARE(*writeRefused, TFileFault::Open);
+}
+
+// Two workstations export into the shared folder again and again: whoever reads the files
+// meanwhile finds each of them whole, one workstation's or the other's, never a mix or a part,
+// and nothing is left beside them.
+void TestSharedUse::twoWorkstationsExportAtOnce()
+{
+    constexpr int Rows = 3000;
+    const QByteArray a = ExportOf(QStringLiteral("A"), Rows), b = ExportOf(QStringLiteral("B"), Rows);
+    QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
+    TempProgramFolder folder;
+    QProcess first, second;
+    for (QProcess *p : {&first, &second})
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QString::fromLocal8Bit(Exporter), {folder.path(), "A", QString::number(Rows), "25"});
+    second.start(QString::fromLocal8Bit(Exporter), {folder.path(), "B", QString::number(Rows), "25"});
+    QVERIFY(first.waitForStarted() && second.waitForStarted());
+    int reads = 0, torn = 0;
+    QSet<QString> seen;
+    while (first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) {
+        first.waitForFinished(1);
+        second.waitForFinished(1);
+        const QByteArray xls = folder.read(QStringLiteral("Storico_Operazioni.xls"));
+        const QByteArray xlsx = folder.read(QStringLiteral("Storico_Operazioni.xlsx"));
+        if (!xls.isEmpty()) {
+            ++reads;
+            if (xls == a)
+                seen.insert(QStringLiteral("A"));
+            else if (xls == b)
+                seen.insert(QStringLiteral("B"));
+            else
+                ++torn;
+        }
+        // A whole zip package ends with its directory's end record (no comment: 22 bytes).
+        if (!xlsx.isEmpty() && !(xlsx.startsWith("PK\x03\x04") && xlsx.mid(xlsx.size() - 22, 4) == "PK\x05\x06"))
+            ++torn;
+    }
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(torn, 0);
+    QVERIFY(reads > 0);
+    const QByteArray last = folder.read(QStringLiteral("Storico_Operazioni.xls"));
+    QVERIFY(last == a || last == b);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({"Storico_Operazioni.xls", "Storico_Operazioni.xlsx"}));
+    qInfo("%d reads while exporting; files of %s seen", reads, qPrintable(QStringList(seen.values()).join(',')));
 }
 
 QTEST_MAIN(TestSharedUse)

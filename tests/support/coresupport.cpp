@@ -69,7 +69,10 @@ void TempProgramFolder::setReadOnly(bool readOnly) const
 
 ShellRecorder::ShellRecorder()
 {
-    TMisc::SetOpenHandler([this](const QString &t) { opened.append(t); });
+    TMisc::SetOpenHandler([this](const QString &t) {
+        opened.append(t);
+        return answer;
+    });
 }
 
 ShellRecorder::~ShellRecorder()

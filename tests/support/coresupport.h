@@ -34,6 +34,7 @@ public:
     ShellRecorder();
     ~ShellRecorder();
     QStringList opened;
+    bool answer = true; // false: as if no opener could be started
 };
 
 // Fixes Now() for its lifetime.

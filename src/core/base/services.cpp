@@ -5,11 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <utility>
 
 namespace {
 QString g_programFolder;
 std::function<QDateTime()> g_clock;
-std::function<void(const QString &)> g_openHandler;
+std::function<bool(const QString &)> g_openHandler;
 
 QString WithSeparator(const QString &folder)
 {
@@ -37,9 +38,9 @@ QDateTime Now()
     return g_clock ? g_clock() : QDateTime::currentDateTime();
 }
 
-void SetClock(std::function<QDateTime()> clock)
+std::function<QDateTime()> SetClock(std::function<QDateTime()> clock)
 {
-    g_clock = std::move(clock);
+    return std::exchange(g_clock, std::move(clock));
 }
 
 QString WebSiteAddress()
@@ -62,25 +63,40 @@ QString TMisc::Unquote(const QString &text)
     return t;
 }
 
-void TMisc::Open(const QString &text)
+namespace {
+bool IsAddress(const QString &target)
+{
+    return target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+}
+} // namespace
+
+bool TMisc::Open(const QString &text)
 {
     const QString target = Unquote(text);
-    if (g_openHandler) {
-        g_openHandler(target);
-        return;
-    }
+    if (g_openHandler)
+        return g_openHandler(target);
     if (target.isEmpty())
-        return;
+        return false;
     QUrl url;
-    if (target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+    if (IsAddress(target)) {
         url = QUrl(target, QUrl::StrictMode);
-    else
+    } else {
+        // The desktop's opener would start and then fail out of sight.
+        if (!QFileInfo(target).isFile())
+            return false;
         url = QUrl::fromLocalFile(target);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    }
+    // Qt answers whether the opener (xdg-open, the Windows shell) could be started.
+    return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-void TMisc::SetOpenHandler(std::function<void(const QString &)> handler)
+QString TMisc::ShownName(const QString &text)
+{
+    const QString target = Unquote(text);
+    return IsAddress(target) || target.isEmpty() ? target : QFileInfo(target).fileName();
+}
+
+void TMisc::SetOpenHandler(std::function<bool(const QString &)> handler)
 {
     g_openHandler = std::move(handler);
 }

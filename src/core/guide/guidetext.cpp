@@ -1,6 +1,7 @@
 #include "core/guide/guidetext.h"
 
 #include "core/base/services.h"
+#include "core/storage/storage.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -31,6 +32,17 @@ bool TopicFromName(const QString &name, GuideTopic *topic)
 
 } // namespace
 
+QString FolderBackupSentence()
+{
+    return QStringLiteral("La copia della cartella \u00E8 anche il modo pi\u00F9 rapido per eseguire il backup di tutti "
+                          "gli archivi.");
+}
+
+QString ServerBackupSentence()
+{
+    return QStringLiteral("Su un archivio sul server le copie di sicurezza si fanno sul server (vedere il README).");
+}
+
 QString FirstAccessPassword()
 {
     return QStringLiteral(VELMORA_FIRST_PASSWORD);
@@ -47,6 +59,9 @@ QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // The first-access password is a build setting; the guide names the one this build delivers.
     text.replace(QStringLiteral("{password}"), FirstAccessPassword());
+    // On a site whose archive is on a database server, copying the folder backs nothing up.
+    if (topic == GuideTopic::Avvio && !Storage().serverStatus().server.isEmpty())
+        text.replace(FolderBackupSentence(), ServerBackupSentence());
     QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")), Qt::SkipEmptyParts);
     for (QString &b : blocks)
         b = b.simplified();

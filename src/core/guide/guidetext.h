@@ -14,6 +14,10 @@ struct TGuideText
 
 // The topic's title and body, read from the program's resources (resources/guide).
 TGuideText GuideText(GuideTopic topic);
+// The launcher topic's backup advice for the record files, and what it says instead on a site
+// whose archive is on a database server (Archivio.ini).
+QString FolderBackupSentence();
+QString ServerBackupSentence();
 
 // One paragraph of a topic as written; a paragraph that stands for a whole other
 // topic (the launcher's topic gathers three) names it instead of carrying text.

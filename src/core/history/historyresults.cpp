@@ -54,11 +54,11 @@ std::vector<TExportColumn> HistoryExportColumns()
         {QStringLiteral("Luogo conservazione"), 350, 4},
         {QStringLiteral("Persone autorizzate al ritiro"), 350, 5},
         {QStringLiteral("Ritirato da"), 300, 6},
-        {QStringLiteral("Data ritiro"), 200, 7},
-        {QStringLiteral("Ora ritiro"), 180, 8},
+        {QStringLiteral("Data ritiro"), 200, 7, TCellKind::Date},
+        {QStringLiteral("Ora ritiro"), 180, 8, TCellKind::Time},
         {QStringLiteral("Riconsegnato da"), 300, 9},
-        {QStringLiteral("Data riconsegna"), 200, 10},
-        {QStringLiteral("Ora riconsegna"), 180, 11},
+        {QStringLiteral("Data riconsegna"), 200, 10, TCellKind::Date},
+        {QStringLiteral("Ora riconsegna"), 180, 11, TCellKind::Time},
     };
 }
 

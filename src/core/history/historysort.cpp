@@ -1,5 +1,7 @@
 #include "core/history/historysort.h"
 
+#include "core/history/daterules.h"
+
 #include <QCollatorSortKey>
 #include <QHash>
 #include <algorithm>
@@ -24,11 +26,10 @@ std::vector<int> SortOrderByKeys(const QStringList &keys)
     return SortOrderByKeys(views);
 }
 
-std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys)
+std::vector<int> TextRanks(const std::vector<QStringView> &keys)
 {
     // Each distinct text gets its collation key once; the distinct texts are then ranked by
-    // those keys (texts that compare equal share a rank), and the quicksort compares ranks:
-    // the same answers as comparing the keys, so the same order.
+    // those keys (texts that compare equal share a rank).
     QHash<QStringView, int> distinctIndex;
     std::vector<int> rowDistinct(keys.size());
     QStringList distinct;
@@ -60,6 +61,84 @@ std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys)
     std::vector<int> rowRank(rowDistinct.size());
     for (std::size_t r = 0; r < rowRank.size(); ++r)
         rowRank[r] = rank[std::size_t(rowDistinct[r])];
+    return rowRank;
+}
+
+namespace {
+
+// A whole number of ASCII digits (at most 18), or -1.
+qint64 DigitsValue(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return -1;
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// The value a text has under the key, or -1 when it has none.
+qint64 KeyValue(QStringView text, TSortKey key)
+{
+    text = text.trimmed();
+    switch (key) {
+    case TSortKey::Number: return DigitsValue(text);
+    case TSortKey::Date: {
+        const QDate date = ParseDate(text.toString());
+        return date.isValid() ? date.toJulianDay() : -1;
+    }
+    case TSortKey::Time: {
+        const qsizetype colon = text.indexOf(u':');
+        if (colon < 1 || colon > 2 || text.size() - colon != 3)
+            return -1;
+        const qint64 hour = DigitsValue(text.left(colon)), minute = DigitsValue(text.mid(colon + 1));
+        return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 ? hour * 60 + minute : -1;
+    }
+    case TSortKey::Text: break;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::vector<int> SortRanks(const std::vector<QStringView> &texts, TSortKey key)
+{
+    if (key == TSortKey::Text)
+        return TextRanks(texts);
+    // (0, value) for a text with a value, (1, text rank) for one without; ranked densely.
+    std::vector<qint64> values(texts.size());
+    std::vector<QStringView> others;
+    std::vector<std::size_t> otherRows;
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        values[r] = KeyValue(texts[r], key);
+        if (values[r] < 0) {
+            others.push_back(texts[r]);
+            otherRows.push_back(r);
+        }
+    }
+    const std::vector<int> otherRanks = TextRanks(others);
+    std::vector<std::pair<int, qint64>> keys(texts.size());
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        keys[r] = {0, values[r]};
+    for (std::size_t i = 0; i < otherRows.size(); ++i)
+        keys[otherRows[i]] = {1, otherRanks[i]};
+    std::vector<std::pair<int, qint64>> distinct = keys;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<int> ranks(texts.size());
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        ranks[r] = int(std::lower_bound(distinct.begin(), distinct.end(), keys[r]) - distinct.begin());
+    return ranks;
+}
+
+std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys)
+{
+    // The quicksort compares the ranks: the same answers as comparing the collation keys, so
+    // the same order.
+    const std::vector<int> rowRank = TextRanks(keys);
     return QuickSortOrder(int(keys.size()), [&rowRank](int a, int b) {
         const int x = rowRank[std::size_t(a)], y = rowRank[std::size_t(b)];
         return x < y ? -1 : (x > y ? 1 : 0);

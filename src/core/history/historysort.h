@@ -58,6 +58,16 @@ std::vector<int> QuickSortOrder(int n, Compare compare)
 // The system locale's comparison with letter case ignored.
 QCollator HistoryCollator();
 
+// Rank of each text under the system locale's comparison with case ignored: a lower rank sorts
+// first, texts that compare equal share a rank.
+std::vector<int> TextRanks(const std::vector<QStringView> &texts);
+
+// How a results column compares when the clerk sorts by it.
+enum class TSortKey { Number, Date, Time, Text };
+// Rank of each text under the key, as TextRanks. Under Number, Date and Time the texts that are
+// no number, date (d/m/yyyy) or time (h:mm) sort after those that are, among themselves as texts.
+std::vector<int> SortRanks(const std::vector<QStringView> &texts, TSortKey key);
+
 // Order of rows sorted by these key texts (one per row, top to bottom).
 std::vector<int> SortOrderByKeys(const QStringList &keys);
 // The same over views of the texts (no copies of the rows' keys).

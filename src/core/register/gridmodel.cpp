@@ -3,6 +3,7 @@
 #include "core/base/fileerror.h"
 
 #include <QSaveFile>
+#include <memory>
 
 TGridModel::TGridModel(std::vector<TGridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_columnCount(int(m_columns.size()))
@@ -199,15 +200,48 @@ qint64 TGridModel::textBytes() const
 }
 
 QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
-                                const std::vector<TExportColumn> &columns)
+                                const std::vector<TExportColumn> &columns, const std::vector<int> *rows)
 {
     std::vector<TSpreadsheetColumn> fileColumns;
     fileColumns.reserve(columns.size());
     for (const TExportColumn &c : columns)
         fileColumns.push_back({c.title, c.width});
-    return BuildSpreadsheet(sheetName, fileColumns, grid.rowCount(), [&grid, &columns](int row, int column) {
-        return grid.cellView(row, columns[std::size_t(column)].gridColumn);
+    const int rowCount = rows ? int(rows->size()) : grid.rowCount();
+    return BuildSpreadsheet(sheetName, fileColumns, rowCount, [&grid, &columns, rows](int row, int column) {
+        return grid.cellView(rows ? (*rows)[std::size_t(row)] : row, columns[std::size_t(column)].gridColumn);
     });
+}
+
+QByteArray BuildGridWorkbook(const TGridModel &grid, const QString &sheetName,
+                             const std::vector<TExportColumn> &columns, const std::vector<int> *rows)
+{
+    std::vector<TWorkbookColumn> bookColumns;
+    bookColumns.reserve(columns.size());
+    for (const TExportColumn &c : columns)
+        bookColumns.push_back({c.title, c.kind});
+    const int rowCount = rows ? int(rows->size()) : grid.rowCount();
+    return BuildWorkbook(sheetName, bookColumns, rowCount, [&grid, &columns, rows](int row, int column) {
+        return grid.cellView(rows ? (*rows)[std::size_t(row)] : row, columns[std::size_t(column)].gridColumn);
+    });
+}
+
+void WriteExportFiles(const std::vector<TExportFile> &files)
+{
+    // A save file not committed removes its temporary file when it goes.
+    std::vector<std::unique_ptr<QSaveFile>> saves;
+    for (const TExportFile &f : files) {
+        auto &file = saves.emplace_back(std::make_unique<QSaveFile>(f.path));
+        if (!file->open(QIODevice::WriteOnly))
+            throw FileError(TFileFault::Open,
+                            "cannot create " + f.path.toStdString() + ": " + file->errorString().toStdString());
+        if (file->write(f.bytes) != f.bytes.size() || !file->flush())
+            throw FileError(TFileFault::Write,
+                            "cannot write " + f.path.toStdString() + ": " + file->errorString().toStdString());
+    }
+    for (std::size_t i = 0; i < saves.size(); ++i)
+        if (!saves[i]->commit())
+            throw FileError(TFileFault::Write, "cannot replace " + files[i].path.toStdString() + ": "
+                                                   + saves[i]->errorString().toStdString());
 }
 
 void WriteExportFile(const QString &path, const QByteArray &bytes)

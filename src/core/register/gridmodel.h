@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/register/spreadsheet.h"
+#include "core/register/workbook.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -16,12 +17,14 @@ struct TGridColumn
     bool editable = false;
 };
 
-// One column of an export file: its title, its width and the grid column it takes.
+// One column of an export file: its title, its width and the grid column it takes; in the
+// workbook, how its cells are written.
 struct TExportColumn
 {
     QString title;
     int width = 0;
     int gridColumn = 0;
+    TCellKind kind = TCellKind::Text;
 };
 
 // Records left out of a grid because they could not be read: how many, and the 1-based
@@ -86,10 +89,25 @@ private:
     bool m_filling = false;
 };
 
-// The spreadsheet file of the grid's rows, top to bottom, with the given columns.
+// The spreadsheet file of the grid's rows, top to bottom, with the given columns; only the
+// rows listed, in their order, when `rows` is given.
 QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,
-                                const std::vector<TExportColumn> &columns);
+                                const std::vector<TExportColumn> &columns, const std::vector<int> *rows = nullptr);
+
+// The workbook of the same rows and columns.
+QByteArray BuildGridWorkbook(const TGridModel &grid, const QString &sheetName,
+                             const std::vector<TExportColumn> &columns, const std::vector<int> *rows = nullptr);
 
 // Replaces the file at `path` with `bytes` as a whole: a failed write leaves any earlier
 // file as it was. Raises FileError.
 void WriteExportFile(const QString &path, const QByteArray &bytes);
+
+struct TExportFile
+{
+    QString path;
+    QByteArray bytes;
+};
+// Replaces several files together: each is written whole beside its name first, and only
+// when all are written are they renamed in, one after the other. Raises FileError; a failed
+// write leaves every earlier file as it was.
+void WriteExportFiles(const std::vector<TExportFile> &files);

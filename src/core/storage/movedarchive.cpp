@@ -36,8 +36,10 @@ bool OpenRecordFileCreating(QFile &file, QIODevice::OpenMode mode)
     // its ".importato" copy is already there to be seen.
     if (file.open(mode | QIODevice::ExistingOnly))
         return true;
+    // There now: made by another workstation since the first try (both start on a missing file),
+    // or there all along and refused; one more try tells them apart.
     if (QFileInfo(file.fileName()).exists())
-        return false;
+        return file.open(mode | QIODevice::ExistingOnly);
     if (ArchiveMovedToServer())
         throw ArchiveMovedError("the archive has moved to the database server: " + file.fileName().toStdString()
                                 + " is not created");

@@ -127,6 +127,7 @@ void TfrmPassword::cmdOKClick()
         stored = AccessStore().read();
     } catch (const CipherError &) {
         ShowPlainMessage(ReadErrorMessage);
+        offerRetyping();
         return;
     } catch (const FileError &) {
         // On a database server the clerk learns what happened to it, not to reinstall.
@@ -134,6 +135,7 @@ void TfrmPassword::cmdOKClick()
             ReadErrorMessage,
             QStringLiteral(
                 "Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password.")));
+        offerRetyping();
         return;
     }
 
@@ -144,6 +146,13 @@ void TfrmPassword::cmdOKClick()
     ShowPlainMessage(WrongPasswordMessage);
     m_txtPassword->clear();
     m_txtPassword->setFocus();
+}
+
+void TfrmPassword::offerRetyping()
+{
+    // Typing again replaces what was typed instead of adding to it.
+    m_txtPassword->setFocus(Qt::OtherFocusReason);
+    m_txtPassword->selectAll();
 }
 
 void TfrmPassword::btnCambiaPasswordClick()

@@ -41,6 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void offerRetyping();
     QLineEdit *m_txtPassword = nullptr;
     TRectangle *m_effPassword = nullptr;
     QPushButton *m_cmdOK = nullptr;

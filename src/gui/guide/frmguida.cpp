@@ -1,3 +1,4 @@
+#include "gui/kit/messagebox.h"
 #include "gui/guide/frmguida.h"
 
 #include "core/guide/guidetext.h"
@@ -87,7 +88,7 @@ void TfrmGuida::btnChiudiClick()
 void TfrmGuida::lnkWebClick()
 {
     m_lnkWeb->setColor(Argb(Colors::DarkBlue));
-    TMisc::Open(GuidePdfCommand());
+    OpenDocument(GuidePdfCommand());
 }
 
 void TfrmGuida::lnkWebMouseDown()

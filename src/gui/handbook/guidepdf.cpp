@@ -4,6 +4,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QMap>
+#include <QBuffer>
+#include <QTextLayout>
+#include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSet>
@@ -13,6 +18,7 @@
 #include <QTextFrame>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,12 +48,113 @@ struct TGuideSource
     QList<QPair<QString, QImage>> images;
 };
 
-TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
+const QString KeysChapterTitle = QStringLiteral("Pulsanti e uso della tastiera");
+
+// One picture button of the key: its picture, the name the guide gives it, what it does, its keys.
+struct TKeyEntry
+{
+    const char *picture;
+    QString name;
+    QString does;
+    QString keys;
+};
+
+QList<TKeyEntry> KeyEntries()
+{
+    const QString none = QStringLiteral("Tab, poi Invio o Spazio");
+    return {
+        {"reg_nuovo.svg", "Nuovo", "Prepara una nuova scheda vuota.", "Ctrl+N"},
+        {"reg_duplica.svg", "Duplica", "Prepara una nuova scheda con i dati della scheda corrente.", none},
+        {"reg_salva.svg", "Salva", "Salva la scheda corrente in archivio.", "Ctrl+S"},
+        {"reg_trova.svg", "Trova", "Cerca una scheda in archivio.", "Ctrl+F"},
+        {"reg_allega.svg", "Allega file", "Allega fino a tre documenti alla scheda.", none},
+        {"reg_stampa.svg", "Stampa", "Stampa la scheda corrente.", none},
+        {"reg_primo.svg", "Prima scheda", "Mostra la prima scheda in archivio.", none},
+        {"reg_indietro.svg", "Scheda precedente", "Mostra la scheda precedente.", "Alt+Freccia sinistra"},
+        {"reg_avanti.svg", "Scheda successiva", "Mostra la scheda successiva.", "Alt+Freccia destra"},
+        {"reg_ultimo.svg", "Ultima scheda", "Mostra l'ultima scheda in archivio.", none},
+        {"reg_esporta.svg", "Esporta in Excel", "Esporta le schede nel foglio di lavoro.", none},
+        {"reg_smarrite.svg", "Non prelevabili", "Elenca gli articoli che non possono essere ritirati.", none},
+        {"reg_guida.svg", "Guida", "Apre la guida della schermata.", "F1"},
+        {"reg_esci.svg", "Esci", "Chiude la schermata.", none},
+        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.",
+         none},
+        {"oper_adesso.svg", "Data e ora correnti", "Inserisce la data e l'ora di adesso.", none},
+        {"oper_stampa.svg", "Stampa modulo", "Stampa il modulo da firmare.", none},
+        {"oper_applica.svg", "Applica e chiudi", "Registra l'operazione e chiude la schermata.", none},
+    };
+}
+
+QImage KeyPicture(const char *picture)
+{
+    QSvgRenderer svg(QStringLiteral(":/pictures/") + QLatin1String(picture));
+    QSize size = svg.defaultSize();
+    if (!size.isValid() || size.isEmpty())
+        size = QSize(40, 40);
+    // Two pixels for each of the screen's, and at most as tall as two text lines.
+    size.scale(QSize(96, 40) * 2, Qt::KeepAspectRatio);
+    // Opaque, on the page's white: one picture each in the PDF, no transparency mask.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    svg.render(&p);
+    return image;
+}
+
+void AppendKeysChapter(TGuideSource &out, int number)
+{
+    QString &html = out.html;
+    html += QStringLiteral("<h1>") + Html(ChapterTitle(number, KeysChapterTitle)) + QStringLiteral("</h1>");
+    html += QStringLiteral("<h2>Legenda dei pulsanti</h2><p>I pulsanti delle schermate sono immagini: la guida li "
+                           "chiama con i nomi qui sotto. Il testo che spiega un pulsante compare nella barra di stato "
+                           "in fondo alla schermata quando il mouse vi passa sopra o quando il pulsante viene "
+                           "raggiunto con il tasto Tab.</p>");
+    html += QStringLiteral("<table cellpadding=\"3\" cellspacing=\"0\" border=\"1\" width=\"100%\">"
+                           "<tr><th>Pulsante</th><th>Nome</th><th>Funzione</th><th>Tastiera</th></tr>");
+    int n = 0;
+    for (const TKeyEntry &e : KeyEntries()) {
+        const QString name = QStringLiteral("tasto%1.png").arg(++n);
+        const QImage image = KeyPicture(e.picture);
+        out.images << qMakePair(name, image);
+        html += QStringLiteral("<tr><td align=\"center\"><img src=\"%1\" width=\"%2\" height=\"%3\"></td>"
+                               "<td><b>%4</b></td><td>%5</td><td>%6</td></tr>")
+                    .arg(name)
+                    .arg(image.width() / 2)
+                    .arg(image.height() / 2)
+                    .arg(Html(e.name), Html(e.does), Html(e.keys));
+    }
+    html += QStringLiteral("</table>");
+    const QStringList keyboard{
+        QStringLiteral("Ogni schermata si usa anche con la sola tastiera. Tab porta al campo o al pulsante successivo, "
+                       "Maiusc+Tab al precedente: prima i campi, poi i pulsanti. Il campo che riceve i tasti ha lo "
+                       "sfondo giallo o una cornice; il pulsante raggiunto ha una cornice."),
+        QStringLiteral("Invio o Spazio premono il pulsante raggiunto. Nei campi delle schede, della data e dell'ora, "
+                       "Invio porta al campo successivo."),
+        QStringLiteral("Giorno, mese, ore e minuti si scelgono da un elenco: Alt+Freccia gi\u00F9 o F4 lo apre sul "
+                       "valore mostrato; le frecce, Pagina su, Pagina gi\u00F9, Home e Fine spostano la scelta, e "
+                       "digitando l'inizio di un valore (1 e 6 per 16, \"mar\" per Marzo) la scelta va a quel "
+                       "valore. Invio conferma, Esc chiude l'elenco lasciando il campo com'era. Nelle schermate di "
+                       "ritiro e riconsegna Canc o Backspace svuotano il campo."),
+        QStringLiteral("Negli elenchi dei materiali le frecce su e gi\u00F9 scelgono una riga e Invio la apre come un "
+                       "doppio clic; le frecce sinistra e destra fanno scorrere le righe lunghe."),
+        QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
+                       "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
+                       "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
+    };
+    html += QStringLiteral("<h2>Uso della tastiera</h2>");
+    for (const QString &p : keyboard)
+        html += QStringLiteral("<p>") + Html(p) + QStringLiteral("</p>");
+}
+
+// `pages`: the page of each chapter, as the last layout gave it (empty the first time).
+TGuideSource BuildHtml(const QList<TGuidePicture> &pictures, const QList<int> &pages = {})
 {
     const QList<GuideTopic> topics = GuideTopics();
     QStringList titles;
     for (GuideTopic t : topics)
         titles << GuideText(t).title;
+    QStringList chapters = titles;
+    chapters << KeysChapterTitle;
 
     TGuideSource out;
     QString &html = out.html;
@@ -57,10 +164,13 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
                            "<p style=\"font-size: 12pt; color: #404040;\">Registro dei materiali aziendali, "
                            "dei ritiri e delle riconsegne</p><br><br><br>"
                            "<p style=\"font-size: 10pt; color: #404040;\">Versione 1.0</p></div>");
-    html += QStringLiteral("<h1 style=\"page-break-before: always;\">Indice</h1>");
-    for (int i = 0; i < titles.size(); ++i)
-        html += QStringLiteral("<p style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, titles[i]))
-                + QStringLiteral("</p>");
+    html += QStringLiteral("<h1 style=\"page-break-before: always;\">Indice</h1>"
+                           "<table width=\"100%\" cellpadding=\"4\" cellspacing=\"0\">");
+    for (int i = 0; i < chapters.size(); ++i)
+        html += QStringLiteral("<tr><td style=\"font-size: 12pt;\">") + Html(ChapterTitle(i + 1, chapters[i]))
+                + QStringLiteral("</td><td align=\"right\" style=\"font-size: 12pt;\">")
+                + (i < pages.size() ? QString::number(pages[i]) : QStringLiteral("00")) + QStringLiteral("</td></tr>");
+    html += QStringLiteral("</table>");
     html += QStringLiteral("<p class=\"note\"><br>Ogni schermata di Velmora apre con il pulsante della guida "
                            "l'argomento che la riguarda; questo documento li raccoglie tutti, con le immagini delle "
                            "schermate.</p>");
@@ -122,6 +232,183 @@ TGuideSource BuildHtml(const QList<TGuidePicture> &pictures)
         for (const TGuidePicture &p : mine)
             html += pictureHtml(p);
     }
+    AppendKeysChapter(out, int(chapters.size()));
+    return out;
+}
+
+// The page (1 = the title page) of each chapter heading, in order.
+QList<int> ChapterPages(QTextDocument &doc, qreal pageHeight)
+{
+    QList<int> pages;
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() != 1 || !numbered.match(b.text()).hasMatch())
+            continue;
+        const QTextLayout *layout = b.layout();
+        const qreal y = layout->position().y() + (layout->lineCount() > 0 ? layout->lineAt(0).y() : 0);
+        pages << int(y / pageHeight) + 1;
+    }
+    return pages;
+}
+
+// Where a chapter begins and where the contents name it, in device pixels of the whole document.
+struct TChapterMark
+{
+    QString title;
+    qreal headingY = 0;             // the heading's first line
+    QRectF contentsRow;             // its line in the contents (empty when not found)
+};
+
+QList<TChapterMark> ChapterMarks(QTextDocument &doc)
+{
+    QList<TChapterMark> marks;
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    QList<QRectF> rows;
+    QStringList rowTexts;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!numbered.match(b.text()).hasMatch())
+            continue;
+        if (b.blockFormat().headingLevel() == 1) {
+            const QTextLayout *l = b.layout();
+            TChapterMark m;
+            m.title = b.text();
+            m.headingY = l->position().y() + (l->lineCount() > 0 ? l->lineAt(0).y() : 0);
+            marks << m;
+        } else if (b.blockFormat().headingLevel() == 0 && b.text().size() < 80) {
+            rows << layout->blockBoundingRect(b);
+            rowTexts << b.text();
+        }
+    }
+    for (TChapterMark &m : marks) {
+        const qsizetype at = rowTexts.indexOf(m.title);
+        if (at >= 0)
+            m.contentsRow = rows.at(at);
+    }
+    return marks;
+}
+
+QByteArray PdfText(const QString &text)
+{
+    // UTF-16 with its byte-order mark, in hexadecimal: any letter, no escaping.
+    QByteArray out = "<FEFF";
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+// Adds the chapters as bookmarks and the contents' lines as links to them, by an incremental
+// update of the file Qt wrote (Qt's PDF writer has neither). The file is left as it was when its
+// structure is not the one expected.
+QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> &marks, qreal pageHeight,
+                               qreal resolution)
+{
+    const auto number = [&](const QByteArray &pattern, qsizetype from = 0) -> long long {
+        const QRegularExpression re(QString::fromLatin1(pattern));
+        const auto m = re.match(QString::fromLatin1(pdf), from);
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    };
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (trailer < 0 || startxref < 0 || marks.isEmpty())
+        return pdf;
+    const long long size = number("/Size (\\d+)", trailer);
+    const long long root = number("/Root (\\d+) 0 R", trailer);
+    const long long info = number("/Info (\\d+) 0 R", trailer);
+    const long long previous = number("startxref\\s+(\\d+)", startxref);
+    const qsizetype kidsAt = pdf.indexOf("/Type /Pages");
+    if (size < 0 || root < 0 || previous < 0 || kidsAt < 0)
+        return pdf;
+    QList<long long> pageIds;
+    {
+        const qsizetype open = pdf.indexOf('[', kidsAt), close = pdf.indexOf(']', open);
+        static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
+        auto it = ref.globalMatch(QString::fromLatin1(pdf.mid(open, close - open)));
+        while (it.hasNext())
+            pageIds << it.next().captured(1).toLongLong();
+    }
+    const QByteArray rootHead = "\n" + QByteArray::number(root) + " 0 obj\n";
+    const qsizetype rootAt = pdf.indexOf(rootHead);
+    const qsizetype rootEnd = rootAt < 0 ? -1 : pdf.indexOf("endobj", rootAt);
+    if (pageIds.isEmpty() || rootEnd < 0)
+        return pdf;
+    QByteArray catalog = pdf.mid(rootAt + rootHead.size(), rootEnd - rootAt - rootHead.size()).trimmed();
+    if (!catalog.endsWith(">>") || catalog.contains("/Outlines"))
+        return pdf;
+
+    const qreal toPoints = 72.0 / resolution;
+    const auto destination = [&](qreal y) {
+        const int page = int(y / pageHeight);
+        const qreal top = 842.0 - (y - page * pageHeight) * toPoints + 6;
+        return "[" + QByteArray::number(pageIds.value(qMin<qsizetype>(page, pageIds.size() - 1))) + " 0 R /XYZ 0 "
+               + QByteArray::number(top, 'f', 1) + " 0]";
+    };
+
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    QList<QPair<long long, qsizetype>> offsets;
+    long long next = size;
+    const auto object = [&](long long id, const QByteArray &body) {
+        offsets << qMakePair(id, out.size());
+        out += QByteArray::number(id) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const long long outlines = next++;
+    const long long first = next;
+    next += marks.size();
+    for (int i = 0; i < marks.size(); ++i) {
+        QByteArray item = "<<\n/Title " + PdfText(marks[i].title) + "\n/Parent " + QByteArray::number(outlines)
+                          + " 0 R\n/Dest " + destination(marks[i].headingY) + "\n";
+        if (i > 0)
+            item += "/Prev " + QByteArray::number(first + i - 1) + " 0 R\n";
+        if (i + 1 < marks.size())
+            item += "/Next " + QByteArray::number(first + i + 1) + " 0 R\n";
+        object(first + i, item + ">>");
+    }
+    object(outlines, "<<\n/Type /Outlines\n/First " + QByteArray::number(first) + " 0 R\n/Last "
+                         + QByteArray::number(first + marks.size() - 1) + " 0 R\n/Count "
+                         + QByteArray::number(marks.size()) + "\n>>");
+
+    // The contents' lines, each a link to its chapter, on the page that holds them.
+    QMap<int, QList<long long>> annotations;
+    for (const TChapterMark &m : marks) {
+        if (m.contentsRow.isEmpty())
+            continue;
+        const int page = int(m.contentsRow.top() / pageHeight);
+        const qreal top = m.contentsRow.top() - page * pageHeight;
+        const QRectF r(m.contentsRow.left() * toPoints, 842.0 - (top + m.contentsRow.height()) * toPoints,
+                       m.contentsRow.width() * toPoints, m.contentsRow.height() * toPoints);
+        const long long id = next++;
+        object(id, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + QByteArray::number(r.left(), 'f', 1) + " "
+                       + QByteArray::number(r.top(), 'f', 1) + " " + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
+                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest "
+                       + destination(m.headingY) + "\n>>");
+        annotations[page] << id;
+    }
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        // Qt gives every page an array object of annotations: its new version holds the links.
+        const QByteArray pageHead = "\n" + QByteArray::number(pageIds.value(it.key())) + " 0 obj\n";
+        const qsizetype pageAt = pdf.indexOf(pageHead);
+        const long long array = pageAt < 0 ? -1 : number("/Annots (\\d+) 0 R", pageAt);
+        if (array < 0)
+            return pdf;
+        QByteArray refs;
+        for (long long id : it.value())
+            refs += QByteArray::number(id) + " 0 R ";
+        object(array, "[" + refs + "]");
+    }
+    catalog.chop(2);
+    object(root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
+
+    std::sort(offsets.begin(), offsets.end());
+    const qsizetype xref = out.size();
+    out += "xref\n";
+    for (const auto &[id, at] : offsets)
+        out += QByteArray::number(id) + " 1\n" + QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Root " + QByteArray::number(root) + " 0 R\n";
+    if (info >= 0)
+        out += "/Info " + QByteArray::number(info) + " 0 R\n";
+    out += "/Prev " + QByteArray::number(previous) + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -178,17 +465,29 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
 
 } // namespace
 
+QList<QImage> GuideKeyPictures()
+{
+    QList<QImage> out;
+    for (const TKeyEntry &e : KeyEntries())
+        out << KeyPicture(e.picture);
+    return out;
+}
+
 bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error)
 {
-    const TGuideSource source = BuildHtml(pictures);
+    TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    QList<TChapterMark> marks;
+    qreal pageHeight = 0, resolution = 300;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&written);
         writer.setTitle(QStringLiteral("Velmora - Guida all'utilizzo del software"));
         writer.setCreator(QStringLiteral("Velmora"));
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -200,15 +499,33 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         // Laid out again with one more page break until no pair is split (each
         // round moves one block to a new page, so the rounds are few and bounded).
         QSet<int> breaks;
-        std::unique_ptr<QTextDocument> doc = LayOut(source, &writer, page, breaks);
-        for (int round = 0; round < 64; ++round) {
-            const int split = FirstSplitPair(*doc, page.height(), margin);
-            if (split < 0 || breaks.contains(split))
-                break;
-            breaks.insert(split);
+        std::unique_ptr<QTextDocument> doc;
+        const auto layOutWhole = [&] {
+            breaks.clear();
             doc = LayOut(source, &writer, page, breaks);
+            for (int round = 0; round < 64; ++round) {
+                const int split = FirstSplitPair(*doc, page.height(), margin);
+                if (split < 0 || breaks.contains(split))
+                    break;
+                breaks.insert(split);
+                doc = LayOut(source, &writer, page, breaks);
+            }
+        };
+        layOutWhole();
+        // The contents name the pages the chapters fell on; the numbers take no more room than the
+        // placeholders, so a second layout normally settles them.
+        for (int round = 0; round < 3; ++round) {
+            const QList<int> pages = ChapterPages(*doc, page.height());
+            const TGuideSource numbered = BuildHtml(pictures, pages);
+            if (numbered.html == source.html)
+                break;
+            source = numbered;
+            layOutWhole();
         }
 
+        marks = ChapterMarks(*doc);
+        pageHeight = page.height();
+        resolution = writer.resolution();
         QPainter painter(&writer);
         QFont footer(QStringLiteral("DejaVu Sans"));
         footer.setPointSizeF(8);
@@ -233,7 +550,8 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
                              QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(pages));
         }
     }
-    if (!file.commit()) {
+    const QByteArray bytes = WithOutlineAndLinks(written.data(), marks, pageHeight, resolution);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

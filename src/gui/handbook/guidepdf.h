@@ -15,5 +15,8 @@ struct TGuidePicture
     QImage image;
 };
 
+// The pictures of the key to the picture buttons, in the guide's last chapter, in order.
+QList<QImage> GuideKeyPictures();
+
 // Writes the guide to `path` in one piece (the old file stays if writing fails).
 bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error = nullptr);

@@ -250,6 +250,7 @@ QImage SearchResults()
 {
     return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
         d.txtResponsabile()->setText(QStringLiteral("bianchi"));
+        d.txtLuogo()->setText(QStringLiteral("magazzino a"));
         d.btnCercaClick();
     });
 }
@@ -257,15 +258,34 @@ QImage SearchResults()
 QImage SearchFilters()
 {
     return Shot<TfrmTrovaSchedario_Chiavi>([](TfrmTrovaSchedario_Chiavi &d) {
-        d.txtTipo()->setText(QStringLiteral("trapano"));
+        // The filters of the results picture that follows: they find the ladder and the grinder.
+        d.txtResponsabile()->setText(QStringLiteral("bianchi"));
         d.txtLuogo()->setText(QStringLiteral("magazzino a"));
     });
 }
 
+// The clock at one moment while a picture is made, so that a screen dated "now" agrees with the
+// other pictures of the same operation.
+class TPictureTime
+{
+public:
+    explicit TPictureTime(const QDateTime &at) : m_previous(SetClock([at] { return at; })) {}
+    ~TPictureTime() { SetClock(m_previous); }
+
+private:
+    std::function<QDateTime()> m_previous;
+};
+
+// The withdrawal of the first sample and the return of the second, at the times the printed form,
+// the summary and the history give them.
+const QDateTime WithdrawalTime(QDate(2025, 3, 3), QTime(8, 10));
+const QDateTime ReturnTime(QDate(2025, 3, 7), QTime(17, 20));
+
 // An operation screen as the list leaves it after a double-click, with the person typed.
 template <class T>
-QImage OperationScreen(int sample, void (T::*now)(), const char *name)
+QImage OperationScreen(int sample, void (T::*now)(), const char *name, const QDateTime &at)
 {
+    TPictureTime time(at);
     return Shot<T>([&](T &s) {
         s.ApplyListChoice({false, TChosenRecord{SampleRegister().value(sample), sample + 1}});
         (s.*now)();
@@ -300,6 +320,7 @@ void FillWithdrawal(TfrmRitiri &s)
 // the printer, drawn as the printed part of the sheet, three quarters as wide as a working screen.
 QImage PrintedWithdrawalForm()
 {
+    TPictureTime time(WithdrawalTime);
     TfrmRitiri screen;
     FillWithdrawal(screen);
     TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
@@ -340,8 +361,8 @@ QImage OperationSummary()
     StoreFieldText(r.DataRit, QStringLiteral("03/03/2025"));
     StoreFieldText(r.OraRit, QStringLiteral("08:45"));
     StoreFieldText(r.PersonaRic, QStringLiteral("Luca Ferrari"));
-    StoreFieldText(r.DataRic, QStringLiteral("07/03/2025"));
-    StoreFieldText(r.OraRic, QStringLiteral("17:20"));
+    StoreFieldText(r.DataRic, ReturnTime.toString(QStringLiteral("dd/MM/yyyy")));
+    StoreFieldText(r.OraRic, ReturnTime.toString(QStringLiteral("HH:mm")));
     return Shot<TfrmRiepilogo_Operazione>([](TfrmRiepilogo_Operazione &d) { d.btnOK()->setFocus(); },
                                           CompletedOperation(r));
 }
@@ -378,11 +399,12 @@ QList<TGuideShot> GuideShots()
          [] { return Shot<TfrmMenuOperazioni>(); }},
         {GuideTopic::Operazioni, "Il ritiro di un articolo: persona, data e ora, poi \"Applica e chiudi\"",
          "\"Seleziona articolo\"",
-         [] { return OperationScreen<TfrmRitiri>(0, &TfrmRitiri::impRitiroClick, "Anna Moretti"); }},
+         [] { return OperationScreen<TfrmRitiri>(0, &TfrmRitiri::impRitiroClick, "Anna Moretti", WithdrawalTime); }},
         {GuideTopic::Operazioni, "Il modulo di ritiro stampato con \"Stampa modulo\", da far firmare",
          "\"Stampa modulo\"", PrintedWithdrawalForm},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
-         [] { return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick, "Luca Ferrari"); }},
+         [] { return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick, "Luca Ferrari", ReturnTime);
+         }},
         {GuideTopic::Operazioni,
          "Il riepilogo ritiro e riconsegna materiali: con \"OK\" l'operazione entra nello storico", "\"Stampa modulo\"",
          OperationSummary},

@@ -5,6 +5,7 @@
 #include "gui/guide/frmguida.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "gui/kit/screens.h"
 #include "core/base/services.h"
 #include "gui/history/frmriepilogo.h"
@@ -67,7 +68,11 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
             {.kind = K::Picture,
              .name = "icoIstruzioni01",
              .geometry = QRect(212, 26, 749, 210),
-             .picture = "storico_istruzioni.svg"},
+             .picture = "storico_istruzioni.svg",
+             .caption = QStringLiteral("Storico operazioni. 1. Indicare l'anno solare da consultare. 2. Scegliere "
+                                       "dagli elenchi il giorno e il mese di inizio e di fine intervallo. 3. Premere "
+                                       "\"Visualizza riepilogo\" per vedere le operazioni di ritiro e riconsegna il cui "
+                                       "ritiro cade nell'intervallo scelto.")},
             {.kind = K::Box,
              .name = "shpBody",
              .geometry = QRect(16, 256, 961, 420),
@@ -226,6 +231,11 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *parent) : QWidget(parent)
     RestrictToDigits(m_txtAnno); // nor by the X11 selection's middle click
     for (QComboBox *field : {m_txtGiornoInizio, m_txtMeseInizio, m_txtGiornoFine, m_txtMeseFine})
         SetupDateField(field);
+    MarkRequired(m_txtAnno, QStringLiteral("Anno"));
+    MarkRequired(m_txtGiornoInizio, QStringLiteral("Giorno di inizio intervallo"));
+    MarkRequired(m_txtMeseInizio, QStringLiteral("Mese di inizio intervallo"));
+    MarkRequired(m_txtGiornoFine, QStringLiteral("Giorno di fine intervallo"));
+    MarkRequired(m_txtMeseFine, QStringLiteral("Mese di fine intervallo"));
     SetShortcut(m_btnGuida, QKeySequence(Qt::Key_F1));
 
     setTabOrder(m_txtAnno, m_txtGiornoInizio);
@@ -410,6 +420,11 @@ bool TfrmMenuRiepilogo::DateFieldKeyDown(QComboBox *field, QKeyEvent *event)
     if (IsEnter(event->key())) {
         if (QWidget *next = NextInEnterCycle(field))
             next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // The list is the one way to a value, so the keyboard must reach it.
+    if (IsOpenListKey(event)) {
+        field->showPopup();
         return true;
     }
     return !IsFocusKey(event->key());

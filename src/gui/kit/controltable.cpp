@@ -137,10 +137,10 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
             qFatal("caption for %s: no such control in the table", qPrintable(buddy));
         label->setBuddy(target);
     }
+    for (const auto &[control, text] : hovers)
+        SetHoverText(control, panInfo ? *panInfo : nullptr, text);
     if (!panInfo)
         return;
-    for (const auto &[control, text] : hovers)
-        SetHoverText(control, *panInfo, text);
     for (QWidget *w : backgrounds)
         SetClearsStatus(w, *panInfo, restingText);
 }

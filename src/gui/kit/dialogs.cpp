@@ -1,5 +1,8 @@
 #include "gui/kit/dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +42,17 @@ QString ChooseFileToOpen(QWidget *parent, const QString &caption, const QString 
 {
     if (g_fileChooser)
         return g_fileChooser(caption);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, caption, FileDialogStartFolder(), filter);
+}
+
+QString FileDialogStartFolder()
+{
+    // The user's documents, never the program folder (the current directory of a program
+    // started from its icon).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 void SetFileChooser(FileChooser chooser)

@@ -44,3 +44,5 @@ void SetDialogOpenedHook(DialogOpenedHook hook);
 QString ChooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter = QString());
 using FileChooser = std::function<QString(const QString &caption)>;
 void SetFileChooser(FileChooser chooser);
+// Where the file-open dialog starts: the user's documents folder, or home without one.
+QString FileDialogStartFolder();

@@ -1,5 +1,6 @@
 #include "gui/kit/messagebox.h"
 
+#include "core/base/services.h"
 #include "core/storage/movedarchive.h"
 #include "core/storage/storage.h"
 
@@ -126,6 +127,18 @@ QString ServerAwareMessage(const QString &fileMessage, const QString &headline)
     if (situation.isEmpty())
         return fileMessage;
     return headline + QStringLiteral("\n\r\n\r") + situation;
+}
+
+QString OpenFailedMessage(const QString &what)
+{
+    return QStringLiteral("Attenzione: non \u00E8 stato possibile aprire ") + what
+           + QStringLiteral(".\n\r\n\rVerificare che nel sistema sia installato un programma in grado di aprirlo.");
+}
+
+void OpenDocument(const QString &text)
+{
+    if (!TMisc::Open(text))
+        ShowMessageBox(OpenFailedMessage(TMisc::ShownName(text)), TMsgType::Warning, TMsgButtons::OkCancel);
 }
 
 bool OutcomeUnknown()

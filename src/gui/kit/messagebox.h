@@ -15,6 +15,12 @@ void ShowPlainMessage(const QString &text);
 using MessageBoxHandler = std::function<TMsgResult(const QString &, TMsgType, TMsgButtons)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// "Attenzione: non è stato possibile aprire <what>. ..." (no document or no program to open it).
+QString OpenFailedMessage(const QString &what);
+// Hands a document, web or mail address to the desktop (TMisc::Open) and tells the user when
+// nothing could be opened.
+void OpenDocument(const QString &text);
+
 // The message shown when the archive cannot be reached: on a database server it says what
 // happened to the server instead of pointing at the program folder.
 QString ArchiveAccessMessage();

@@ -1,4 +1,5 @@
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 
 #include "core/text/fieldtext.h"
 
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 #include <utility>
@@ -186,6 +188,7 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 {
     window->setWindowTitle(caption);
     window->setWindowFlags(Qt::Window);
+    MarkWorkingScreen(window);
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectMode);
     gradient.setColorAt(0, Argb(Colors::SteelBlue));
@@ -294,6 +297,40 @@ QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize client
     return MakeScrollingPanel(dialog, panelSize, clientSize);
 }
 
+void LetDialogGrow(QDialog *dialog, QWidget *panel, QSize designClient, const QList<TGrowRule> &rules)
+{
+    dialog->setMinimumSize(designClient);
+    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    dialog->setSizeGripEnabled(false);
+    const QSize designPanel = panel->size();
+    QList<QPair<TGrowRule, QRect>> design;
+    for (const TGrowRule &rule : rules)
+        design.append({rule, rule.control->geometry()});
+    const auto apply = [dialog, panel, designClient, designPanel, design] {
+        // On a display smaller than the design the dialog fits it and scrolls; it grows only above it.
+        const QSize extra = (dialog->size() - designClient).expandedTo(QSize(0, 0));
+        panel->setFixedSize(designPanel + extra);
+        for (const auto &[rule, rect] : design) {
+            QRect r = rect;
+            if (rule.move & Qt::Horizontal)
+                r.translate(extra.width(), 0);
+            if (rule.move & Qt::Vertical)
+                r.translate(0, extra.height());
+            if (rule.grow & Qt::Horizontal)
+                r.setWidth(r.width() + extra.width());
+            if (rule.grow & Qt::Vertical)
+                r.setHeight(r.height() + extra.height());
+            rule.control->setGeometry(r);
+        }
+    };
+    // Runs before the scroll area's own layout (the later filter runs first), which then centres it.
+    Watch(dialog, [apply](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            apply();
+        return false;
+    });
+}
+
 void ShrinkPanelToWindow(QWidget *window, QWidget *panel, QSize designClient)
 {
     const QSize designPanel = panel->size();
@@ -333,6 +370,7 @@ void ApplyProgramFormats()
 TPicture::TPicture(QWidget *parent, const QString &name, const QString &resource, const QRect &geometry, bool clickable)
     : QAbstractButton(parent), m_clickable(clickable)
 {
+    InstallAccessibleRoles();
     setObjectName(name);
     setGeometry(geometry);
     // Tab reaches a picture button; a click never moves the focus to it.
@@ -569,6 +607,28 @@ void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text)
     // picture, which has no text of its own.
     control->setProperty(HoverTextProperty, text);
     control->setAccessibleDescription(text);
+    // The keyboard learns what the mouse learns: focus by Tab, Shift+Tab or a shortcut tells the
+    // text; focus from a click or from the program leaves the line (and a warning on it) alone.
+    Watch(control, [control, panInfo, text](QObject *, QEvent *e) {
+        if (e->type() != QEvent::FocusIn || text.isEmpty())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+            return false;
+        if (panInfo)
+            SetStatusText(panInfo, text);
+        else // after the focus change, whose events would close the tip at once
+            QTimer::singleShot(0, control, [control, text] {
+                if (control->hasFocus())
+                    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), text, control);
+            });
+        return false;
+    });
+    if (!panInfo) {
+        // Without a status line the text is the control's tooltip.
+        control->setToolTip(text);
+        return;
+    }
     if (control->accessibleName().isEmpty() && qobject_cast<TPicture *>(control))
         control->setAccessibleName(WordsOf(text));
     for (QWidget *target : MouseTargets(control)) {
@@ -699,6 +759,9 @@ void PaintFocusRing(QPainter &painter, const QRect &rect)
 
 bool IsKeyboardOnlyControl(const QWidget *w)
 {
+    // A picture that belongs beside its field keeps the place the screen gave it.
+    if (w->property("velmoraOwnTabPlace").toBool())
+        return false;
     if (auto *picture = qobject_cast<const TPicture *>(w))
         return picture->isClickable();
     return qobject_cast<const TTextLink *>(w) != nullptr;
@@ -779,6 +842,7 @@ void SetWindowShortcut(QWidget *window, const QKeySequence &keys, std::function<
 TTextLink::TTextLink(QWidget *parent, const QString &name, const QString &text, const QPoint &pos)
     : QLabel(text, parent)
 {
+    InstallAccessibleRoles();
     setObjectName(name);
     QFont f = MakeFont(QStringLiteral("Tahoma"), 14);
     f.setUnderline(true);
@@ -850,6 +914,39 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice)
 
 TDropDownField::TDropDownField(QWidget *parent) : QComboBox(parent)
 {
+    InstallAccessibleRoles();
+    setAccessibleDescription(DropDownDescription());
+    view()->installEventFilter(this);
+}
+
+bool TDropDownField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view() || event->type() != QEvent::KeyPress)
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    // Typing the start of a value moves the highlight to it ("1", "6" gives 16); the field's
+    // text changes only when Enter takes the highlighted item.
+    if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        view()->keyboardSearch(text);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+bool IsOpenListKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Down && mods == Qt::AltModifier)
+           || (event->key() == Qt::Key_F4 && mods == Qt::NoModifier);
+}
+
+QString DropDownDescription()
+{
+    return QStringLiteral("Alt+Freccia gi\u00F9 o F4 apre l'elenco dei valori; nell'elenco le frecce, Pagina su, "
+                          "Pagina gi\u00F9, Home, Fine e le prime lettere del valore scelgono, Invio conferma, "
+                          "Esc chiude l'elenco senza cambiare il campo.");
 }
 
 void TDropDownField::showPopup()
@@ -863,8 +960,10 @@ void TDropDownField::showPopup()
         setCurrentIndex(before);
         setEditText(text);
     }
-    const int row = findText(TrimControls(text), Qt::MatchFixedString);
+    int row = findText(TrimControls(text), Qt::MatchFixedString);
     if (row < 0)
+        row = 0;
+    if (row >= count())
         return;
     // Only the list's highlight moves: choosing is still the user's click or Enter.
     QAbstractItemView *list = view();

@@ -55,6 +55,17 @@ QWidget *SetupWorkingScreen(QWidget *window, const QString &caption, QSize panel
 QWidget *SetupDialogScreen(QDialog *dialog, const QString &caption, QSize clientSize, QSize panelSize,
                            QColor background, bool centreOnParent = false);
 
+// A dialog that the user may enlarge by dragging its edge or corner, never below its design
+// client size (on a display too small for that, it keeps the size that fits). The panel grows
+// with it; each control listed grows (`grow`) or moves (`move`) along in the directions given.
+struct TGrowRule
+{
+    QWidget *control;
+    Qt::Orientations grow;
+    Qt::Orientations move;
+};
+void LetDialogGrow(QDialog *dialog, QWidget *panel, QSize designClient, const QList<TGrowRule> &rules);
+
 // A working screen made of pictures only (the launcher): where the window is smaller than
 // `designClient`, the panel and every control on it shrink together, so that the whole screen is
 // seen at once instead of scrolled. Called once its controls exist.
@@ -127,7 +138,9 @@ void SetHandCursor(QWidget *widget);
 
 // Writes the status line (the empty text clears it).
 void SetStatusText(QLabel *panInfo, const QString &text);
-// Every mouse move over `control` writes `text` into the status line.
+// Every mouse move over `control`, and focus on it by Tab, Shift+Tab or a shortcut, writes
+// `text` into the status line; without a status line (null) that focus shows it as a tooltip.
+// Either way it is the control's accessible description.
 void SetHoverText(QWidget *control, QLabel *panInfo, const QString &text);
 // Every mouse move over a background element empties the status line, or, when
 // `restingText` is given, writes what it returns (a warning that must stay in sight).
@@ -206,15 +219,25 @@ void ShowOnMouseDown(QWidget *button, QWidget *notice);
 
 // ---- Input guards ------------------------------------------------------------
 
-// A drop-down field whose list opens at the value the field shows, highlighted there;
-// the field's own current item is left as it is.
+// A drop-down field whose list opens at the value the field shows (the first item when it
+// shows none), highlighted there; the field's own current item is left as it is. In the open
+// list the arrows, Page Up/Down, Home/End and typing the start of a value move the highlight,
+// Enter takes it and Escape leaves the field as it was.
 class TDropDownField : public QComboBox
 {
     Q_OBJECT
 public:
     explicit TDropDownField(QWidget *parent);
     void showPopup() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Alt+Down or F4: the keys that open a drop-down field's list.
+bool IsOpenListKey(const QKeyEvent *event);
+// The accessible description of a drop-down field: how its list opens and is used.
+QString DropDownDescription();
 
 // Nothing but one of the field's items, or no text, reaches its edit part from the user by
 // any road: keys, paste, the X11 selection's middle click, a drop. The program's own texts

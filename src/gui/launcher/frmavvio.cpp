@@ -1,3 +1,4 @@
+#include "gui/kit/messagebox.h"
 #include "gui/launcher/frmavvio.h"
 
 #include "gui/kit/controltable.h"
@@ -190,7 +191,7 @@ void TfrmAvvio::imgCopyrightClick()
 
 void TfrmAvvio::imgSitoClick()
 {
-    TMisc::Open(WebSiteAddress());
+    OpenDocument(WebSiteAddress());
 }
 
 void TfrmAvvio::imgEsciClick()

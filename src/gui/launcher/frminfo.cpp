@@ -1,3 +1,6 @@
+#include "core/guide/guidetext.h"
+#include "core/storage/storage.h"
+#include "gui/kit/messagebox.h"
 #include "gui/launcher/frminfo.h"
 
 #include "gui/guide/frmguida.h"
@@ -19,6 +22,17 @@ TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
 
     using K = TControlKind;
     const QString panel = QStringLiteral("panContainer");
+    // Where the archive is: the engine in use, chosen at the start from what this site has.
+    const auto ArchivePlaceText = [] {
+        const QString server = Storage().serverStatus().server;
+        if (!server.isEmpty())
+            return QStringLiteral("<p>L'archivio si trova sul server %1, indicato nel file Archivio.ini della "
+                                  "cartella del programma; pi&ugrave; postazioni lo usano insieme. ")
+                       .arg(server.toHtmlEscaped())
+                   + ServerBackupSentence().toHtmlEscaped() + QStringLiteral("</p>");
+        return QStringLiteral("<p>Tutti gli archivi si trovano nella cartella del programma, che pu&ograve; essere "
+                              "condivisa da pi&ugrave; postazioni in rete locale.</p>");
+    };
     BuildControls(
         client,
         {
@@ -45,9 +59,9 @@ TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
                  "<p>Tiene una scheda per ogni articolo, registra ogni ritiro e ogni riconsegna con la persona, la "
                  "data e l'ora, stampa i moduli da firmare e conserva lo storico delle operazioni, consultabile per "
                  "periodi ed esportabile in Excel.</p>"
-                 "<p>Tutti gli archivi si trovano nella cartella del programma, che pu&ograve; essere condivisa da "
-                 "pi&ugrave; postazioni in rete locale.</p>"
-                 "<p>Versione 1.0<br>Per domande, segnalazioni e suggerimenti scrivere all'indirizzo qui sotto.</p>"),
+                 "%1"
+                 "<p>Versione 1.0<br>Per domande, segnalazioni e suggerimenti scrivere all'indirizzo qui sotto.</p>")
+                         .arg(ArchivePlaceText()),
              .font = MakeFont(QStringLiteral("Verdana"), 13),
              .alignment = Qt::AlignLeft | Qt::AlignTop,
              .wordWrap = true},
@@ -84,7 +98,7 @@ void TfrmInfo::btnChiudiClick()
 void TfrmInfo::lnkWebClick()
 {
     m_lnkWeb->setColor(Argb(Colors::DarkBlue));
-    TMisc::Open(QStringLiteral("\"mailto:") + ContactEmailAddress() + QLatin1Char('"'));
+    OpenDocument(QStringLiteral("\"mailto:") + ContactEmailAddress() + QLatin1Char('"'));
 }
 
 void TfrmInfo::lnkWebMouseDown()

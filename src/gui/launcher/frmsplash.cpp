@@ -1,3 +1,4 @@
+#include "gui/kit/messagebox.h"
 #include "gui/launcher/frmsplash.h"
 
 #include "gui/guide/frmguida.h"
@@ -62,7 +63,7 @@ void TfrmSplash::btnChiudiClick()
 void TfrmSplash::lnkWebClick()
 {
     m_lnkWeb->setColor(Argb(Colors::DarkBlue));
-    TMisc::Open(WebSiteAddress());
+    OpenDocument(WebSiteAddress());
 }
 
 void TfrmSplash::lnkWebMouseDown()

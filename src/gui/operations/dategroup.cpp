@@ -1,6 +1,7 @@
 #include "gui/operations/dategroup.h"
 
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "core/text/fieldtext.h"
 
 #include <QComboBox>
@@ -129,6 +130,8 @@ TDateTimeGroup BuildDateTimeGroup(QWidget *panel, const QString &suffix, const Q
 
     for (QComboBox *c : g.fields())
         StyleField(c);
+    g.operation = suffix == QLatin1String("Rit") ? QStringLiteral("del ritiro") : QStringLiteral("della riconsegna");
+    NameDateGroup(g);
     return g;
 }
 
@@ -139,6 +142,10 @@ void BindDateField(QComboBox *field, const TDateFieldHandlers &handlers)
 
 bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next)
 {
+    if (IsOpenListKey(event)) {
+        field->showPopup();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -172,6 +179,19 @@ void DateFieldExit(QComboBox *field)
     field->setEditText(QString());
 }
 
+void NameDateGroup(const TDateTimeGroup &group)
+{
+    const QString year = group.year ? TrimControls(group.year->text()) : QString();
+    const bool known = !year.isEmpty() && year.at(0).isDigit();
+    const QString withYear = known ? QStringLiteral(", anno ") + year : QString();
+    MarkRequired(group.day, QStringLiteral("Giorno ") + group.operation + withYear);
+    MarkRequired(group.month, QStringLiteral("Mese ") + group.operation + withYear);
+    MarkRequired(group.hour, QStringLiteral("Ore ") + group.operation);
+    MarkRequired(group.minute, QStringLiteral("Minuti ") + group.operation);
+    if (group.year)
+        group.year->setAccessibleName(QStringLiteral("Anno ") + group.operation + (known ? QStringLiteral(": ") + year : QString()));
+}
+
 void FillNow(const TDateTimeGroup &group, const QDateTime &now)
 {
     const TFillNow values = FillNowValues(now);
@@ -183,4 +203,5 @@ void FillNow(const TDateTimeGroup &group, const QDateTime &now)
     // pair 01/Gennaio with the old year.
     if (group.year)
         group.year->setText(values.year);
+    NameDateGroup(group);
 }

@@ -26,6 +26,7 @@ struct TDateTimeGroup
     TPicture *now = nullptr;
     QGroupBox *dateBox = nullptr;
     QGroupBox *timeBox = nullptr;
+    QString operation; // "del ritiro", "della riconsegna": what the fields' names say they date
 
     QList<QComboBox *> fields() const { return {day, month, hour, minute}; }
 };
@@ -52,5 +53,8 @@ bool DateFieldKeyDown(QComboBox *field, QKeyEvent *event, QWidget *next);
 void DateFieldCanFocus(QComboBox *field);
 // Exit rule: a text that is not exactly one of the items (trimmed) empties the field.
 void DateFieldExit(QComboBox *field);
+// The names a screen reader gives the fields: caption, operation, the year with the date, and
+// that every one is required. Run again whenever the year changes.
+void NameDateGroup(const TDateTimeGroup &group);
 // Fill-now rule: day, month name, year, hour and minute from one reading of the clock.
 void FillNow(const TDateTimeGroup &group, const QDateTime &now);

@@ -85,6 +85,8 @@ void TfrmMenuOperazioni::FormCreate()
 void TfrmMenuOperazioni::FormShow()
 {
     m_destination = TDestination::Launcher;
+    // Each showing starts at the first choice, not where the last one left the focus.
+    m_btnOrizzontali->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMenuOperazioni::btnOrizzontaliClick()

@@ -4,6 +4,7 @@
 #include "gui/kit/controltable.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "gui/kit/screens.h"
 #include "core/base/fileerror.h"
 #include "core/base/services.h"
@@ -19,7 +20,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShowEvent>
+#include <utility>
 
 namespace {
 
@@ -211,6 +214,7 @@ void TfrmOperazione::buildControls()
     ApplyPaintedFocus(own);
     captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
     RestrictToStorableText(own, m_panInfo);
+    MarkRequired(own, QString(m_kind.personCaption).remove(QLatin1Char(':')));
     (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
     (withdrawal ? m_txtMeseRit : m_txtMeseRic) = m_own.month;
     (withdrawal ? m_txtOreRit : m_txtOreRic) = m_own.hour;
@@ -241,6 +245,7 @@ void TfrmOperazione::buildControls()
     setTabOrder(m_own.hour, m_own.minute);
     setTabOrder(m_own.minute, person);
 
+    m_panAvvio->installEventFilter(this);
     connect(m_btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
     connect(m_cmdSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
     connect(m_btnStampa, &TPicture::clicked, this, &TfrmOperazione::btnStampaClick);
@@ -287,6 +292,7 @@ void TfrmOperazione::ApplyListChoice(const TfrmRiepBase::TResult &choice)
         m_record = m_kind.start(choice.chosen->record, Now().toString(QStringLiteral("yyyy")));
         m_position = choice.chosen->position;
         m_binding.show(m_record);
+        NameDateGroup(m_own); // the year came with the choice
         m_panAvvio->hide();
     }
     if (choice.registerRead)
@@ -301,9 +307,44 @@ void TfrmOperazione::PersonEnter()
 
 void TfrmOperazione::FormShow()
 {
+    ShowSelectionPanel();
+}
+
+void TfrmOperazione::ShowSelectionPanel()
+{
     m_panAvvio->show();
     m_panAvvio->raise();
-    ownPerson()->setFocus();
+    // Typing must not go into a field the panel covers.
+    m_cmdSeleziona->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOperazione::CoverWorkingArea(bool covered)
+{
+    // What the panel covers is hidden with it: it takes no focus and no screen reader reports
+    // it as showing. Controls hidden for their own reasons stay hidden.
+    if (covered) {
+        const QRect area = m_panAvvio->geometry();
+        for (QWidget *w : m_panContainer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w != m_panAvvio && !w->isHidden() && area.contains(w->geometry())) {
+                w->hide();
+                m_covered.append(w);
+            }
+    } else {
+        for (const QPointer<QWidget> &w : std::exchange(m_covered, {}))
+            if (w)
+                w->show();
+    }
+}
+
+bool TfrmOperazione::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panAvvio) {
+        if (event->type() == QEvent::Show)
+            CoverWorkingArea(true);
+        else if (event->type() == QEvent::Hide)
+            CoverWorkingArea(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmOperazione::showEvent(QShowEvent *event)
@@ -339,9 +380,9 @@ void TfrmOperazione::btnSelezionaClick()
 
 bool TfrmOperazione::focusNextPrevChild(bool next)
 {
-    // Under the selection panel only the person field and the panel's own pictures take the focus.
+    // Under the selection panel only the panel's own pictures take the focus.
     if (m_panAvvio->isVisible()) {
-        const QList<QWidget *> ring{ownPerson(), m_btnSeleziona, m_cmdSeleziona};
+        const QList<QWidget *> ring{m_btnSeleziona, m_cmdSeleziona};
         const qsizetype at = ring.indexOf(focusWidget());
         const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ring.size() - 1)) % ring.size();
         ring.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -352,6 +393,9 @@ bool TfrmOperazione::focusNextPrevChild(bool next)
 
 void TfrmOperazione::btnStampaClick()
 {
+    // No form for an article that is not chosen (the panel is up).
+    if (m_panAvvio->isVisible())
+        return;
     OpenPrintForm();
 }
 
@@ -430,6 +474,10 @@ void TfrmOperazione::btnApplicaClick()
             {LoadFieldText(m_record.Scheda), LoadFieldText(stored.Codice), m_kind.expectedStatus, statoRead}, stored);
         if (!written) {
             ShowMessageBox(ArticleChangedMessage(), TMsgType::Warning, TMsgButtons::OkCancel);
+            // The advice is to select the article again: the screen goes back to its start, and
+            // the refused article has no position left to write at nor a form to print.
+            m_position.reset();
+            ShowSelectionPanel();
             return;
         }
     } catch (const FileError &) {

@@ -9,6 +9,7 @@
 #include "core/reports/sheets.h"
 #include "gui/kit/recordbinding.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -102,6 +103,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The member's own steps.
     virtual void OpenSelectionList() = 0;
@@ -156,6 +158,10 @@ private:
     TPicture *m_cmdSeleziona = nullptr;
     void buildControls();
     bool checkEntries();
+    // The screen's start: the selection panel up, the focus on its button.
+    void ShowSelectionPanel();
+    void CoverWorkingArea(bool covered);
+    QList<QPointer<QWidget>> m_covered;
 
     TOperationKind m_kind;
     TDateTimeGroup m_own;

@@ -51,8 +51,17 @@ TGridView::TGridView(QWidget *parent, const QString &name, const std::vector<TGr
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
-    for (std::size_t c = 0; c < columns.size(); ++c)
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        m_widths.push_back(columns[c].width);
         setColumnWidth(int(c), columns[c].width);
+    }
+}
+
+void TGridView::showThrough(QAbstractItemModel *rows)
+{
+    setModel(rows);
+    for (std::size_t c = 0; c < m_widths.size(); ++c)
+        setColumnWidth(int(c), m_widths[c]);
 }
 
 void TGridView::commitEditing()
@@ -151,15 +160,28 @@ void TfrmGridExport::cmdEsportaClick()
         return;
     // A cell still being typed into belongs to the export, as the user sees it.
     m_grdRecords->commitEditing();
+    // The spreadsheet file and the workbook from the same rows, put in place together. The
+    // workbook, which the clerk opens and an office program may hold, is renamed in first: when
+    // that is refused, neither file has changed.
+    const std::optional<std::vector<int>> rows = exportRows();
+    const std::vector<int> *shown = rows ? &*rows : nullptr;
     try {
-        WriteExportFile(ProgramFolder() + m_kind.fileName,
-                        BuildGridSpreadsheet(*grid(), m_kind.sheetName, m_kind.exportColumns));
+        WriteExportFiles({{ProgramFolder() + workbookName(),
+                           BuildGridWorkbook(*grid(), m_kind.sheetName, m_kind.exportColumns, shown)},
+                          {ProgramFolder() + m_kind.fileName,
+                           BuildGridSpreadsheet(*grid(), m_kind.sheetName, m_kind.exportColumns, shown)}});
     } catch (const FileError &) {
         ShowPlainMessage(ExportFailedMessage());
         return;
     }
+    // The workbook opens without the warning that the older file gives.
     if (ShowMessageBox(ExportDoneMessage(), TMsgType::Confirmation, TMsgButtons::YesNo) != TMsgResult::No)
-        TMisc::Open(QLatin1Char('"') + ProgramFolder() + m_kind.fileName + QLatin1Char('"'));
+        OpenDocument(QLatin1Char('"') + ProgramFolder() + workbookName() + QLatin1Char('"'));
+}
+
+QString TfrmGridExport::workbookName() const
+{
+    return m_kind.fileName + QLatin1Char('x');
 }
 
 void TfrmGridExport::cmdGuidaClick()

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QTableView>
 
+#include <optional>
+#include <vector>
+
 class QLabel;
 class TPicture;
 class TRectangle;
@@ -22,9 +25,12 @@ public:
     TGridModel *grid() const { return m_model; }
     // Writes an open cell editor's text into the grid and closes it.
     void commitEditing();
+    // Shows the grid through a view of its rows (an order, a filter); the columns keep their widths.
+    void showThrough(QAbstractItemModel *rows);
 
 private:
     TGridModel *m_model;
+    std::vector<int> m_widths;
 };
 
 struct TGridScreenKind
@@ -36,7 +42,7 @@ struct TGridScreenKind
     quint32 statusColor;
     std::vector<TGridColumn> gridColumns;
     std::vector<TExportColumn> exportColumns;
-    QString fileName; // in the program folder
+    QString fileName; // in the program folder, ".xls"; the workbook beside it ends in ".xlsx"
     QString sheetName;
     GuideTopic guideTopic; // the guide window's topic for cmdGuida
 };
@@ -57,6 +63,8 @@ public:
 
     TGridModel *grid() const { return m_grdRecords->grid(); }
     GuideTopic guideTopic() const { return m_kind.guideTopic; }
+    // The workbook beside the spreadsheet file: its name with ".xlsx".
+    QString workbookName() const;
     // The warning kept on the status line after an interrupted filling (empty otherwise).
     const QString &fillWarning() const { return m_fillWarning; }
 
@@ -71,6 +79,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     // The status line tells the truth about an incomplete grid and keeps telling it.
     void SetFillWarning(const QString &text);
+    // The grid rows an export writes, in order: all of them, top to bottom, unless a screen
+    // shows fewer or in another order.
+    virtual std::optional<std::vector<int>> exportRows() const { return std::nullopt; }
     const TGridScreenKind &kind() const { return m_kind; }
 
 private:

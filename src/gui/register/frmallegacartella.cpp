@@ -4,6 +4,7 @@
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
 #include "core/register/attachments.h"
@@ -76,8 +77,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
                           .name = file,
                           .geometry = QRect(28, top + 28, 338, 22),
                           .member = &slot.file,
-                          .font = fieldFont,
-                          .style = QStringLiteral("QLineEdit { color: #808080; }")},
+                          .font = fieldFont},
                          {.kind = K::Button,
                           .name = QStringLiteral("imgCancella") + nn,
                           .geometry = QRect(370, top + 28, 22, 22),
@@ -113,7 +113,17 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *opener) : QDialog(opener)
         slot.file->setReadOnly(true);
         slot.apri->setEnabled(false);
         RestrictToStorableText(slot.desc);
-        order << slot.file << slot.sfoglia << slot.apri << slot.desc;
+        // Grey text by the palette, not a style sheet, so the field keeps the focus frame of the others.
+        QPalette grey = slot.file->palette();
+        grey.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
+        slot.file->setPalette(grey);
+        // Each button says which attached file it acts on.
+        const QString which = QStringLiteral(" (") + Ordinal(i) + QStringLiteral(" file allegato)");
+        slot.sfoglia->setAccessibleName(slot.sfoglia->text() + which);
+        slot.apri->setAccessibleName(slot.apri->text() + which);
+        // The clear picture acts on the name: it follows it in the Tab order.
+        slot.cancella->setProperty("velmoraOwnTabPlace", true);
+        order << slot.file << slot.cancella << slot.sfoglia << slot.apri << slot.desc;
         connect(slot.sfoglia, &QPushButton::clicked, this, [this, i] { browse(i); });
         connect(slot.apri, &QPushButton::clicked, this, [this, i] { openDocument(i); });
         connect(slot.cancella, &TPicture::clicked, this, [this, i] { clearSlot(i); });
@@ -195,12 +205,14 @@ void TfrmAllegaCartella::openDocument(int slot)
     try {
         path = DocumentStore().fileToOpen(name);
     } catch (const FileError &) {
-        // Only a server fails here; a missing document opens nothing, as on the files.
+        // Only a server fails here; a missing document is told below.
         ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
         return;
     }
-    if (!path.isEmpty())
-        TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'));
+    if (path.isEmpty()) // missing, or a link planted in the folder
+        ShowMessageBox(OpenFailedMessage(name), TMsgType::Warning, TMsgButtons::OkCancel);
+    else
+        OpenDocument(QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
 void TfrmAllegaCartella::clearSlot(int slot)

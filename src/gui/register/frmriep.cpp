@@ -57,7 +57,9 @@ std::vector<TControlRow> ListPanelRows(TListPanel &panel, const QString &instruc
         {.kind = K::Picture,
          .name = instructions,
          .geometry = QRect(8, 66, 645, 31),
-         .picture = "lista_istruzioni.svg"},
+         .picture = "lista_istruzioni.svg",
+         .caption = QStringLiteral("Scrivere un testo e premere \"Trova\" per evidenziare la voce cercata "
+                                   "nell'elenco.")},
         {.kind = K::Box, .name = "shpLente", .geometry = QRect(8, 104, 81, 57)},
         {.kind = K::Picture, .name = "imgLente", .geometry = QRect(16, 112, 64, 41), .picture = "lente.svg"},
         {.kind = K::Box,

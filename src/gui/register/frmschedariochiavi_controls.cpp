@@ -4,6 +4,7 @@
 
 #include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
+#include "gui/kit/accessibleroles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,6 +254,12 @@ void TfrmSchedario_Chiavi::buildControls()
     m_binding.bind(&TSchedaMateriale::Persone, m_txtPersone);
     m_binding.bind(&TSchedaMateriale::Note, m_txtNote);
     m_binding.bind(&TSchedaMateriale::Smarrita, m_chkSmarrita);
+    // The fields a card cannot be saved without.
+    MarkRequired(m_txtCodice, QStringLiteral("Codice identificativo"));
+    MarkRequired(m_txtTipo, QStringLiteral("Tipo articolo"));
+    MarkRequired(m_txtUtilizzo, QStringLiteral("Utilizzo"));
+    MarkRequired(m_txtLuogo, QStringLiteral("Luogo conservazione"));
+    MarkRequired(m_txtPersone, QStringLiteral("Persone autorizzate al ritiro"));
 
     connect(m_cmdNuovo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdNuovoClick);
     connect(m_cmdDuplica, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdDuplicaClick);

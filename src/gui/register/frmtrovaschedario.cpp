@@ -70,7 +70,9 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
          .name = "imgSpiega",
          .geometry = QRect(18, 15, 771, 62),
          .picture = "trova_spiega.svg",
-         .parent = filter},
+         .parent = filter,
+         .caption = QStringLiteral("Ricerca materiali in archivio. Scrivere parte del testo cercato in uno o pi\u00F9 "
+                                   "campi e premere \"Cerca\".")},
         {.kind = K::Box,
          .name = "shpSfondoCampi",
          .geometry = QRect(8, 96, 817, 382),
@@ -139,6 +141,8 @@ TfrmTrovaSchedario_Chiavi::TfrmTrovaSchedario_Chiavi(QWidget *opener) : QDialog(
                           .font = labelFont,
                           .color = DarkCyan,
                           .alignment = Qt::AlignCenter});
+    // The find field is highlighted like the other lists' find fields.
+    resultRows.push_back({.kind = K::HighlightFrame, .name = "effTrova", .buddy = "txtTrova"});
     BuildControls(m_panContainer, resultRows, nullptr, {});
     WireListPanel(m_list);
     setTabOrder(txtNote(), m_list.txtTrova);

@@ -8,6 +8,8 @@
 #include "core/reports/sheets.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr int MinimumItemWidth = 1600;
-
 // Every item has the same size: the list's item width and one text line.
 class FixedSizeDelegate : public QStyledItemDelegate
 {
@@ -29,6 +29,22 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
         return QSize(m_view->itemWidth(), QFontMetrics(option.font).height() + 4);
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        // The keyboard's line is seen also before anything is selected: a frame in the focus colour
+        // around the visible part of the current line.
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        QRect frame = option.rect.intersected(m_view->viewport()->rect().translated(0, 0)).adjusted(0, 0, -1, -1);
+        if (frame.isEmpty())
+            frame = option.rect.adjusted(0, 0, -1, -1);
+        painter->save();
+        painter->setPen(QPen(Argb(Colors::Navy), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame.adjusted(1, 1, 0, 0));
+        painter->restore();
     }
 
 private:
@@ -81,10 +97,12 @@ void TMaterialListView::setLines(QStringList lines)
     qsizetype longest = 0;
     for (const QString &line : lines)
         longest = std::max(longest, line.size());
-    // A long note stays readable: the items grow beyond 1600 pixels where needed.
+    // The items are as wide as the longest line, so a 250-character note is read whole by
+    // scrolling; never narrower than the list itself.
     const QFontMetricsF metrics(font());
     const double lineWidth = double(longest) * metrics.horizontalAdvance(QLatin1Char('M'));
-    m_itemWidth = std::max(MinimumItemWidth, int(std::ceil(lineWidth)) + 16);
+    m_itemWidth = std::max(viewport()->width(), int(std::ceil(lineWidth)) + 16);
+    horizontalScrollBar()->setSingleStep(std::max(1, int(std::ceil(4 * metrics.horizontalAdvance(QLatin1Char('M'))))));
     m_lines = lines;
     m_model->setStringList(m_lines);
     setCurrentIndex(QModelIndex());
@@ -120,7 +138,31 @@ void TMaterialListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The first arrow on a line that only shows the focus chooses that line.
+    const bool step = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (step && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && selectedRow() < 0
+        && currentIndex().isValid()) {
+        selectRow(currentIndex().row());
+        event->accept();
+        return;
+    }
+    // Left and Right scroll the lines sideways: a list has one column, nothing to move to.
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (sideways && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                          : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void TMaterialListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // The focus is shown on a line: the selected one, or else the first.
+    if (!currentIndex().isValid() && count() > 0)
+        selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
 }
 
 QModelIndex TMaterialListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -129,6 +171,7 @@ QModelIndex TMaterialListView::moveCursor(CursorAction action, Qt::KeyboardModif
     const bool jump = action == MoveEnd || action == MovePageDown || action == MovePageUp;
     if (jump && !currentIndex().isValid() && count() > 0)
         selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
+
     return QListView::moveCursor(action, modifiers);
 }
 

@@ -25,7 +25,7 @@ public:
     void selectRow(int row); // selects and scrolls to it; -1 clears the selection
     QString selectedText() const;
 
-    // Width of one item in pixels: 1600, or more where a line needs it.
+    // Width of one item in pixels: the longest line's, at least the list's own width.
     int itemWidth() const { return m_itemWidth; }
 
 signals:
@@ -37,12 +37,13 @@ protected:
     // Enter on the selected line opens it as a double-click does; the arrow and page keys move
     // the selection.
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     QStringListModel *m_model = nullptr;
     QStringList m_lines;
-    int m_itemWidth = 1600;
+    int m_itemWidth = 0;
 };
 
 // The shared handlers of the list screens and the search results.
