@@ -55,11 +55,19 @@ void Fill(ShortText<C> &field, int firstByte)
         field.bytes[i + 1] = std::uint8_t((firstByte + i) % 256);
 }
 
+// The last server failure FaultOf caught, as the screens' messages read it.
+ServerError &LastServerError()
+{
+    static ServerError error(TServerFault::None, TFileFault::Open, "none");
+    return error;
+}
+
 TServerFault FaultOf(const std::function<void()> &step)
 {
     try {
         step();
     } catch (const ServerError &e) {
+        LastServerError() = e;
         return e.serverFault();
     } catch (const FileError &) {
         return TServerFault::None;
@@ -429,8 +437,8 @@ private slots:
         auto engine = MakeServerStorage(database.choice());
         for (int attempt = 0; attempt < 2; ++attempt) {
             QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), TServerFault::UpgradeBlocked);
-            QCOMPARE(engine->serverStatus().lastFault, TServerFault::UpgradeBlocked);
-            QCOMPARE(engine->serverStatus().detail, QStringLiteral("../../outside/planted\\x0a.sh"));
+            QCOMPARE(LastServerError().serverFault(), TServerFault::UpgradeBlocked);
+            QCOMPARE(LastServerError().detail(), QStringLiteral("../../outside/planted\\x0a.sh"));
         }
         QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
         QCOMPARE(database
@@ -521,7 +529,6 @@ private slots:
             QVERIFY(!QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro"))));
         }
         QCOMPARE(proxy.cuts(), 1);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
 
         auto codes = [&] {
             return database
@@ -581,7 +588,7 @@ private slots:
         proxy.arm(cut);
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
-        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(LastServerError().serverFault(), expected);
         QCOMPARE(proxy.cuts(), 1);
         proxy.release();
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -624,7 +631,7 @@ private slots:
         proxy.arm(TPgProxy::TCut::AnswerLost);
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), TServerFault::Unknown);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::Unknown);
+        QCOMPARE(LastServerError().serverFault(), TServerFault::Unknown);
         QCOMPARE(proxy.cuts(), 1);
         QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 2);
         QVERIFY(elsewhere.inCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database.name())));
@@ -673,7 +680,8 @@ private slots:
         }
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
-        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(LastServerError().serverFault(), expected);
+        QCOMPARE(LastServerError().serverName(), engine->serverStatus().server);
         QVERIFY(!engine->serverStatus().server.isEmpty());
         if (fault != StatementTimedOut)
             QCOMPARE(FaultOf([&] { engine->registerStore().checkWritable(); }), expected);
@@ -694,7 +702,6 @@ private slots:
         }
         engine->registerStore().checkWritable();
         QCOMPARE(engine->registerStore().appendNew(second), 2);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
         QCOMPARE(database
                      .value(QStringLiteral("SELECT string_agg(encode(codice, 'escape'), ',' ORDER BY posizione) "
                                            "FROM velmora.schedario"))
@@ -724,7 +731,7 @@ private slots:
             CheckConnectionString(address + QStringLiteral(" dbname=velmora user=velmora")));
         for (int attempt = 0; attempt < 2; ++attempt) {
             QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), expected);
-            QCOMPARE(engine->serverStatus().lastFault, expected);
+            QCOMPARE(LastServerError().serverFault(), expected);
         }
     }
 

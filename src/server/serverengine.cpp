@@ -17,7 +17,7 @@ public:
     THistoryStore &historyStore() override { return m_history; }
     TAccessStore &accessStore() override { return m_access; }
     TDocumentStore &documentStore() override { return m_documents; }
-    TServerStatus serverStatus() const override { return m_session.status(); }
+    TServerStatus serverStatus() const override { return {m_session.server()}; }
     TArchiveBulk *bulk() override { return &m_bulk; }
 
 private:

@@ -51,8 +51,6 @@ TServerSession::~TServerSession()
 void TServerSession::raise(TServerFault fault, TFileFault step, const QString &why, const QString &serverWords,
                            const QString &detail) const
 {
-    m_lastFault = fault;
-    m_detail = detail;
     throw ServerError(fault, step, "archive server " + m_choice.server.toStdString() + ": " + why.toStdString(),
                       TrimControls(serverWords.isEmpty() ? why : serverWords), m_choice.server, detail);
 }
@@ -160,13 +158,11 @@ TServerSession::TAfterFailure TServerSession::afterFailure(const TStatementFaile
         if (mayRetry && nothingDone)
             return TAfterFailure::Retry;
     }
-    if (committing && !isAlive && transactionId == QLatin1String("-")) {
-        m_lastFault = TServerFault::None;
+    if (committing && !isAlive && transactionId == QLatin1String("-"))
         return TAfterFailure::Committed;
-    }
     if (committing && !isAlive && !transactionId.isEmpty()) {
         switch (outcomeOf(transactionId)) {
-        case TOutcome::Committed: m_lastFault = TServerFault::None; return TAfterFailure::Committed;
+        case TOutcome::Committed: return TAfterFailure::Committed;
         case TOutcome::Aborted: break;
         case TOutcome::Unknown:
             raise(TServerFault::Unknown, TFileFault::Close,

@@ -27,7 +27,7 @@ public:
     TServerSession &operator=(const TServerSession &) = delete;
 
     const QString &server() const { return m_choice.server; }
-    TServerStatus status() const { return {m_choice.server, m_lastFault, m_detail}; }
+
     const TServerOptions &options() const { return m_options; }
 
     // Runs `work` on an open connection: a write inside one transaction, a read as it comes (or in
@@ -42,8 +42,6 @@ public:
     {
         using Result = std::invoke_result_t<Work &, PGconn *>;
         const bool transaction = kind != TWork::Read;
-        m_lastFault = TServerFault::None;
-        m_detail.clear();
         for (int attempt = 0;; ++attempt) {
             const bool reused = connect();
             PGconn *connection = native();
@@ -103,6 +101,4 @@ private:
     TServerOptions m_options;
     QString m_name;
     bool m_ready = false;
-    mutable TServerFault m_lastFault = TServerFault::None;
-    mutable QString m_detail;
 };

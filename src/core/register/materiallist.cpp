@@ -370,7 +370,8 @@ bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
     return matches >= m_needed;
 }
 
-QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed)
+QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed,
+                          std::exception_ptr *cause)
 {
     QStringList lines;
     if (failed)
@@ -385,6 +386,8 @@ QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &k
         // Filling stops where the file failed; what was read stays listed.
         if (failed)
             *failed = true;
+        if (cause)
+            *cause = std::current_exception();
     }
     return lines;
 }

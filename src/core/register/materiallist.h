@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -73,8 +74,10 @@ private:
 
 // One pass over the register file: the lines of the records `keep` accepts, in
 // file order. Opens (creating when missing) and closes the file; a read fault
-// ends the pass silently with the lines read so far (`failed` tells it).
-QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr);
+// ends the pass silently with the lines read so far (`failed` tells it, `cause` keeps the
+// FileError for the message).
+QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr,
+                          std::exception_ptr *cause = nullptr);
 
 // Scans the register for the kept records whose line equals `line` (both trimmed)
 // and hands each to `found` with its 1-based position, in file order, so the last

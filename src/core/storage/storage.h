@@ -143,13 +143,10 @@ private:
     QString m_detail;
 };
 
-// An engine on a database server names it for messages and keeps the kind of its last failure.
+// An engine on a database server names it; what a failure was, its ServerError tells.
 struct TServerStatus
 {
     QString server; // empty for the record files
-    TServerFault lastFault = TServerFault::None;
-    // What the failure concerns, when it names something (the refused row of an upgrade).
-    QString detail;
 };
 
 class TArchiveBulk;

@@ -480,12 +480,13 @@ void TfrmOperazione::btnApplicaClick()
             ShowSelectionPanel();
             return;
         }
-    } catch (const FileError &) {
-        if (!OutcomeUnknown()) {
-            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    } catch (const FileError &cause) {
+        if (!OutcomeUnknown(cause)) {
+            ShowMessageBox(ArchiveAccessMessage(cause), TMsgType::Error, TMsgButtons::OkCancel);
         } else if (m_kind.ownSuffix == QLatin1String("Rit")) {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in "
                                    "archivio."),
                     QStringLiteral("Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo "
@@ -495,6 +496,7 @@ void TfrmOperazione::btnApplicaClick()
         } else {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se la riconsegna \u00E8 stata registrata "
                                    "in archivio."),
                     QStringLiteral("Prima di ripeterla, verificare nell'elenco degli articoli ritirati se l'articolo "

@@ -197,12 +197,14 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     const int filled = CountFilledFilters(current);
     m_filledFilters = filled;
     bool failed = false;
+    std::exception_ptr cause;
     const TSearchMatcher matcher(current, filled);
-    const QStringList lines = ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed);
+    const QStringList lines =
+        ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed, &cause);
     m_list.lstRecords->setLines(lines);
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
-        ShowPlainMessage(ArchiveAccessMessage());
+        ShowPlainMessage(ArchiveAccessMessage(cause));
         return;
     }
     m_lblTrovate->setText(TrovateText(m_list.lstRecords->count()));
