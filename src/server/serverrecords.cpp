@@ -241,28 +241,21 @@ int InsertOperation(PGconn *connection, const TOperazioneStorico &record, const 
 
 } // namespace
 
-int TServerHistory::append(const TOperazioneStorico &record)
+int TServerHistory::storeOperation(const TOperazioneStorico &record, const QUuid &operation)
 {
     return m_session.run(TWork::Write, [&](PGconn *connection) {
         Execute(connection, "LOCK TABLE velmora.storico IN EXCLUSIVE MODE");
-        return InsertOperation(connection, record, QUuid());
-    });
-}
-
-int TServerHistory::appendOnce(const TOperazioneStorico &record, const QUuid &operation)
-{
-    if (operation.isNull())
-        return append(record);
-    return m_session.run(TWork::Write, [&](PGconn *connection) {
-        Execute(connection, "LOCK TABLE velmora.storico IN EXCLUSIVE MODE");
-        TParams params;
-        params.text(operation.toString(QUuid::WithoutBraces).toLatin1());
-        const TPgResult seen = ExecuteRow(connection,
-                                          "SELECT EXISTS (SELECT 1 FROM velmora.storico WHERE operazione = $1::uuid), "
-                                          "coalesce(max(progressivo), 0) FROM velmora.storico",
-                                          params);
-        if (seen.boolean(0, 0))
-            return int(seen.integer(0, 1));
+        if (!operation.isNull()) {
+            TParams params;
+            params.text(operation.toString(QUuid::WithoutBraces).toLatin1());
+            const TPgResult seen = ExecuteRow(
+                connection,
+                "SELECT EXISTS (SELECT 1 FROM velmora.storico WHERE operazione = $1::uuid), "
+                "coalesce(max(progressivo), 0) FROM velmora.storico",
+                params);
+            if (seen.boolean(0, 0))
+                return int(seen.integer(0, 1));
+        }
         return InsertOperation(connection, record, operation);
     });
 }

@@ -36,13 +36,14 @@ std::atomic<int> TServerSession::s_sessions{0};
 TServerSession::TServerSession(const TArchiveChoice &choice, const TServerOptions &options)
     : m_choice(choice), m_options(options), m_name(QStringLiteral("velmora-server-%1").arg(++s_sessions))
 {
-    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+    m_hasDriver = QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
+    if (m_hasDriver)
         QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
 }
 
 TServerSession::~TServerSession()
 {
-    if (QSqlDatabase::contains(m_name)) {
+    if (m_hasDriver) {
         QSqlDatabase::database(m_name, false).close();
         QSqlDatabase::removeDatabase(m_name);
     }
@@ -57,7 +58,7 @@ void TServerSession::raise(TServerFault fault, TFileFault step, const QString &w
 
 PGconn *TServerSession::native() const
 {
-    if (!QSqlDatabase::contains(m_name))
+    if (!m_hasDriver)
         return nullptr;
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -88,7 +89,7 @@ void TServerSession::disconnect()
 
 bool TServerSession::connect()
 {
-    if (!QSqlDatabase::contains(m_name))
+    if (!m_hasDriver)
         raise(TServerFault::NoDriver, TFileFault::Open, QStringLiteral("the QPSQL driver is not installed"));
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (db.isOpen() && m_ready)

@@ -100,5 +100,7 @@ private:
     TArchiveChoice m_choice;
     TServerOptions m_options;
     QString m_name;
+    // Whether Qt's PostgreSQL driver is installed, and the connection made with it.
+    bool m_hasDriver = false;
     bool m_ready = false;
 };

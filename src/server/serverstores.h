@@ -28,11 +28,16 @@ class TServerHistory final : public THistoryStore
 {
 public:
     explicit TServerHistory(TServerSession &session) : m_session(session) {}
-    int append(const TOperazioneStorico &record) override;
-    int appendOnce(const TOperazioneStorico &record, const QUuid &operation) override;
+    int append(const TOperazioneStorico &record) override { return storeOperation(record, QUuid()); }
+    int appendOnce(const TOperazioneStorico &record, const QUuid &operation) override
+    {
+        return storeOperation(record, operation);
+    }
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override;
 
 private:
+    // Appended after the last operation; with an id, only when no operation of that id is stored.
+    int storeOperation(const TOperazioneStorico &record, const QUuid &operation);
     TServerSession &m_session;
 };
 

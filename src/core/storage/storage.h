@@ -63,11 +63,7 @@ public:
     // The same for the operation `operation` (an id made once for it): where the store keeps the
     // id, a second call for the same operation writes nothing, so a retry after an outcome that
     // could not be known never stores it twice. Returns the number of records after it.
-    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation)
-    {
-        Q_UNUSED(operation);
-        return append(record);
-    }
+    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation) = 0;
     // Every whole record in append order. Works on a store that refuses writing.
     virtual void scan(const std::function<void(const TOperazioneStorico &)> &visit) = 0;
 };
