@@ -260,7 +260,30 @@ private:
 
 // ---- What the user sees -------------------------------------------------------
 
-// One screen created, shown (its show handler fills the list) and painted once.
+// CPU time of the last screen's closing (its destruction and the events it leaves; all threads),
+// and the wall time the user waits for it.
+double g_lastClose = 0;
+double g_lastCloseWall = 0;
+
+double WallSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double CloseTimed(std::unique_ptr<QDialog> screen)
+{
+    const double start = CpuSeconds();
+    const double wallStart = WallSeconds();
+    screen.reset();
+    QCoreApplication::processEvents();
+    g_lastCloseWall = WallSeconds() - wallStart;
+    g_lastClose = CpuSeconds() - start;
+    return g_lastClose;
+}
+
+// One screen created, shown (its show handler fills the list), painted once and closed.
 template <class Screen>
 double OpenListAsUser()
 {
@@ -269,24 +292,43 @@ double OpenListAsUser()
     screen->show();
     screen->repaint();
     const double took = CpuSeconds() - start;
-    screen.reset();
-    QCoreApplication::processEvents();
-    return took;
+    return took + CloseTimed(std::move(screen));
 }
 
-// The search screen shown with empty filters; measured from "Cerca" to the painted results.
-double SearchAsUser()
+// The search screen shown with these filters; measured from "Cerca" to the painted results, and
+// its closing.
+double SearchAsUser(const QString &tipo, const QString &utilizzo)
 {
     auto screen = std::make_unique<TfrmTrovaSchedario_Chiavi>();
+    screen->txtTipo()->setText(tipo);
+    screen->txtUtilizzo()->setText(utilizzo);
     screen->show();
     screen->repaint();
     const double start = CpuSeconds();
     screen->btnCercaClick();
     screen->repaint();
     const double took = CpuSeconds() - start;
-    screen.reset();
-    QCoreApplication::processEvents();
-    return took;
+    return took + CloseTimed(std::move(screen));
+}
+
+double SearchNoFilterAsUser()
+{
+    return SearchAsUser(QString(), QString());
+}
+
+double SearchTwoFiltersAsUser()
+{
+    return SearchAsUser(QStringLiteral("chiave"), QStringLiteral("UFF"));
+}
+
+double LastClose()
+{
+    return g_lastClose;
+}
+
+double LastCloseWall()
+{
+    return g_lastCloseWall;
 }
 
 double PlainReadTimed()
@@ -310,7 +352,12 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
         {"OpenRiconsegna", OpenListAsUser<TfrmRiepChiaviRiconsegna>},
         {"OpenSmarrite", OpenListAsUser<TfrmRiepSmarrite>},
         {"OpenDaRiconsegnare", OpenListAsUser<TfrmRiepDaRiconsegnare>},
-        {"SearchNoFilter", SearchAsUser},
+        {"  its closing", LastClose},
+        {"  its closing, wall", LastCloseWall},
+        {"SearchNoFilter", SearchNoFilterAsUser},
+        {"  its closing", LastClose},
+        {"  its closing, wall", LastCloseWall},
+        {"SearchTwoFilters", SearchTwoFiltersAsUser},
     };
     // samples[size][measure]
     std::map<int, std::vector<std::vector<double>>> samples;
@@ -326,7 +373,7 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
                 samples[size][m].push_back(measures[m].run());
         }
 
-    std::printf("\nAs the user sees it (created, shown, painted): CPU ms over %d interleaved rounds\n", rounds);
+    std::printf("\nAs the user sees it (created, shown, painted, closed): CPU ms over %d interleaved rounds\n", rounds);
     std::printf("%-20s %8s %9s %9s %10s %10s\n", "measure", "records", "min", "median", "min/read", "med/read");
     for (int size : sizes) {
         const auto &s = samples[size];
@@ -375,17 +422,18 @@ int RunChild(const std::string &mode, int argc, char **argv)
     if (mode == "bare") {
         // A bare Qt window showing one widget.
         QLabel window(QStringLiteral("Velmora"));
-        window.show();
-        window.repaint();
-        return 0;
+        ShowAndPaint(&window);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     if (mode == "program") {
-        // What the program does before its event loop, plus the first paint of the login screen.
+        // What the program does up to the first paint of the login screen.
         ApplyProgramSettings(app);
-        CreatePersistentScreens();
-        Screens().frmPassword->show();
-        Screens().frmPassword->repaint();
-        return 0;
+        StartPersistentScreens({}, [] {
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        return 1;
     }
     // Peak memory of one list opening: "memory:<screen>". The screen is opened once on an
     // empty register first, so that its own fixed costs are in the peak before the real one.
@@ -409,9 +457,7 @@ int RunChild(const std::string &mode, int argc, char **argv)
             dialog = std::move(s);
         }
         dialog->repaint();
-        textBytes = 0;
-        for (const QString &line : list->lines())
-            textBytes += line.size() * qsizetype(sizeof(QChar));
+        textBytes = qsizetype(list->lineBuffer().textBytes());
     };
     SetProgramFolder(empty.path() + QLatin1Char('/'));
     open();

@@ -158,6 +158,7 @@ private slots:
     void intervalFilter_data();
     void intervalFilter();
     void sortExamplesOnScreen();
+    void fillSortsByTypeAndRefillsAlike();
     void missingHistoryGivesEmptyGridAndBareExport();
     void damagedRecordsAreLeftOutAndTold();
     void exportBytesWithEditedCell();
@@ -312,6 +313,56 @@ void TestHistoryResults::sortExamplesOnScreen()
     QCOMPARE(Column(s->grid(), 2), QStringList({"Chiave", "Scala", "Scala"}));
     QCOMPARE(Column(s->grid(), 0), QStringList({"2", "3", "1"}));
     QCOMPARE(Column(s->grid(), 7), QStringList({"03/03/2024", "04/03/2024", "02/03/2024"}));
+}
+
+// Many types (more than a short list holds), types equal but for case or accents, blocks of
+// records: the grid's order is the order of the types' texts, and a grid filled again (rows
+// written over) shows what a new grid shows.
+void TestHistoryResults::fillSortsByTypeAndRefillsAlike()
+{
+    QStringList types;
+    for (int t = 0; t < 40; ++t)
+        types << QStringLiteral("Tipo %1").arg(char('A' + t % 26)) + QString(t / 26, QLatin1Char('x'));
+    types << "chiave"
+          << "Chiave"
+          << "CHIAVE"
+          << "\u00C9lica"
+          << "Elica"
+          << "elica"
+          << "Zappa"
+          << "";
+    QList<TOperazioneStorico> records;
+    QStringList keptTypes, keptCodes, marchCodes;
+    for (int i = 0; i < 700; ++i) {
+        const QString code = QStringLiteral("C%1").arg(i);
+        const QString type = types.at((i * 7) % types.size());
+        const QString date = QStringLiteral("%1/%2/2024")
+                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                 .arg(3 + i % 2, 2, 10, QLatin1Char('0'));
+        records << Operation(code, type, date);
+        keptTypes << type;
+        keptCodes << code;
+        if (i % 2 == 0)
+            marchCodes << code;
+    }
+    WriteHistory(*m_folder, records);
+    QStringList expected;
+    for (int row : SortOrderByKeys(keptTypes))
+        expected << keptCodes.at(row);
+
+    TGridModel grid(HistoryGridColumns());
+    QCOMPARE(FillHistoryGrid(grid, QDate(2024, 1, 1), QDate(2024, 12, 31)), 0);
+    QCOMPARE(Column(&grid, 1), expected);
+    const QStringList firstCells = Column(&grid, 0) + Column(&grid, 2) + Column(&grid, 7);
+    QCOMPARE(FillHistoryGrid(grid, QDate(2024, 3, 1), QDate(2024, 3, 31)), 0);
+    TGridModel march(HistoryGridColumns());
+    FillHistoryGrid(march, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(grid.rowCount(), marchCodes.size());
+    for (int c = 0; c < grid.columnCount(); ++c)
+        QCOMPARE(Column(&grid, c), Column(&march, c));
+    QCOMPARE(FillHistoryGrid(grid, QDate(2024, 1, 1), QDate(2024, 12, 31)), 0);
+    QCOMPARE(Column(&grid, 1), expected);
+    QCOMPARE(Column(&grid, 0) + Column(&grid, 2) + Column(&grid, 7), firstCells);
 }
 
 void TestHistoryResults::enlargedByDraggingNeverSmaller()

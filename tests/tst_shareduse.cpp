@@ -6,6 +6,7 @@
 #include "gui/register/frmschedariochiavi.h"
 #include "core/register/gridmodel.h"
 #include "core/register/materiallist.h"
+#include "core/base/filemap.h"
 #include "core/storage/registerfile.h"
 #include "support/filefault.h"
 #include "support/testsupport.h"
@@ -14,11 +15,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QTest>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,8 @@ private slots:
     void cardSaveKeepsAnotherWorkstationsChange();
     void readOnlyFolderIsReadable();
     void readOnlyMount();
+    void mappedScanKeepsTheFileWhileAnotherWorkstationShortensIt();
+    void scanOnAShareReadsBlocks();
     void twoWorkstationsExportAtOnce();
 };
 
@@ -341,6 +347,87 @@ void TestSharedUse::readOnlyMount()
     QCOMPARE(history, -1); // no history file: nothing, and no error
     QVERIFY(writeRefused.has_value());
     QCOMPARE(*writeRefused, TFileFault::Open);
+}
+
+// The scan maps the file; another workstation cuts it to three records meanwhile (as a failed
+// append does). Its writer waits for the scan's shared lock, so every page of the mapping stays
+// readable to the end (without the lock the last records' pages would be gone: SIGBUS).
+void TestSharedUse::mappedScanKeepsTheFileWhileAnotherWorkstationShortensIt()
+{
+    TempProgramFolder folder;
+    QList<TSchedaMateriale> cards;
+    for (int i = 1; i <= 40; ++i) {
+        TSchedaMateriale r = Card(i);
+        // The record's last field filled, so the scan reads up to each record's end.
+        StoreFieldText(r.Desc03, QString(250, QLatin1Char('d')));
+        cards << r;
+    }
+    WriteRegister(folder, cards);
+    const QString path = folder.file(QString::fromLatin1(RegisterFileName));
+    QProcess writer;
+    bool writerWaited = false;
+    qint64 sizeDuring = -1;
+    QStringList codes;
+    int lastBytes = 0;
+    TRegisterFile file = OpenRegisterFileForReading();
+    const TScanMethod method = ScanRegisterRecords(file, [&](const TSchedaMateriale &r, int at) {
+        if (at == 5) {
+            writer.start(QString::fromLocal8Bit(Appender), {folder.path(), "shorten-register", "3", "-", "-"});
+            writer.waitForStarted();
+            writerWaited = !writer.waitForFinished(700);
+            sizeDuring = QFileInfo(path).size();
+        }
+        codes << LoadFieldText(r.Codice);
+        lastBytes = LoadFieldText(r.Desc03).size();
+        return true;
+    });
+    CloseRegisterFile(file);
+    QVERIFY(writer.waitForFinished(20000));
+    if (method != TScanMethod::Mapped)
+        QSKIP("the temporary folder is not on a local file system here");
+    QVERIFY(writerWaited);
+    QCOMPARE(sizeDuring, 40 * qint64(RegisterRecordSize));
+    QCOMPARE(codes.size(), 40);
+    QCOMPARE(codes.last(), QStringLiteral("K40"));
+    QCOMPARE(lastBytes, 250);
+    // Then the writer ran.
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(folder.read(QString::fromLatin1(RegisterFileName)).size(), 3 * RegisterRecordSize);
+    QCOMPARE(ReadListLines([](const TSchedaMateriale &) { return true; }).size(), 3);
+}
+
+// A register on a FUSE file system (bindfs over a local folder, standing for a share): the scan
+// reads blocks, not a mapping, and the lists are what they are on the local folder.
+void TestSharedUse::scanOnAShareReadsBlocks()
+{
+    if (geteuid() != 0)
+        QSKIP("FUSE mount test skipped: needs root");
+    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+    if (bindfs.isEmpty())
+        QSKIP("FUSE mount test skipped: bindfs is not installed");
+    TempProgramFolder folder;
+    WriteRegister(folder, {Material("K1"), Material("K2", "Trapano"), Material("k0", "Chiave")}, "coda");
+    const QStringList local = ReadListLines([](const TSchedaMateriale &) { return true; });
+    QTemporaryDir share;
+    if (QProcess::execute(bindfs, {folder.path(), share.path()}) != 0)
+        QSKIP("FUSE mount test skipped: bindfs cannot mount here");
+    SetProgramFolder(share.path() + QLatin1Char('/'));
+    QStringList codes;
+    TScanMethod method = TScanMethod::Mapped;
+    {
+        TRegisterFile file = OpenRegisterFileForReading();
+        method = ScanRegisterRecords(file, [&](const TSchedaMateriale &r, int) {
+            codes << LoadFieldText(r.Codice);
+            return true;
+        });
+        CloseRegisterFile(file);
+    }
+    const QStringList shared = ReadListLines([](const TSchedaMateriale &) { return true; });
+    SetProgramFolder(folder.path());
+    umount2(QFile::encodeName(share.path()).constData(), MNT_DETACH);
+    QCOMPARE(method, TScanMethod::Blocks);
+    QCOMPARE(codes, QStringList({"K1", "K2", "k0"}));
+    QCOMPARE(shared, local);
 }
 
 // Two workstations export into the shared folder again and again: whoever reads the files

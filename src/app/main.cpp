@@ -1,4 +1,4 @@
-// Start-up: process settings, the archive's engine, the persistent screens, the login screen, the event loop.
+// Start-up: process settings, the archive's engine, the login screen, the other persistent screens, the event loop.
 #include "engines/archiveengine.h"
 #include "gui/kit/screens.h"
 #include "gui/program/screenset.h"
@@ -12,8 +12,8 @@ int main(int argc, char *argv[])
     ApplyProgramSettings(app);
     if (!InstallArchiveStorage(ChooseStorage(ProgramServerOptions())))
         return 1;
-    CreatePersistentScreens();
-    Screens().frmPassword->show();
+    // The login on screen first; the other screens are built before any input is handled.
+    StartPersistentScreens();
     const int result = app.exec();
     DestroyPersistentScreens();
     return result;

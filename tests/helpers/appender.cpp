@@ -5,6 +5,9 @@
 // The hold modes take the file's lock, write "<tag>" into the folder and keep the lock until the
 // release file appears (or the process is killed); "-reopen" also opens and closes a second
 // handle of the same file while holding it.
+//   velmora_appender <folder> shorten-register <count> <tag> -
+// shorten-register cuts the register to <count> records under the writers' lock, as a failed
+// append puts a file back.
 //   velmora_appender <folder> withdraw <position> <person> -
 //   velmora_appender <folder> save-note <position> <note> -
 // withdraw stores a withdrawal of the card at that position as the withdrawal screen does;
@@ -28,6 +31,18 @@ int main(int argc, char **argv)
     const int count = std::atoi(argv[3]);
     const QString tag = QString::fromLocal8Bit(argv[4]);
     SetProgramFolder(folder);
+    if (kind == "shorten-register") {
+        try {
+            TRegisterFile file = OpenRegisterFile();
+            const TRegisterLock lock(file);
+            if (!file.file().resize(qint64(count) * RegisterRecordSize))
+                return 1;
+            return 0;
+        } catch (const FileError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (kind == "withdraw" || kind == "save-note") {
         try {
             TRegisterFile file = OpenRegisterFile();

@@ -17,8 +17,11 @@ namespace {
 // so locking the records themselves would make readers on other workstations fail.
 constexpr quint64 LockOffset = Q_UINT64_C(1) << 62;
 
-bool LockWholeFile(int fd, bool lock)
+enum class TLockMode { Exclusive, Shared, Unlock };
+
+bool LockWholeFile(int fd, TLockMode mode)
 {
+    const bool lock = mode != TLockMode::Unlock;
 #ifdef Q_OS_WIN
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE)
@@ -26,12 +29,13 @@ bool LockWholeFile(int fd, bool lock)
     OVERLAPPED where = {};
     where.Offset = DWORD(LockOffset & 0xFFFFFFFFu);
     where.OffsetHigh = DWORD(LockOffset >> 32);
-    return lock ? LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where) != 0
+    return lock ? LockFileEx(handle, mode == TLockMode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &where) != 0
                 : UnlockFileEx(handle, 0, 1, 0, &where) != 0;
 #else
+    const short type = mode == TLockMode::Exclusive ? F_WRLCK : (mode == TLockMode::Shared ? F_RDLCK : F_UNLCK);
     struct flock range;
     std::memset(&range, 0, sizeof range);
-    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = off_t(LockOffset);
     range.l_len = 1;
@@ -46,7 +50,7 @@ bool LockWholeFile(int fd, bool lock)
     if (rc == 0 || errno != EINVAL)
         return rc == 0;
     std::memset(&range, 0, sizeof range);
-    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = off_t(LockOffset);
     range.l_len = 1;
@@ -62,7 +66,7 @@ bool LockWholeFile(int fd, bool lock)
 
 TFileLock::TFileLock(QFile &file) : m_file(file)
 {
-    if (!file.isOpen() || !LockWholeFile(file.handle(), true))
+    if (!file.isOpen() || !LockWholeFile(file.handle(), TLockMode::Exclusive))
         throw FileError(TFileFault::Lock, "cannot lock " + file.fileName().toStdString());
 }
 
@@ -70,5 +74,16 @@ TFileLock::~TFileLock()
 {
     // Closing the file releases the lock as well.
     if (m_file.isOpen())
-        LockWholeFile(m_file.handle(), false);
+        LockWholeFile(m_file.handle(), TLockMode::Unlock);
+}
+
+TSharedFileLock::TSharedFileLock(QFile &file) : m_file(file)
+{
+    m_held = file.isOpen() && LockWholeFile(file.handle(), TLockMode::Shared);
+}
+
+TSharedFileLock::~TSharedFileLock()
+{
+    if (m_held && m_file.isOpen())
+        LockWholeFile(m_file.handle(), TLockMode::Unlock);
 }

@@ -20,3 +20,21 @@ public:
 private:
     QFile &m_file;
 };
+
+// A shared lock on the same byte, for a reader that must not see the file shortened while it
+// works (a mapped scan): writers wait while any reader holds it, and it waits for a writer.
+// Nor is it nestable with a TFileLock of the same file. Works on a file open only for reading.
+class TSharedFileLock
+{
+public:
+    // Waits until the lock is granted; held() is false when the system refused it.
+    explicit TSharedFileLock(QFile &file);
+    ~TSharedFileLock();
+    TSharedFileLock(const TSharedFileLock &) = delete;
+    TSharedFileLock &operator=(const TSharedFileLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    QFile &m_file;
+    bool m_held = false;
+};

@@ -1,5 +1,7 @@
 #include "core/history/historyresults.h"
 
+#include <QHash>
+
 #include "core/history/historysort.h"
 #include "core/history/daterules.h"
 #include "core/storage/storage.h"
@@ -93,7 +95,35 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
 {
     TUnreadableRecords skipped;
     grid.beginFill();
-    grid.clearRows();
+    grid.recycleRows();
+    // The article types met so far, as stored, and each kept row's type among them: the sort
+    // ranks each distinct type once instead of comparing texts row by row.
+    std::vector<QByteArray> types;
+    QHash<QByteArray, int> typeIndex; // used once the types are too many to look through
+    std::vector<int> rowType;
+    int lastType = -1;
+    auto typeOf = [&](QByteArrayView tipo) {
+        if (lastType >= 0 && types[std::size_t(lastType)] == tipo)
+            return lastType;
+        if (types.size() <= 32) {
+            for (std::size_t t = 0; t < types.size(); ++t)
+                if (types[t] == tipo)
+                    return lastType = int(t);
+        } else {
+            const auto it = typeIndex.constFind(tipo.toByteArray());
+            if (it != typeIndex.constEnd())
+                return lastType = it.value();
+        }
+        types.push_back(tipo.toByteArray());
+        if (types.size() > 32) {
+            if (typeIndex.isEmpty())
+                for (std::size_t t = 0; t < types.size(); ++t)
+                    typeIndex.insert(types[t], int(t));
+            else
+                typeIndex.insert(types.back(), int(types.size() - 1));
+        }
+        return lastType = int(types.size() - 1);
+    };
     int position = 0; // records handed over so far
     int kept = 0;
     int stoppedAt = 0;
@@ -126,7 +156,8 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
             qsizetype total = number.size();
             for (const QByteArrayView &f : fields)
                 total += f.size();
-            QString row;
+            rowType.push_back(typeOf(fields[TipoColumn - 1]));
+            QString row = grid.spareRow();
             row.reserve(total);
             quint32 ends[12];
             row += number;
@@ -140,8 +171,17 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
     } catch (const FileError &) {
         stoppedAt = position + 1;
     }
-    if (stoppedAt == 0)
-        SortHistoryGrid(grid);
+    if (stoppedAt == 0 && grid.rowCount() > 1) {
+        QStringList typeTexts;
+        typeTexts.reserve(qsizetype(types.size()));
+        for (const QByteArray &t : types)
+            typeTexts.append(FromWindows1252(t));
+        const std::vector<int> rank = CollationRanks(typeTexts);
+        std::vector<int> rowRank(rowType.size());
+        for (std::size_t r = 0; r < rowRank.size(); ++r)
+            rowRank[r] = rank[std::size_t(rowType[r])];
+        grid.reorderRows(SortOrderByRanks(rowRank));
+    }
     grid.endFill();
     if (unreadable)
         *unreadable = skipped;

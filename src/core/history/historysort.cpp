@@ -2,7 +2,6 @@
 
 #include "core/history/daterules.h"
 
-#include <QCollatorSortKey>
 #include <QHash>
 #include <algorithm>
 #include <QLocale>
@@ -26,10 +25,35 @@ std::vector<int> SortOrderByKeys(const QStringList &keys)
     return SortOrderByKeys(views);
 }
 
+std::vector<int> CollationRanks(const QStringList &texts)
+{
+    const QCollator collator = HistoryCollator();
+    std::vector<int> byText(std::size_t(texts.size()));
+    for (std::size_t i = 0; i < byText.size(); ++i)
+        byText[i] = int(i);
+    auto compare = [&](int a, int b) { return collator.compare(texts.at(a), texts.at(b)); };
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rank(byText.size());
+    int current = 0;
+    for (std::size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && compare(byText[i - 1], byText[i]) != 0)
+            ++current;
+        rank[std::size_t(byText[i])] = current;
+    }
+    return rank;
+}
+
+std::vector<int> SortOrderByRanks(const std::vector<int> &rowRanks)
+{
+    return QuickSortOrder(int(rowRanks.size()), [&rowRanks](int a, int b) {
+        const int x = rowRanks[std::size_t(a)], y = rowRanks[std::size_t(b)];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    });
+}
+
 std::vector<int> TextRanks(const std::vector<QStringView> &keys)
 {
-    // Each distinct text gets its collation key once; the distinct texts are then ranked by
-    // those keys (texts that compare equal share a rank).
+    // Each distinct text is ranked once (texts that compare equal share a rank).
     QHash<QStringView, int> distinctIndex;
     std::vector<int> rowDistinct(keys.size());
     QStringList distinct;
@@ -41,23 +65,7 @@ std::vector<int> TextRanks(const std::vector<QStringView> &keys)
         }
         rowDistinct[r] = it.value();
     }
-    const QCollator collator = HistoryCollator();
-    std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(std::size_t(distinct.size()));
-    for (const QString &text : distinct)
-        sortKeys.push_back(collator.sortKey(text));
-    std::vector<int> byKey(std::size_t(distinct.size()));
-    for (std::size_t i = 0; i < byKey.size(); ++i)
-        byKey[i] = int(i);
-    std::sort(byKey.begin(), byKey.end(),
-              [&sortKeys](int a, int b) { return sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]) < 0; });
-    std::vector<int> rank(byKey.size());
-    int current = 0;
-    for (std::size_t i = 0; i < byKey.size(); ++i) {
-        if (i > 0 && sortKeys[std::size_t(byKey[i - 1])].compare(sortKeys[std::size_t(byKey[i])]) != 0)
-            ++current;
-        rank[std::size_t(byKey[i])] = current;
-    }
+    const std::vector<int> rank = CollationRanks(distinct);
     std::vector<int> rowRank(rowDistinct.size());
     for (std::size_t r = 0; r < rowRank.size(); ++r)
         rowRank[r] = rank[std::size_t(rowDistinct[r])];
@@ -136,11 +144,6 @@ std::vector<int> SortRanks(const std::vector<QStringView> &texts, TSortKey key)
 
 std::vector<int> SortOrderByKeys(const std::vector<QStringView> &keys)
 {
-    // The quicksort compares the ranks: the same answers as comparing the collation keys, so
-    // the same order.
-    const std::vector<int> rowRank = TextRanks(keys);
-    return QuickSortOrder(int(keys.size()), [&rowRank](int a, int b) {
-        const int x = rowRank[std::size_t(a)], y = rowRank[std::size_t(b)];
-        return x < y ? -1 : (x > y ? 1 : 0);
-    });
+    // The quicksort compares the ranks: the same answers as comparing the texts, so the same order.
+    return SortOrderByRanks(TextRanks(keys));
 }

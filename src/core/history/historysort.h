@@ -58,6 +58,12 @@ std::vector<int> QuickSortOrder(int n, Compare compare)
 // The system locale's comparison with letter case ignored.
 QCollator HistoryCollator();
 
+// The rank of each text among `texts` in the history order: texts the collator finds equal share
+// a rank. Ranked with QCollator::compare() (a sort key may order otherwise on some systems).
+std::vector<int> CollationRanks(const QStringList &texts);
+// The quicksort's order of rows whose keys have these ranks (one per row, top to bottom).
+std::vector<int> SortOrderByRanks(const std::vector<int> &rowRanks);
+
 // Rank of each text under the system locale's comparison with case ignored: a lower rank sorts
 // first, texts that compare equal share a rank.
 std::vector<int> TextRanks(const std::vector<QStringView> &texts);

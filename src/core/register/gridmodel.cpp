@@ -97,6 +97,7 @@ void TGridModel::beginFill()
 
 void TGridModel::endFill()
 {
+    m_spare = std::vector<QString>();
     m_filling = false;
     endResetModel();
 }
@@ -112,6 +113,32 @@ void TGridModel::clearRows()
     m_ends.shrink_to_fit();
     if (signal)
         endResetModel();
+}
+
+void TGridModel::recycleRows()
+{
+    const bool signal = !m_filling;
+    if (signal)
+        beginResetModel();
+    m_spare.reserve(m_spare.size() + m_rows.size());
+    // Taken from the bottom, so the first rows of the refill get the first rows' strings.
+    for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
+        m_spare.push_back(std::move(*row));
+    m_rows.clear();
+    m_ends.clear();
+    if (signal)
+        endResetModel();
+}
+
+QString TGridModel::spareRow()
+{
+    if (m_spare.empty())
+        return QString();
+    QString row = std::move(m_spare.back());
+    m_spare.pop_back();
+    // resize keeps the string's room, where clear() would free it.
+    row.resize(0);
+    return row;
 }
 
 void TGridModel::reserveRows(int count)

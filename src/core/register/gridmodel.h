@@ -66,6 +66,11 @@ public:
     void beginFill();
     void endFill();
     void clearRows();
+    // Empties the grid for a refill that writes its rows with spareRow(): the rows' strings are
+    // kept and written over instead of freed and made again; endFill frees those left unused.
+    void recycleRows();
+    // An empty string, with the room of a row of the last fill where one is left.
+    QString spareRow();
     // Adds `count` empty rows at the bottom.
     void addEmptyRows(int count);
     // Puts columnCount() texts into a row (an existing one, or the bottom one when row == rowCount()).
@@ -84,8 +89,9 @@ public:
 private:
     std::vector<TGridColumn> m_columns;
     int m_columnCount = 0;
-    std::vector<QString> m_rows; // a row's cells one after the other
-    std::vector<quint32> m_ends; // end offset of each cell in its row string, row by row
+    std::vector<QString> m_rows;  // a row's cells one after the other
+    std::vector<quint32> m_ends;  // end offset of each cell in its row string, row by row
+    std::vector<QString> m_spare; // rows of the last fill, to be written over
     bool m_filling = false;
 };
 

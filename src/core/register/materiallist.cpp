@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -127,9 +128,28 @@ const TFieldPlace SearchFieldPlaces[10] = {
     VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
     VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
     VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
+// What the list filters and a list line read.
+const TFieldPlace ListLinePlaces[6] = {VELMORA_FIELD(Codice), VELMORA_FIELD(Tipo), VELMORA_FIELD(Utilizzo),
+                                       VELMORA_FIELD(Stato),  VELMORA_FIELD(Note), VELMORA_FIELD(Smarrita)};
 #undef VELMORA_FIELD
 
+TRecordPart PartOf(const TFieldPlace &place)
+{
+    return {place.offset, std::size_t(place.capacity) + 1};
+}
+
 } // namespace
+
+const std::vector<TRecordPart> &ListLineParts()
+{
+    static const std::vector<TRecordPart> parts = [] {
+        std::vector<TRecordPart> out;
+        for (const TFieldPlace &place : ListLinePlaces)
+            out.push_back(PartOf(place));
+        return out;
+    }();
+    return parts;
+}
 
 QString MakeListLine(const QString &codice, const QString &tipo, const QString &utilizzo, const QString &note)
 {
@@ -370,8 +390,260 @@ bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
     return matches >= m_needed;
 }
 
-QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed,
-                          std::exception_ptr *cause)
+namespace {
+
+char *PutColumnBytes(char *out, TBytes bytes, int width)
+{
+    const int n = std::min(bytes.size, width);
+    std::memcpy(out, bytes.data, std::size_t(n));
+    std::memset(out + n, ' ', std::size_t(width - n));
+    return out + width;
+}
+
+char *PutText(char *out, const char *text, std::size_t size)
+{
+    std::memcpy(out, text, size);
+    return out + size;
+}
+
+std::array<std::uint8_t, 256> MakeByteRanks()
+{
+    // Each byte's folded character; the distinct characters in ascending order give the ranks.
+    std::array<char16_t, 256> units{};
+    for (int b = 0; b < 256; ++b)
+        units[std::size_t(b)] = FoldUnit(Windows1252Char(std::uint8_t(b)));
+    std::array<char16_t, 256> sorted = units;
+    std::sort(sorted.begin(), sorted.end());
+    const auto end = std::unique(sorted.begin(), sorted.end());
+    std::array<std::uint8_t, 256> ranks{};
+    for (int b = 0; b < 256; ++b)
+        ranks[std::size_t(b)] = std::uint8_t(std::lower_bound(sorted.begin(), end, units[std::size_t(b)])
+                                             - sorted.begin());
+    return ranks;
+}
+
+// The ranks of bytes [from, from + 8) packed so that integer order is text order; 0 past the end
+// (the rank of byte 0, so a tie is settled by the full comparison).
+std::uint64_t PackedRanks(const std::array<std::uint8_t, 256> &rank, const std::uint8_t *p, qsizetype size,
+                          qsizetype from)
+{
+    std::uint64_t key = 0;
+    for (qsizetype i = from; i < from + 8; ++i)
+        key = (key << 8) | (i < size ? rank[p[i]] : 0u);
+    return key;
+}
+
+inline std::uint8_t FoldByte(std::uint8_t b)
+{
+    return (b >= 'A' && b <= 'Z') ? std::uint8_t(b + ('a' - 'A')) : b;
+}
+
+} // namespace
+
+const std::array<std::uint8_t, 256> &ListByteRanks()
+{
+    static const std::array<std::uint8_t, 256> ranks = MakeByteRanks();
+    return ranks;
+}
+
+void TListLines::append(const TSchedaMateriale &record)
+{
+    const TBytes note = TrimmedBytes(record.Note);
+    const qsizetype start = m_text.size();
+    const qsizetype length = 113 + note.size;
+    m_text.resize(start + length);
+    char *out = m_text.data() + start;
+    out = PutText(out, "Cod. ", 5);
+    out = PutColumnBytes(out, TrimmedBytes(record.Codice), 20);
+    out = PutText(out, "  Tipo: ", 8);
+    out = PutColumnBytes(out, TrimmedBytes(record.Tipo), 30);
+    out = PutText(out, "  Uso: ", 7);
+    out = PutColumnBytes(out, TrimmedBytes(record.Utilizzo), 35);
+    out = PutText(out, "  Note: ", 8);
+    std::memcpy(out, note.data, std::size_t(note.size));
+    m_lines.push_back({start, length});
+    m_longest = std::max(m_longest, length);
+}
+
+QByteArrayView TListLines::lineBytes(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const Line &l = m_lines[std::size_t(row)];
+    return QByteArrayView(m_text.constData() + l.start, l.length);
+}
+
+QString TListLines::line(int row) const
+{
+    const QByteArrayView bytes = lineBytes(row);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char c : bytes)
+        *out++ = QChar(Windows1252Char(std::uint8_t(c)));
+    return text;
+}
+
+void TListLines::sort()
+{
+    const std::size_t count = m_lines.size();
+    if (count < 2)
+        return;
+    const std::array<std::uint8_t, 256> &rank = ListByteRanks();
+    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.constData());
+    // The folded prefix every line shares (the lines' "Cod. ") tells nothing: the keys start after it.
+    const std::uint8_t *first = text + m_lines[0].start;
+    qsizetype from = std::min<qsizetype>(m_lines[0].length, 64);
+    for (std::size_t i = 1; i < count && from > 0; ++i) {
+        const std::uint8_t *p = text + m_lines[i].start;
+        const qsizetype n = std::min(from, m_lines[i].length);
+        qsizetype same = 0;
+        while (same < n && rank[first[same]] == rank[p[same]])
+            ++same;
+        from = same;
+    }
+    struct Key
+    {
+        std::uint64_t high, low;
+        std::size_t index;
+    };
+    std::vector<Key> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *p = text + m_lines[i].start;
+        const qsizetype n = m_lines[i].length;
+        keys[i] = {PackedRanks(rank, p, n, from), PackedRanks(rank, p, n, from + 8), i};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
+        if (x.high != y.high)
+            return x.high < y.high;
+        if (x.low != y.low)
+            return x.low < y.low;
+        const Line &a = m_lines[x.index];
+        const Line &b = m_lines[y.index];
+        const std::uint8_t *pa = text + a.start;
+        const std::uint8_t *pb = text + b.start;
+        const qsizetype n = std::min(a.length, b.length);
+        for (qsizetype i = std::min(from + 16, n); i < n; ++i)
+            if (rank[pa[i]] != rank[pb[i]])
+                return rank[pa[i]] < rank[pb[i]];
+        if (a.length != b.length)
+            return a.length < b.length;
+        return x.index < y.index;
+    });
+    std::vector<Line> sorted;
+    sorted.reserve(count);
+    for (const Key &k : keys)
+        sorted.push_back(m_lines[k.index]);
+    m_lines = std::move(sorted);
+}
+
+int TListLines::find(int selected, const QString &findText, QString &lastFindText) const
+{
+    const int count = this->count();
+    if (count == 0)
+        return -1;
+    if (selected < 0 || selected >= count)
+        selected = 0;
+    const QString text = FoldAZ(findText);
+    // The folded text in the code page; a character it cannot hold occurs in no line.
+    QByteArray wanted;
+    bool representable = true;
+    for (QChar c : text) {
+        std::uint8_t byte = 0;
+        if (!Windows1252Byte(c.unicode(), byte)) {
+            representable = false;
+            break;
+        }
+        wanted.append(char(byte));
+    }
+    std::vector<std::uint8_t> folded;
+    auto matches = [&](int i) {
+        if (text.isEmpty() || !representable)
+            return false;
+        const QByteArrayView bytes = lineBytes(i);
+        if (bytes.size() < wanted.size())
+            return false;
+        folded.resize(std::size_t(bytes.size()));
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            folded[std::size_t(k)] = FoldByte(std::uint8_t(bytes[k]));
+        const std::string_view line(reinterpret_cast<const char *>(folded.data()), folded.size());
+        return line.find(std::string_view(wanted.constData(), std::size_t(wanted.size()))) != std::string_view::npos;
+    };
+
+    int start, current;
+    bool found = false;
+    if (text != lastFindText) {
+        // A new text starts from the top, testing the first line itself.
+        start = current = 0;
+        found = matches(0);
+    } else {
+        // The same text again goes on after the selected line.
+        start = current = selected;
+    }
+    while (!found) {
+        current = (current + 1) % count;
+        found = matches(current);
+        if (current == start)
+            break;
+    }
+    lastFindText = text;
+    return found ? current : selected;
+}
+
+QStringList TListLines::toStringList() const
+{
+    QStringList lines;
+    lines.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        lines.append(line(i));
+    return lines;
+}
+
+void TListLines::clear()
+{
+    m_text = QByteArray();
+    m_lines = std::vector<Line>();
+    m_longest = 0;
+}
+
+qint64 TListLines::memoryBytes() const
+{
+    return qint64(m_text.capacity()) + qint64(m_lines.capacity() * sizeof(Line));
+}
+
+std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
+{
+    std::vector<TRecordPart> parts = ListLineParts();
+    for (const Filter &f : m_filters) {
+        const TRecordPart part = PartOf(SearchFieldPlaces[f.field]);
+        if (std::none_of(parts.begin(), parts.end(), [&](const TRecordPart &p) { return p.offset == part.offset; }))
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed,
+                              const std::vector<TRecordPart> &parts, std::exception_ptr *cause)
+{
+    TListLines lines;
+    if (failed)
+        *failed = false;
+    try {
+        RegisterStore().scanReading(parts, [&](const TSchedaMateriale &record, int) {
+            if (keep(record))
+                lines.append(record);
+            return true;
+        });
+    } catch (const FileError &) {
+        // Filling stops where the file failed; what was read stays listed.
+        if (failed)
+            *failed = true;
+        if (cause)
+            *cause = std::current_exception();
+    }
+    return lines;
+}
+
+QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed)
 {
     QStringList lines;
     if (failed)
@@ -386,8 +658,6 @@ QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &k
         // Filling stops where the file failed; what was read stays listed.
         if (failed)
             *failed = true;
-        if (cause)
-            *cause = std::current_exception();
     }
     return lines;
 }
@@ -397,7 +667,7 @@ int FindRecordsByLine(const QString &line, const std::function<bool(const TSched
 {
     const QString wanted = TrimControls(line);
     int matches = 0;
-    RegisterStore().scan([&](const TSchedaMateriale &record, int index) {
+    RegisterStore().scanReading(ListLineParts(), [&](const TSchedaMateriale &record, int index) {
         if (keep(record) && TrimControls(MakeListLine(record)) == wanted) {
             ++matches;
             found(record, index + 1);

@@ -4,6 +4,7 @@
 
 #include "core/base/fileerror.h"
 #include "core/records/materialrecord.h"
+#include "core/storage/storage.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ class TSearchMatcher
 public:
     TSearchMatcher(const TSearchFilters &filters, int filledCount);
     bool keeps(const TSchedaMateriale &record) const;
+    // The parts it reads, and those of the list line.
+    std::vector<TRecordPart> partsWithListLine() const;
 
 private:
     struct Filter
@@ -74,10 +77,59 @@ private:
 
 // One pass over the register file: the lines of the records `keep` accepts, in
 // file order. Opens (creating when missing) and closes the file; a read fault
-// ends the pass silently with the lines read so far (`failed` tells it, `cause` keeps the
-// FileError for the message).
-QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr,
-                          std::exception_ptr *cause = nullptr);
+// ends the pass silently with the lines read so far (`failed` tells it).
+QStringList ReadListLines(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr);
+
+// The lines of a list in one buffer of Windows-1252 bytes, one byte per character of the line
+// (the code page is one to one), written in the order they are added; the lists' order on keys
+// taken from those bytes. What each line shows is MakeListLine of its record.
+class TListLines
+{
+public:
+    int count() const { return int(m_lines.size()); }
+    bool isEmpty() const { return m_lines.empty(); }
+    // The line of the record, from its bytes.
+    void append(const TSchedaMateriale &record);
+    QString line(int row) const;
+    QByteArrayView lineBytes(int row) const;
+    // Characters of the longest line.
+    qsizetype longestLine() const { return m_longest; }
+    // The lists' order (as SortListLines): ascending text ignoring the case of A to Z, each byte
+    // taken as its character's code, equal texts in the order they were added.
+    void sort();
+    // FindInList over these lines.
+    int find(int selected, const QString &findText, QString &lastFindText) const;
+    QStringList toStringList() const;
+    void clear();
+    // Bytes held (the benchmark's memory) and the UTF-16 text of the lines as shown.
+    qint64 memoryBytes() const;
+    qint64 textBytes() const { return qint64(m_text.size()) * qint64(sizeof(QChar)); }
+
+private:
+    struct Line
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+    QByteArray m_text;
+    std::vector<Line> m_lines;
+    qsizetype m_longest = 0;
+};
+
+// The order of the lists for each byte of the code page: bytes of equal rank are equal letters
+// once A to Z are folded, and a lower rank is a lower character code (0x80, the euro sign,
+// ranks above every Latin-1 letter).
+const std::array<std::uint8_t, 256> &ListByteRanks();
+
+// The parts of a record that the list filters and a list line read.
+const std::vector<TRecordPart> &ListLineParts();
+
+// ReadListLines into one buffer, in file order (not sorted); `parts` are what `keep` and the
+// line read of each record (for the engine to fetch ahead).
+// `cause` keeps the FileError that ended the pass, for the message.
+TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr,
+                              const std::vector<TRecordPart> &parts = ListLineParts(),
+                              std::exception_ptr *cause = nullptr);
 
 // Scans the register for the kept records whose line equals `line` (both trimmed)
 // and hands each to `found` with its 1-based position, in file order, so the last

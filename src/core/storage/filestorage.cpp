@@ -30,11 +30,17 @@ public:
     void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) override
     {
         TRegisterFile file = OpenRegisterFileForReading();
-        // Each record is handed over where it was read, without a copy.
-        int index = 0;
-        while (const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file))
-            if (!visit(*record, index++))
-                break;
+        // Whole records: read in blocks, each handed over where it lies, without a copy.
+        ScanRegisterRecordsInBlocks(file, visit);
+        CloseRegisterFile(file);
+    }
+
+    void scanReading(const std::vector<TRecordPart> &parts,
+                     const std::function<bool(const TSchedaMateriale &, int)> &visit) override
+    {
+        // A few parts of each record: mapped where the file is local, so only those are fetched.
+        TRegisterFile file = OpenRegisterFileForReading();
+        ScanRegisterRecords(file, visit, parts);
         CloseRegisterFile(file);
     }
 

@@ -5,6 +5,7 @@
 #include "core/storage/movedarchive.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,14 +73,35 @@ void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)>
     std::unique_ptr<QFile> file = OpenHistoryFileForReading();
     if (!file)
         return;
+    // Whole blocks of records: one system call per block, not per record.
+    constexpr qint64 BlockRecords = 256;
+    std::vector<char> block(std::size_t(BlockRecords * HistoryRecordSize));
     TOperazioneStorico record;
-    for (;;) {
-        const qint64 got = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);
-        if (got < 0)
-            Fail(TFileFault::Read, *file, "cannot read the history file");
-        if (got < HistoryRecordSize)
+    for (qint64 first = 0;; first += BlockRecords) {
+        const qint64 got = file->read(block.data(), qint64(block.size()));
+        if (got < 0) {
+            // Record by record from the block's start, so every record before the fault is
+            // still handed over, as a plain reading would.
+            if (!file->seek(first * HistoryRecordSize))
+                Fail(TFileFault::Read, *file, "cannot read the history file");
+            for (;;) {
+                const qint64 one = file->read(reinterpret_cast<char *>(&record), HistoryRecordSize);
+                if (one < 0)
+                    Fail(TFileFault::Read, *file, "cannot read the history file");
+                if (one < HistoryRecordSize)
+                    break;
+                visitor(record);
+            }
+            break;
+        }
+        const qint64 whole = got / HistoryRecordSize;
+        for (qint64 i = 0; i < whole; ++i) {
+            // Copied out of the block: the visitor may keep a reference for the call only.
+            std::memcpy(&record, block.data() + i * HistoryRecordSize, HistoryRecordSize);
+            visitor(record);
+        }
+        if (got < qint64(block.size()))
             break; // end of file, or a fragment that is not a record
-        visitor(record);
     }
     Close(*file);
 }

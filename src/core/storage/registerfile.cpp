@@ -1,9 +1,11 @@
 #include "core/storage/registerfile.h"
 
+#include "core/base/filemap.h"
 #include "core/base/services.h"
 #include "core/storage/movedarchive.h"
 #include "core/storage/storage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -159,6 +161,73 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
     file.position() = index + 1;
     // The record is made of bytes only (alignment 1), so it can be used where it lies.
     return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
+}
+
+namespace {
+
+TScanMethod ScanInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit, int from)
+{
+    file.readAhead().clear();
+    file.position() = from;
+    int index = from;
+    while (const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file))
+        if (!visit(*record, index++))
+            break;
+    return TScanMethod::Blocks;
+}
+
+} // namespace
+
+void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit)
+{
+    ScanInBlocks(file, visit, 0);
+}
+
+TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
+                                const std::vector<TRecordPart> &parts)
+{
+    if (file.isMissing())
+        return TScanMethod::Blocks;
+    QFile &f = OpenFile(file);
+    if (IsOnLocalFileSystem(f)) {
+        const TSharedFileLock lock(f);
+        if (lock.held()) {
+            // Counted under the lock: no writer appends or cuts the file until the scan ends.
+            const qint64 count = f.size() / RegisterRecordSize;
+            // The cache lines of the parts the visitor reads, fetched a few records ahead: the
+            // records lie far apart, so each part would otherwise wait for memory.
+            std::vector<qint64> lines;
+            for (const TRecordPart &part : parts) {
+                for (std::size_t at = 0; at < part.size; at += 64)
+                    lines.push_back(qint64(part.offset + at));
+                if (part.size > 0)
+                    lines.push_back(qint64(part.offset + part.size - 1));
+            }
+            // Mapped a window of records at a time, so only that much of the file is mapped at once.
+            constexpr qint64 WindowRecords = 1024;
+            constexpr qint64 Ahead = 4;
+            qint64 first = 0;
+            for (; first < count; first += WindowRecords) {
+                const qint64 n = std::min(WindowRecords, count - first);
+                const TReadOnlyMapping mapping(f, first * RegisterRecordSize, n * RegisterRecordSize);
+                if (!mapping.data())
+                    break; // the rest is read in blocks
+                const uchar *records = mapping.data();
+                for (qint64 i = 0; i < n; ++i) {
+                    if (i + Ahead < n)
+                        for (qint64 line : lines)
+                            __builtin_prefetch(records + (i + Ahead) * RegisterRecordSize + line);
+                    if (!visit(*reinterpret_cast<const TSchedaMateriale *>(records + i * RegisterRecordSize),
+                               int(first + i)))
+                        return TScanMethod::Mapped;
+                }
+            }
+            if (first >= count)
+                return TScanMethod::Mapped;
+            return ScanInBlocks(file, visit, int(first));
+        }
+    }
+    return ScanInBlocks(file, visit, 0);
 }
 
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)

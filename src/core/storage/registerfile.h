@@ -4,11 +4,14 @@
 #include "core/base/fileerror.h"
 #include "core/base/filelock.h"
 #include "core/records/materialrecord.h"
+#include "core/storage/storage.h"
 #include "core/text/fieldtext.h"
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 inline const char *const RegisterFileName = "Schedario_Materiali.pro";
 
@@ -68,6 +71,19 @@ bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
 // The same without a copy: the record in the file's read-ahead block, valid until the
 // next read or write of `file`; nullptr at the end.
 const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file);
+// How a scan read the register: mapped, or in blocks of records.
+enum class TScanMethod { Mapped, Blocks };
+// Hands every whole record, from the first on, with its
+// 0-based index, to `visit` until it returns false. On a local file system the file is mapped
+// read-only under a shared lock on the writers' lock byte (no writer of any workstation can
+// shorten it meanwhile, so the mapping never loses a page); on a share it is read in blocks.
+// The record is valid only during the call; `visit` must not write the register.
+// `parts` (where given) are the parts of each record that `visit` mostly reads, fetched ahead of it.
+TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
+                                const std::vector<TRecordPart> &parts = {});
+// The same always in blocks: for a visitor that reads whole records, where a mapping saves no
+// copy and costs more in page tables than the block reads cost.
+void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
 // Codice still equal the expected texts and its status is still as expected (and, when

@@ -11,8 +11,10 @@
 
 #include <QString>
 #include <QUuid>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What an operation re-reads in the stored card before rewriting it: the same number and
 // code, the status still as expected and, when `stato` is not empty, still that very text.
@@ -30,6 +32,13 @@ bool StillPasses(const TSchedaMateriale &stored, const TRewriteCheck &check);
 // ... or is still byte for byte the copy read earlier.
 bool StillUnchanged(const TSchedaMateriale &stored, const TSchedaMateriale &expected);
 
+// A part of a record: its first byte and its size (a field, from the record's layout).
+struct TRecordPart
+{
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
 class TRegisterStore
 {
 public:
@@ -41,6 +50,14 @@ public:
     // Every whole record in order, with its 0-based index, until `visit` returns false.
     // The record is valid only during the call. Works on a store that refuses writing.
     virtual void scan(const std::function<bool(const TSchedaMateriale &, int)> &visit) = 0;
+    // The same, told which parts of each record `visit` mostly reads, so an engine can fetch those
+    // ahead of it; `visit` may still read any of the record. By default, scan().
+    virtual void scanReading(const std::vector<TRecordPart> &parts,
+                             const std::function<bool(const TSchedaMateriale &, int)> &visit)
+    {
+        (void)parts;
+        scan(visit);
+    }
     // Numbers `record` (Scheda = MakeSchedaNumber(n)) and stores it as record n, so that two
     // workstations saving at once each get their own number; returns n (1-based).
     virtual int appendNew(TSchedaMateriale &record) = 0;

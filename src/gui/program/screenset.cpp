@@ -18,6 +18,9 @@
 #include "gui/register/frmschedariochiavi.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWindow>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -91,9 +94,19 @@ bool InstallArchiveStorage(TChosenStorage chosen)
 
 void CreatePersistentScreens()
 {
-    TScreens &s = Screens();
+    CreateLoginScreen();
+    CreateOtherPersistentScreens();
+}
+
+void CreateLoginScreen()
+{
     // Creation order of the program; the login screen comes first and is the main window.
-    s.frmPassword = new TfrmPassword;
+    Screens().frmPassword = new TfrmPassword;
+}
+
+void CreateOtherPersistentScreens()
+{
+    TScreens &s = Screens();
     s.frmAvvio = new TfrmAvvio;
     s.frmCambiaPassword = new TfrmCambiaPassword;
     s.frmMenuOperazioni = new TfrmMenuOperazioni;
@@ -101,6 +114,58 @@ void CreatePersistentScreens()
     s.frmRiconsegne = new TfrmRiconsegne;
     s.frmSchedario_Chiavi = new TfrmSchedario_Chiavi;
     s.frmRitiri = new TfrmRitiri;
+}
+
+namespace {
+
+// Holds back a close request of the login while the rest of the program is being built.
+class TCloseHold : public QObject
+{
+public:
+    bool held = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        held = true;
+        // Not accepted: the window stays as it is until the request is carried out.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void ShowAndPaint(QWidget *screen, const std::function<void()> &shown)
+{
+    screen->show();
+    if (shown)
+        shown();
+    // Window events up to the first paint, user input excluded (it waits in the queue).
+    QWindow *window = screen->windowHandle();
+    const QDeadlineTimer deadline(2000);
+    while (window && !window->isExposed() && !deadline.hasExpired()) {
+        QTimer::singleShot(20, screen, [] {});
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    screen->repaint();
+}
+
+void StartPersistentScreens(const std::function<void()> &loginShown, const std::function<void()> &loginPainted)
+{
+    CreateLoginScreen();
+    QWidget *login = Screens().frmPassword;
+    TCloseHold hold;
+    login->installEventFilter(&hold);
+    ShowAndPaint(login, loginShown);
+    if (loginPainted)
+        loginPainted();
+    CreateOtherPersistentScreens();
+    login->removeEventFilter(&hold);
+    // A close asked for meanwhile: carried out by the event loop, as if asked for now.
+    if (hold.held)
+        QTimer::singleShot(0, login, [login] { login->close(); });
 }
 
 void DestroyPersistentScreens()

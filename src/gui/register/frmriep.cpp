@@ -159,7 +159,8 @@ void TfrmRiepBase::FormShow()
     m_lastFindText.clear();
     m_list.txtTrova->clear();
     const TListFilter filter = m_kind.filter;
-    m_list.lstRecords->setLines(ReadListLines([filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); }));
+    m_list.lstRecords->setLines(
+        ReadListLineBuffer([filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); }));
     m_list.txtTrova->setFocus();
 }
 

@@ -199,9 +199,8 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     bool failed = false;
     std::exception_ptr cause;
     const TSearchMatcher matcher(current, filled);
-    const QStringList lines =
-        ReadListLines([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed, &cause);
-    m_list.lstRecords->setLines(lines);
+    m_list.lstRecords->setLines(ReadListLineBuffer([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed,
+                                                   matcher.partsWithListLine(), &cause));
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
         ShowPlainMessage(ArchiveAccessMessage(cause));

@@ -3,6 +3,7 @@
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
+#include "core/register/listmodel.h"
 #include "core/register/materiallist.h"
 #include "gui/reports/reportprinter.h"
 #include "core/reports/sheets.h"
@@ -15,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <cmath>
 
@@ -72,7 +72,7 @@ private:
 
 TMaterialListView::TMaterialListView(QWidget *parent) : QListView(parent)
 {
-    m_model = new QStringListModel(this);
+    m_model = new TListLinesModel(this);
     setModel(m_model);
     setItemDelegate(new FixedSizeDelegate(this));
     setUniformItemSizes(true);
@@ -91,20 +91,18 @@ TMaterialListView::TMaterialListView(QWidget *parent) : QListView(parent)
     viewport()->installEventFilter(new DoubleClickFilter(this));
 }
 
-void TMaterialListView::setLines(QStringList lines)
+void TMaterialListView::setLines(TListLines lines)
 {
-    SortListLines(lines);
-    qsizetype longest = 0;
-    for (const QString &line : lines)
-        longest = std::max(longest, line.size());
+    lines.sort();
+    // One character per byte of the code page.
+    const qsizetype longest = lines.longestLine();
     // The items are as wide as the longest line, so a 250-character note is read whole by
     // scrolling; never narrower than the list itself.
     const QFontMetricsF metrics(font());
     const double lineWidth = double(longest) * metrics.horizontalAdvance(QLatin1Char('M'));
     m_itemWidth = std::max(viewport()->width(), int(std::ceil(lineWidth)) + 16);
     horizontalScrollBar()->setSingleStep(std::max(1, int(std::ceil(4 * metrics.horizontalAdvance(QLatin1Char('M'))))));
-    m_lines = lines;
-    m_model->setStringList(m_lines);
+    m_model->setLines(std::move(lines));
     setCurrentIndex(QModelIndex());
     clearSelection();
     scrollToTop();
@@ -112,8 +110,22 @@ void TMaterialListView::setLines(QStringList lines)
 
 void TMaterialListView::clearLines()
 {
-    m_lines.clear();
-    m_model->setStringList({});
+    m_model->clear();
+}
+
+QStringList TMaterialListView::lines() const
+{
+    return m_model->lines().toStringList();
+}
+
+const TListLines &TMaterialListView::lineBuffer() const
+{
+    return m_model->lines();
+}
+
+int TMaterialListView::count() const
+{
+    return m_model->lines().count();
 }
 
 void TMaterialListView::mousePressEvent(QMouseEvent *event)
@@ -177,7 +189,7 @@ QModelIndex TMaterialListView::moveCursor(CursorAction action, Qt::KeyboardModif
 
 QString TMaterialListView::itemText(int row) const
 {
-    return row >= 0 && row < m_lines.size() ? m_lines.at(row) : QString();
+    return m_model->lines().line(row);
 }
 
 int TMaterialListView::selectedRow() const
@@ -215,7 +227,7 @@ void FindInListView(TMaterialListView *list, const QString &findText, QString &l
         ShowPlainMessage(EmptyListFindMessage());
         return;
     }
-    list->selectRow(FindInList(list->lines(), list->selectedRow(), findText, lastFindText));
+    list->selectRow(list->lineBuffer().find(list->selectedRow(), findText, lastFindText));
 }
 
 void PrintListView(const TMaterialListView *list, const QString &title, QWidget *parent)

@@ -2,10 +2,12 @@
 // fixed-pitch text line per material, in the lists' order, scrolling sideways.
 #pragma once
 
+#include "core/register/materiallist.h"
+
 #include <QListView>
 #include <QStringList>
 
-class QStringListModel;
+class TListLinesModel;
 
 class TMaterialListView : public QListView
 {
@@ -14,10 +16,12 @@ public:
     explicit TMaterialListView(QWidget *parent = nullptr);
 
     // Replaces the items with `lines`, sorted once in the lists' order; no item is selected.
-    void setLines(QStringList lines);
+    void setLines(TListLines lines);
     void clearLines();
-    const QStringList &lines() const { return m_lines; }
-    int count() const { return int(m_lines.size()); }
+    // The items' texts, made on demand (printing, tests).
+    QStringList lines() const;
+    const TListLines &lineBuffer() const;
+    int count() const;
     QString itemText(int row) const;
 
     // The selected item, or -1.
@@ -41,8 +45,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    QStringListModel *m_model = nullptr;
-    QStringList m_lines;
+    TListLinesModel *m_model = nullptr;
     int m_itemWidth = 0;
 };
 

@@ -1,0 +1,122 @@
+#include "core/base/filemap.h"
+
+#include <atomic>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
+#endif
+
+namespace {
+
+std::atomic<bool> EveryFileOnShare{false};
+
+} // namespace
+
+void SetEveryFileOnShare(bool onShare)
+{
+    EveryFileOnShare = onShare;
+}
+
+bool IsLocalFileSystemType(unsigned long type)
+{
+    // Network and cluster file systems, and FUSE (sshfs and the like): their pages may not
+    // follow another machine's writes.
+    switch (type & 0xFFFFFFFFul) {
+    case 0x6969ul:     // NFS
+    case 0x517Bul:     // SMB
+    case 0xFF534D42ul: // CIFS
+    case 0xFE534D42ul: // SMB2
+    case 0x65735546ul: // FUSE
+    case 0x01021997ul: // 9P
+    case 0x00C36400ul: // Ceph
+    case 0x5346414Ful: // AFS
+    case 0x6B414653ul: // kAFS
+    case 0x73757245ul: // Coda
+    case 0x564Cul:     // NCP
+    case 0x7461636Ful: // OCFS2
+    case 0x01161970ul: // GFS2
+    case 0x0BD00BD0ul: // Lustre
+    case 0x20030528ul: // OrangeFS
+    case 0x47504653ul: // GPFS
+        return false;
+    default: return true;
+    }
+}
+
+bool IsOnLocalFileSystem(const QFile &file)
+{
+    if (EveryFileOnShare || !file.isOpen())
+        return false;
+#if defined(Q_OS_WIN)
+    const QString path = QDir::toNativeSeparators(file.fileName());
+    wchar_t volume[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(reinterpret_cast<const wchar_t *>(path.utf16()), volume, MAX_PATH))
+        return false;
+    const UINT kind = GetDriveTypeW(volume);
+    return kind == DRIVE_FIXED || kind == DRIVE_RAMDISK;
+#elif defined(Q_OS_LINUX)
+    struct statfs info;
+    if (fstatfs(file.handle(), &info) != 0)
+        return false;
+    return IsLocalFileSystemType((unsigned long)info.f_type);
+#else
+    return false;
+#endif
+}
+
+TReadOnlyMapping::TReadOnlyMapping(const QFile &file, qint64 offset, qint64 size)
+{
+    if (size <= 0 || offset < 0 || !file.isOpen())
+        return;
+#ifdef Q_OS_WIN
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const qint64 granularity = qint64(system.dwAllocationGranularity);
+#else
+    const qint64 granularity = qint64(sysconf(_SC_PAGESIZE));
+#endif
+    // A view starts on the system's granularity.
+    const qint64 start = offset - offset % granularity;
+    m_viewSize = size + (offset - start);
+#ifdef Q_OS_WIN
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    HANDLE mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping)
+        return;
+    void *view = MapViewOfFile(mapping, FILE_MAP_READ, DWORD(quint64(start) >> 32), DWORD(quint64(start) & 0xFFFFFFFFu),
+                               SIZE_T(m_viewSize));
+    if (!view) {
+        CloseHandle(mapping);
+        return;
+    }
+    m_mapping = mapping;
+#else
+    void *view = mmap(nullptr, size_t(m_viewSize), PROT_READ, MAP_SHARED, file.handle(), off_t(start));
+    if (view == MAP_FAILED)
+        return;
+#endif
+    m_view = view;
+    m_data = static_cast<const uchar *>(view) + (offset - start);
+}
+
+TReadOnlyMapping::~TReadOnlyMapping()
+{
+    if (!m_view)
+        return;
+#ifdef Q_OS_WIN
+    UnmapViewOfFile(m_view);
+    CloseHandle(m_mapping);
+#else
+    munmap(m_view, size_t(m_viewSize));
+#endif
+}

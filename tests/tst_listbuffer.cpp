@@ -1,0 +1,265 @@
+// The lists' one-buffer form against the string lists it replaces: the same lines, the same
+// order (each byte ranked as its character, so bytes 0x80-0xFF sort as their Unicode codes), the
+// same find; and the scan that fills it, mapped or read in blocks, gives the same lines.
+#include "core/base/filemap.h"
+#include "core/register/materiallist.h"
+#include "core/storage/registerfile.h"
+#include "materialfixtures.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace {
+
+QStringList ReferenceSort(QStringList lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString &a, const QString &b) { return FoldAZ(a) < FoldAZ(b); });
+    return lines;
+}
+
+template <int C>
+void SetRaw(ShortText<C> &field, const QByteArray &bytes, int lengthByte = -1)
+{
+    std::memset(field.bytes, 0, sizeof field.bytes);
+    field.bytes[0] = std::uint8_t(lengthByte < 0 ? bytes.size() : lengthByte);
+    std::memcpy(field.bytes + 1, bytes.constData(), std::size_t(std::min<qsizetype>(bytes.size(), C)));
+}
+
+// Bytes that trimming, folding and decoding treat specially, the upper half included.
+QByteArray TrickyBytes()
+{
+    QByteArray bytes("  \t\x01\x1f"
+                     "aAbBzZ[\\]^_`{}~@-0 ",
+                     24);
+    for (int b = 0x80; b <= 0xFF; b += 3)
+        bytes.append(char(b));
+    return bytes + QByteArray("\xe9\xc9\xe8\xc8\x80\x9f\xff", 7);
+}
+
+template <int C>
+void SetRandom(std::mt19937 &random, ShortText<C> &field, int maxLength)
+{
+    static const QByteArray tricky = TrickyBytes();
+    const int length = int(random() % unsigned(std::min(maxLength, C) + 4));
+    QByteArray bytes;
+    for (int i = 0; i < std::min(length, C); ++i)
+        bytes.append(tricky.at(int(random() % unsigned(tricky.size()))));
+    SetRaw(field, bytes, length);
+}
+
+TSchedaMateriale RandomRecord(std::mt19937 &random)
+{
+    TSchedaMateriale r = EmptyScheda();
+    // Short codes from a small alphabet: many ties, long shared prefixes.
+    SetRandom(random, r.Codice, 6);
+    SetRandom(random, r.Tipo, 4);
+    SetRandom(random, r.Utilizzo, 3);
+    SetRandom(random, r.Note, 30);
+    return r;
+}
+
+TSchedaMateriale WithCode(const QByteArray &code)
+{
+    TSchedaMateriale r = Material(QString());
+    SetRaw(r.Codice, code);
+    return r;
+}
+
+} // namespace
+
+class TestListBuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesAndOrderMatchStringLists();
+    void upperHalfSortsAsUnicode_data();
+    void upperHalfSortsAsUnicode();
+    void everyByteInUnicodeOrder();
+    void findMatchesFindInList();
+    void scanMappedOrInBlocksGivesTheSameLines();
+    void networkFileSystemsAreShares_data();
+    void networkFileSystemsAreShares();
+};
+
+void TestListBuffer::linesAndOrderMatchStringLists()
+{
+    for (unsigned start = 1; start <= 12; ++start) {
+        std::mt19937 random(start);
+        TListLines buffer;
+        QStringList lines;
+        const int count = int(random() % 500);
+        for (int i = 0; i < count; ++i) {
+            const TSchedaMateriale r = RandomRecord(random);
+            buffer.append(r);
+            lines << MakeListLine(r);
+        }
+        QCOMPARE(buffer.toStringList(), lines);
+        qsizetype longest = 0;
+        for (const QString &line : lines)
+            longest = std::max(longest, line.size());
+        QCOMPARE(buffer.longestLine(), longest);
+        buffer.sort();
+        QStringList sorted = lines;
+        SortListLines(sorted);
+        QCOMPARE(buffer.toStringList(), sorted);
+        QCOMPARE(sorted, ReferenceSort(lines));
+        for (int i = 0; i < buffer.count(); ++i)
+            QCOMPARE(buffer.line(i), sorted.at(i));
+    }
+}
+
+void TestListBuffer::upperHalfSortsAsUnicode_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("e acute before the euro sign") << QByteArray("\xe9") << QByteArray("\x80");
+    QTest::newRow("y diaeresis before the euro sign") << QByteArray("\xff") << QByteArray("\x80");
+    QTest::newRow("y diaeresis before capital Y diaeresis (0x9F)") << QByteArray("\xff") << QByteArray("\x9f");
+    QTest::newRow("e acute before S caron (0x8A)") << QByteArray("\xe9") << QByteArray("\x8a");
+    QTest::newRow("undefined 0x81 before no-break space") << QByteArray("\x81") << QByteArray("\xa0");
+    QTest::newRow("z before E acute") << QByteArray("z") << QByteArray("\xc9");
+    QTest::newRow("capital E acute before e acute") << QByteArray("\xc9") << QByteArray("\xe9");
+    QTest::newRow("oe (0x9C) before the euro sign") << QByteArray("\x9c") << QByteArray("\x80");
+    QTest::newRow("single low quote (0x82) after the oe") << QByteArray("\x9c") << QByteArray("\x82");
+}
+
+void TestListBuffer::upperHalfSortsAsUnicode()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    TListLines buffer;
+    buffer.append(WithCode("x" + after));
+    buffer.append(WithCode("x" + before));
+    buffer.sort();
+    QCOMPARE(buffer.lineBytes(0).toByteArray().mid(5, 2), "x" + before);
+    QCOMPARE(buffer.lineBytes(1).toByteArray().mid(5, 2), "x" + after);
+}
+
+void TestListBuffer::everyByteInUnicodeOrder()
+{
+    const std::array<std::uint8_t, 256> &rank = ListByteRanks();
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const QString x = FoldAZ(QString(QChar(Windows1252Char(std::uint8_t(a)))));
+            const QString y = FoldAZ(QString(QChar(Windows1252Char(std::uint8_t(b)))));
+            QCOMPARE(rank[std::size_t(a)] < rank[std::size_t(b)], x < y);
+        }
+    // Every byte once, in a shuffled order, as the second character of a code.
+    std::vector<int> bytes(256);
+    for (int b = 0; b < 256; ++b)
+        bytes[std::size_t(b)] = b;
+    std::shuffle(bytes.begin(), bytes.end(), std::mt19937(3));
+    TListLines buffer;
+    QStringList lines;
+    for (int b : bytes) {
+        const TSchedaMateriale r = WithCode(QByteArray("x") + char(b) + "y");
+        buffer.append(r);
+        lines << MakeListLine(r);
+    }
+    buffer.sort();
+    QCOMPARE(buffer.toStringList(), ReferenceSort(lines));
+}
+
+void TestListBuffer::findMatchesFindInList()
+{
+    std::mt19937 random(5);
+    const QString alphabet = QString::fromUtf8("aAbBzZ[_` èÈé\t:") + QChar(0x20AC) + QChar(0x0100) + QChar(0x0081);
+    for (int round = 0; round < 40; ++round) {
+        TListLines buffer;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i)
+            buffer.append(RandomRecord(random));
+        buffer.sort();
+        const QStringList lines = buffer.toStringList();
+        QString lastBuffer, lastList;
+        int selected = count > 0 ? int(random() % unsigned(count + 1)) - 1 : -1;
+        for (int step = 0; step < 25; ++step) {
+            QString text;
+            const int length = int(random() % 3);
+            for (int j = 0; j < length; ++j)
+                text += alphabet.at(int(random() % unsigned(alphabet.size())));
+            if (random() % 4 == 0)
+                text = lastList; // the same text again goes on after the selected line
+            const int expected = FindInList(lines, selected, text, lastList);
+            QCOMPARE(buffer.find(selected, text, lastBuffer), expected);
+            QCOMPARE(lastBuffer, lastList);
+            selected = expected;
+        }
+    }
+}
+
+void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
+{
+    TempProgramFolder folder;
+    std::mt19937 random(9);
+    QList<TSchedaMateriale> records;
+    // More records than one mapped window holds, so windows start inside a record's page.
+    for (int i = 0; i < 2500; ++i)
+        records << RandomRecord(random);
+    // A torn last record is never read.
+    WriteRegister(folder, records, QByteArray(1000, 'x'));
+    QStringList expected;
+    for (const TSchedaMateriale &r : records)
+        expected << MakeListLine(r);
+
+    auto scan = [](TScanMethod &method) {
+        QStringList lines;
+        TRegisterFile file = OpenRegisterFileForReading();
+        method = ScanRegisterRecords(file, [&](const TSchedaMateriale &r, int at) {
+            if (at != lines.size())
+                return false;
+            lines << MakeListLine(r);
+            return lines.size() < 2300; // a visit that stops the scan
+        });
+        CloseRegisterFile(file);
+        return lines;
+    };
+    TScanMethod local = TScanMethod::Blocks, shared = TScanMethod::Mapped;
+    const QStringList mapped = scan(local);
+    const TListLines buffer = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
+    SetEveryFileOnShare(true);
+    const QStringList blocks = scan(shared);
+    const TListLines bufferFromBlocks = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
+    SetEveryFileOnShare(false);
+
+    QCOMPARE(local, TScanMethod::Mapped);
+    QCOMPARE(shared, TScanMethod::Blocks);
+    QCOMPARE(mapped, expected.mid(0, 2300));
+    QCOMPARE(blocks, mapped);
+    QCOMPARE(buffer.toStringList(), expected);
+    QCOMPARE(bufferFromBlocks.toStringList(), expected);
+}
+
+void TestListBuffer::networkFileSystemsAreShares_data()
+{
+    QTest::addColumn<qulonglong>("type");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("ext4") << qulonglong(0xEF53) << true;
+    QTest::newRow("tmpfs") << qulonglong(0x01021994) << true;
+    QTest::newRow("btrfs") << qulonglong(0x9123683E) << true;
+    QTest::newRow("xfs") << qulonglong(0x58465342) << true;
+    QTest::newRow("overlay") << qulonglong(0x794C7630) << true;
+    QTest::newRow("NFS") << qulonglong(0x6969) << false;
+    QTest::newRow("SMB") << qulonglong(0x517B) << false;
+    QTest::newRow("CIFS") << qulonglong(0xFF534D42) << false;
+    QTest::newRow("SMB2") << qulonglong(0xFE534D42) << false;
+    QTest::newRow("FUSE") << qulonglong(0x65735546) << false;
+    QTest::newRow("9P") << qulonglong(0x01021997) << false;
+    QTest::newRow("Ceph") << qulonglong(0x00C36400) << false;
+    // A 64-bit f_type with the sign of a 32-bit magic spread into its high half.
+    QTest::newRow("CIFS, sign-extended") << qulonglong(0xFFFFFFFFFF534D42ull) << false;
+}
+
+void TestListBuffer::networkFileSystemsAreShares()
+{
+    QFETCH(qulonglong, type);
+    QFETCH(bool, local);
+    QCOMPARE(IsLocalFileSystemType((unsigned long)type), local);
+}
+
+QTEST_GUILESS_MAIN(TestListBuffer)
+#include "tst_listbuffer.moc"
