@@ -28,6 +28,8 @@ class TCompactRows
 public:
     explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
     {
+        if (columns.size() > MaxColumns)
+            throw std::logic_error("a record of more columns than a scan keeps");
         for (const TColumn &c : columns)
             if (c.capacity > 255)
                 throw std::logic_error("a field longer than a scan keeps");
@@ -36,18 +38,20 @@ public:
     void add(const TPgResult &rows, int row)
     {
         const int columns = int(m_columns->size());
+        int lengths[MaxColumns];
         std::size_t size = std::size_t(columns);
-        for (int c = 0; c < columns; ++c)
-            size += std::size_t(std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity));
+        for (int c = 0; c < columns; ++c) {
+            lengths[c] = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
+            size += std::size_t(lengths[c]);
+        }
         if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
             m_blocks.push_back({std::make_unique_for_overwrite<char[]>(BlockSize), 0});
         TBlock &block = m_blocks.back();
         char *out = block.bytes.get() + block.used;
         for (int c = 0; c < columns; ++c) {
-            const int length = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
-            *out++ = char(length);
-            std::memcpy(out, rows.data(row, c), std::size_t(length));
-            out += length;
+            *out++ = char(lengths[c]);
+            std::memcpy(out, rows.data(row, c), std::size_t(lengths[c]));
+            out += lengths[c];
         }
         block.used += size;
     }
@@ -63,11 +67,8 @@ public:
             const char *at = block.bytes.get();
             const char *end = at + block.used;
             while (at < end) {
-                for (std::size_t c = 0; c < m_columns->size(); ++c) {
-                    const int length = std::uint8_t(*at++);
-                    loader.field(c, at, length);
-                    at += length;
-                }
+                // Lengths were kept within each field's capacity as the rows came.
+                at = loader.fields(at);
                 if (!visit(record, index++))
                     return;
             }
@@ -76,6 +77,7 @@ public:
 
 private:
     static constexpr std::size_t BlockSize = 1 << 20; // a whole record always fits
+    static constexpr std::size_t MaxColumns = 64;
     struct TBlock
     {
         std::unique_ptr<char[]> bytes;

@@ -66,6 +66,27 @@ public:
         m_previous[i] = length;
     }
 
+    // Every field in order from `at`, each as its length byte and its bytes; returns the end. The
+    // loop works on locals: a copy into the record could otherwise be any member of the loader.
+    const char *fields(const char *at)
+    {
+        std::uint8_t *const record = m_record;
+        const TColumn *const columns = m_columns.data();
+        int *const previous = m_previous.data();
+        const std::size_t n = m_columns.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int length = std::uint8_t(*at++);
+            std::uint8_t *field = record + columns[i].offset;
+            field[0] = std::uint8_t(length);
+            std::memcpy(field + 1, at, std::size_t(length));
+            if (length < previous[i])
+                std::memset(field + 1 + length, 0, std::size_t(previous[i] - length));
+            previous[i] = length;
+            at += length;
+        }
+        return at;
+    }
+
     const std::vector<TColumn> &columns() const { return m_columns; }
 
 private:
