@@ -29,30 +29,30 @@ TPgResult::~TPgResult()
     PQclear(m_result);
 }
 
-int TPgResult::rows() const
+int TPgResult::rowCount() const
 {
     return PQntuples(m_result);
 }
 
-bool TPgResult::isNull(int row, int column) const
+bool TPgResult::isNullAt(int row, int column) const
 {
     return PQgetisnull(m_result, row, column) != 0;
 }
 
-const char *TPgResult::data(int row, int column) const
+const char *TPgResult::cell(int row, int column) const
 {
     return PQgetvalue(m_result, row, column);
 }
 
-int TPgResult::size(int row, int column) const
+int TPgResult::cellSize(int row, int column) const
 {
     return PQgetlength(m_result, row, column);
 }
 
-qint64 TPgResult::integer(int row, int column) const
+qint64 TPgResult::integerAt(int row, int column) const
 {
-    const int n = size(row, column);
-    const auto *b = reinterpret_cast<const std::uint8_t *>(data(row, column));
+    const int n = cellSize(row, column);
+    const auto *b = reinterpret_cast<const std::uint8_t *>(cell(row, column));
     quint64 value = 0;
     for (int i = 0; i < n; ++i)
         value = (value << 8) | b[i];
@@ -61,10 +61,10 @@ qint64 TPgResult::integer(int row, int column) const
     return qint64(value);
 }
 
-void TPgResult::load(int row, int first, TRecordLoader &record) const
+void TPgResult::loadRow(int row, int first, TRecordLoader &record) const
 {
     for (std::size_t i = 0; i < record.columns().size(); ++i)
-        record.field(i, data(row, first + int(i)), size(row, first + int(i)));
+        record.field(i, cell(row, first + int(i)), cellSize(row, first + int(i)));
 }
 
 TPgResult Execute(PGconn *connection, const QByteArray &sql, const TParams &params)
@@ -97,7 +97,7 @@ void ExecuteControl(PGconn *connection, const char *sql)
 TPgResult ExecuteRow(PGconn *connection, const QByteArray &sql, const TParams &params)
 {
     TPgResult rows = Execute(connection, sql, params);
-    if (rows.rows() != 1)
+    if (rows.rowCount() != 1)
         throw TStatementFailed{QStringLiteral("no row returned"), QString()};
     return rows;
 }

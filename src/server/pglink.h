@@ -38,17 +38,17 @@ public:
     TPgResult(const TPgResult &) = delete;
     TPgResult &operator=(const TPgResult &) = delete;
     ~TPgResult();
-    int rows() const;
-    bool isNull(int row, int column) const;
-    const char *data(int row, int column) const;
-    int size(int row, int column) const;
-    QByteArray bytes(int row, int column) const { return QByteArray(data(row, column), size(row, column)); }
+    int rowCount() const;
+    bool isNullAt(int row, int column) const;
+    const char *cell(int row, int column) const;
+    int cellSize(int row, int column) const;
+    QByteArray bytesAt(int row, int column) const { return QByteArray(cell(row, column), cellSize(row, column)); }
     // An integer (4 or 8 bytes, network order), a boolean, a text.
-    qint64 integer(int row, int column) const;
-    bool boolean(int row, int column) const { return size(row, column) == 1 && data(row, column)[0] != 0; }
-    QString text(int row, int column) const { return QString::fromUtf8(data(row, column), size(row, column)); }
+    qint64 integerAt(int row, int column) const;
+    bool booleanAt(int row, int column) const { return cellSize(row, column) == 1 && cell(row, column)[0] != 0; }
+    QString textAt(int row, int column) const { return QString::fromUtf8(cell(row, column), cellSize(row, column)); }
     // Columns first.. of a row into a record, each field as StoreFieldText leaves it.
-    void load(int row, int first, TRecordLoader &record) const;
+    void loadRow(int row, int first, TRecordLoader &record) const;
 
 private:
     PGresult *m_result;

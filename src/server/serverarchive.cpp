@@ -14,10 +14,10 @@ TArchiveCounts CountsOf(PGconn *connection)
                                                   "(SELECT count(*) FROM velmora.documenti), "
                                                   "EXISTS (SELECT 1 FROM velmora.accesso)");
     TArchiveCounts counts;
-    counts.cards = int(rows.integer(0, 0));
-    counts.operations = int(rows.integer(0, 1));
-    counts.documents = int(rows.integer(0, 2));
-    counts.password = rows.boolean(0, 3);
+    counts.cards = int(rows.integerAt(0, 0));
+    counts.operations = int(rows.integerAt(0, 1));
+    counts.documents = int(rows.integerAt(0, 2));
+    counts.password = rows.booleanAt(0, 3);
     return counts;
 }
 
@@ -141,7 +141,7 @@ TArchiveCounts TServerBulk::dump(TArchiveSink &sink)
         counts.cards = StreamRows(connection,
                                   "SELECT " + ColumnList(RegisterColumns()) + " FROM velmora.schedario ORDER BY posizione",
                                   [&](const TPgResult &row) {
-                                      row.load(0, 0, cardLoader);
+                                      row.loadRow(0, 0, cardLoader);
                                       sink.card(card);
                                   });
         TOperazioneStorico operation;
@@ -149,25 +149,25 @@ TArchiveCounts TServerBulk::dump(TArchiveSink &sink)
         counts.operations = StreamRows(
             connection, "SELECT " + ColumnList(HistoryColumns()) + " FROM velmora.storico ORDER BY progressivo",
             [&](const TPgResult &row) {
-                row.load(0, 0, operationLoader);
+                row.loadRow(0, 0, operationLoader);
                 sink.operation(operation);
             });
         {
             const TPgResult rows = Execute(connection, "SELECT valore FROM velmora.accesso WHERE unica");
-            counts.password = rows.rows() == 1;
-            sink.storedPassword(counts.password ? rows.text(0, 0) : QString());
+            counts.password = rows.rowCount() == 1;
+            sink.storedPassword(counts.password ? rows.textAt(0, 0) : QString());
         }
         // One document at a time, so that only one is ever in memory.
         const TPgResult names = Execute(connection, "SELECT nome FROM velmora.documenti ORDER BY nome");
-        for (int i = 0; i < names.rows(); ++i) {
+        for (int i = 0; i < names.rowCount(); ++i) {
             TParams params;
-            params.bytes(names.data(i, 0), names.size(i, 0));
+            params.bytes(names.cell(i, 0), names.cellSize(i, 0));
             const TPgResult document =
                 Execute(connection, "SELECT contenuto FROM velmora.documenti WHERE nome = $1::bytea", params);
-            if (document.rows() == 1)
-                sink.document(FromWindows1252(names.bytes(i, 0)), document.bytes(0, 0));
+            if (document.rowCount() == 1)
+                sink.document(FromWindows1252(names.bytesAt(i, 0)), document.bytesAt(0, 0));
         }
-        counts.documents = names.rows();
+        counts.documents = names.rowCount();
         return counts;
     });
 }

@@ -14,7 +14,7 @@ QString TServerAccess::read()
 {
     const QString value = m_session.run(TWork::Read, [](PGconn *connection) {
         const TPgResult rows = Execute(connection, "SELECT valore FROM velmora.accesso WHERE unica");
-        return rows.rows() > 0 ? rows.text(0, 0) : QString();
+        return rows.rowCount() > 0 ? rows.textAt(0, 0) : QString();
     });
     // The same enciphered value as the store file's.
     return TrimControls(DecryptText(value));
@@ -43,7 +43,7 @@ bool TServerDocuments::contains(const QString &name)
     return m_session.run(TWork::Read, [&](PGconn *connection) {
         TParams params;
         params.bytes(DocumentKey(name));
-        return Execute(connection, "SELECT 1 FROM velmora.documenti WHERE nome = $1::bytea", params).rows() == 1;
+        return Execute(connection, "SELECT 1 FROM velmora.documenti WHERE nome = $1::bytea", params).rowCount() == 1;
     });
 }
 
@@ -83,7 +83,7 @@ QString TServerDocuments::fileToOpen(const QString &name)
         params.bytes(DocumentKey(name));
         const TPgResult rows =
             Execute(connection, "SELECT contenuto FROM velmora.documenti WHERE nome = $1::bytea", params);
-        return rows.rows() == 1 ? std::optional<QByteArray>(rows.bytes(0, 0)) : std::nullopt;
+        return rows.rowCount() == 1 ? std::optional<QByteArray>(rows.bytesAt(0, 0)) : std::nullopt;
     });
     if (!bytes)
         return QString();

@@ -41,7 +41,7 @@ public:
         int lengths[MaxColumns];
         std::size_t size = std::size_t(columns);
         for (int c = 0; c < columns; ++c) {
-            lengths[c] = std::min(rows.size(row, c), (*m_columns)[std::size_t(c)].capacity);
+            lengths[c] = std::min(rows.cellSize(row, c), (*m_columns)[std::size_t(c)].capacity);
             size += std::size_t(lengths[c]);
         }
         if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
@@ -50,7 +50,7 @@ public:
         char *out = block.bytes.get() + block.used;
         for (int c = 0; c < columns; ++c) {
             *out++ = char(lengths[c]);
-            std::memcpy(out, rows.data(row, c), std::size_t(lengths[c]));
+            std::memcpy(out, rows.cell(row, c), std::size_t(lengths[c]));
             out += lengths[c];
         }
         block.used += size;
@@ -102,7 +102,7 @@ TSchedaMateriale LoadCard(const TPgResult &rows)
 {
     TSchedaMateriale record;
     TRecordLoader loader(RegisterColumns(), &record, sizeof record);
-    rows.load(0, 0, loader);
+    rows.loadRow(0, 0, loader);
     return record;
 }
 
@@ -111,7 +111,7 @@ TSchedaMateriale LoadCard(const TPgResult &rows)
 int TServerRegister::count()
 {
     return m_session.run(TWork::Read, [](PGconn *connection) {
-        return int(ExecuteRow(connection, "SELECT count(*) FROM velmora.schedario").integer(0, 0));
+        return int(ExecuteRow(connection, "SELECT count(*) FROM velmora.schedario").integerAt(0, 0));
     });
 }
 
@@ -123,7 +123,7 @@ TSchedaMateriale TServerRegister::read(int index)
         TParams params;
         params.number(index + 1);
         const TPgResult rows = Execute(connection, RegisterSelect() + " WHERE posizione = $1::integer", params);
-        if (rows.rows() != 1)
+        if (rows.rowCount() != 1)
             NoRecord(index);
         return LoadCard(rows);
     });
@@ -146,7 +146,7 @@ int TServerRegister::appendNew(TSchedaMateriale &record)
         // one transaction (a sequence would leave gaps after a failure).
         Execute(connection, "LOCK TABLE velmora.schedario IN EXCLUSIVE MODE");
         const int next =
-            int(ExecuteRow(connection, "SELECT coalesce(max(posizione), 0) + 1 FROM velmora.schedario").integer(0, 0));
+            int(ExecuteRow(connection, "SELECT coalesce(max(posizione), 0) + 1 FROM velmora.schedario").integerAt(0, 0));
         StoreFieldText(numbered.Scheda, MakeSchedaNumber(next));
         TParams params;
         params.number(next);
@@ -190,7 +190,7 @@ bool TServerRegister::rewrite(int index, const TSchedaMateriale &record,
         where.number(index + 1);
         const TPgResult rows =
             Execute(connection, RegisterSelect() + " WHERE posizione = $1::integer FOR UPDATE", where);
-        if (rows.rows() != 1)
+        if (rows.rowCount() != 1)
             NoRecord(index);
         if (!still(LoadCard(rows)))
             return false;
@@ -209,9 +209,9 @@ void TServerRegister::checkWritable()
             connection, "SELECT pg_is_in_recovery() OR current_setting('transaction_read_only')::boolean, "
                         "has_table_privilege('velmora.schedario', 'INSERT') "
                         "AND has_table_privilege('velmora.schedario', 'UPDATE')");
-        if (rows.boolean(0, 0))
+        if (rows.booleanAt(0, 0))
             m_session.raise(TServerFault::ReadOnly, TFileFault::Open, QStringLiteral("the database is read-only"));
-        if (!rows.boolean(0, 1))
+        if (!rows.booleanAt(0, 1))
             m_session.raise(TServerFault::Refused, TFileFault::Open, QStringLiteral("no right to write the register"));
         return 0;
     });
@@ -238,7 +238,7 @@ int InsertOperation(PGconn *connection, const TOperazioneStorico &record, const 
     else
         params.text(operation.toString(QUuid::WithoutBraces).toLatin1());
     params.fields(&record, HistoryColumns());
-    return int(ExecuteRow(connection, HistoryInsert(), params).integer(0, 0));
+    return int(ExecuteRow(connection, HistoryInsert(), params).integerAt(0, 0));
 }
 
 } // namespace
@@ -255,8 +255,8 @@ int TServerHistory::storeOperation(const TOperazioneStorico &record, const QUuid
                 "SELECT EXISTS (SELECT 1 FROM velmora.storico WHERE operazione = $1::uuid), "
                 "coalesce(max(progressivo), 0) FROM velmora.storico",
                 params);
-            if (seen.boolean(0, 0))
-                return int(seen.integer(0, 1));
+            if (seen.booleanAt(0, 0))
+                return int(seen.integerAt(0, 1));
         }
         return InsertOperation(connection, record, operation);
     });

@@ -11,7 +11,7 @@ namespace {
 
 bool SchemaExists(PGconn *connection)
 {
-    return ExecuteRow(connection, "SELECT to_regclass('velmora.versione') IS NOT NULL").boolean(0, 0);
+    return ExecuteRow(connection, "SELECT to_regclass('velmora.versione') IS NOT NULL").booleanAt(0, 0);
 }
 
 void LockSchema(PGconn *connection, bool lock)
@@ -53,8 +53,8 @@ void UpgradeToVersion3(PGconn *connection)
 {
     const TPgResult refused = Execute(
         connection, "SELECT nome FROM velmora.documenti WHERE NOT (" + DocumentNameRule() + ") ORDER BY nome LIMIT 1");
-    if (refused.rows() > 0)
-        throw TUpgradeBlocked{ShownDocumentName(refused.bytes(0, 0))};
+    if (refused.rowCount() > 0)
+        throw TUpgradeBlocked{ShownDocumentName(refused.bytesAt(0, 0))};
     Execute(connection,
             "ALTER TABLE velmora.documenti ADD CONSTRAINT documenti_nome_ammesso CHECK (" + DocumentNameRule() + ")");
     Execute(connection, "ALTER TABLE velmora.storico ADD COLUMN operazione uuid UNIQUE");
@@ -115,7 +115,7 @@ void CreateSchema(PGconn *connection, const TServerOptions &options)
 
 int SchemaVersion(PGconn *connection)
 {
-    return int(ExecuteRow(connection, "SELECT max(versione) FROM velmora.versione").integer(0, 0));
+    return int(ExecuteRow(connection, "SELECT max(versione) FROM velmora.versione").integerAt(0, 0));
 }
 
 int EnsureSchema(PGconn *connection, const TServerOptions &options)

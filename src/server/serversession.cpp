@@ -142,7 +142,7 @@ QString TServerSession::writtenTransaction(PGconn *connection)
     // Only a transaction that wrote has an id (asking for one would make one, which a standby
     // refuses); one that wrote nothing ends the same either way.
     const TPgResult rows = ExecuteRow(connection, "SELECT pg_current_xact_id_if_assigned()::text");
-    return rows.isNull(0, 0) ? QStringLiteral("-") : rows.text(0, 0);
+    return rows.isNullAt(0, 0) ? QStringLiteral("-") : rows.textAt(0, 0);
 }
 
 TServerSession::TAfterFailure TServerSession::afterFailure(const TStatementFailed &failed, TWork kind, bool begun,
@@ -190,9 +190,9 @@ TServerSession::TOutcome TServerSession::outcomeOf(const QString &transactionId)
             TParams params;
             params.text(transactionId.toUtf8());
             const TPgResult rows = ExecuteRow(native(), "SELECT pg_xact_status($1::xid8)", params);
-            if (rows.isNull(0, 0))
+            if (rows.isNullAt(0, 0))
                 return TOutcome::Unknown;
-            status = rows.text(0, 0);
+            status = rows.textAt(0, 0);
         } catch (const ServerError &) {
             // No connection yet: asked again while the wait lasts.
         } catch (const TStatementFailed &) {

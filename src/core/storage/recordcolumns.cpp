@@ -1,5 +1,7 @@
 #include "core/storage/recordcolumns.h"
 
+#include <string>
+
 #define VELMORA_COLUMN(Record, Field, name)                                                                            \
     TColumn                                                                                                            \
     {                                                                                                                  \
@@ -81,7 +83,7 @@ QByteArray ColumnTerms(const std::vector<TColumn> &columns, const char *pattern,
             text += separator;
         QByteArray term(pattern);
         term.replace("%c", c.name);
-        term.replace("%n", QByteArray::number(n++));
+        term.replace("%n", std::to_string(n++).c_str());
         text += term;
     }
     return text;
