@@ -14,7 +14,7 @@
 
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
-#include "core/storage/pgstorage.h"
+#include "server/pgstorage.h"
 #include "core/storage/registerfile.h"
 #include "gui/program/screenset.h"
 #include "gui/register/frmriep.h"
@@ -350,7 +350,7 @@ int main(int argc, char **argv)
     auto server = MakeServerStorage(CheckConnectionString(connection));
     SetProgramFolder(source);
     try {
-        if (ServerArchiveCounts(*server).cards != cards) {
+        if (server->bulk()->counts().cards != cards) {
             const TMoveReport report = ImportArchive(*server, true);
             std::printf("imported %d cards into the server\n", report.counts.cards);
         }

@@ -4,6 +4,7 @@
 //   velmora_bench_startup --bare    a bare Qt window shown and painted (the reference), in this program
 // velmora_bench_bare is the reference as a program of its own, linked with Qt Widgets only.
 // Each ends at once after the paint, so the process's time is the time to the first paint.
+#include "engines/archiveengine.h"
 #include "gui/kit/screens.h"
 #include "gui/program/screenset.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
         done();
     }
     ApplyProgramSettings(app);
-    if (!InstallArchiveStorage())
+    if (!InstallArchiveStorage(ChooseStorage(ProgramServerOptions())))
         return 1;
     if (before) {
         CreatePersistentScreens();

@@ -8,7 +8,7 @@
 #include "core/storage/historyfile.h"
 #include "core/storage/inifile.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/pgstorage.h"
+#include "server/pgstorage.h"
 #include "core/storage/registerfile.h"
 #include "support/coresupport.h"
 #include "support/pgtest.h"
@@ -304,7 +304,7 @@ private slots:
             WriteBytes(elsewhere.filePath(QStringLiteral("gia.pdf")), "gia");
             server->documentStore().store(QStringLiteral("gia.pdf"), elsewhere.filePath(QStringLiteral("gia.pdf")));
         }
-        const TArchiveCounts before = ServerArchiveCounts(*server);
+        const TArchiveCounts before = server->bulk()->counts();
 
         bool refused = false;
         try {
@@ -315,7 +315,7 @@ private slots:
             QCOMPARE(e.counts().documents, before.documents);
         }
         QVERIFY(refused);
-        const TArchiveCounts after = ServerArchiveCounts(*server);
+        const TArchiveCounts after = server->bulk()->counts();
         QCOMPARE(after.cards, before.cards);
         QCOMPARE(after.operations, before.operations);
         QCOMPARE(after.documents, before.documents);
@@ -325,7 +325,7 @@ private slots:
 
         const TMoveReport replaced = ImportArchive(*server, true);
         QCOMPARE(replaced.counts.cards, 2);
-        const TArchiveCounts now = ServerArchiveCounts(*server);
+        const TArchiveCounts now = server->bulk()->counts();
         QCOMPARE(now.cards, 2);
         QCOMPARE(now.operations, 1);
         QCOMPARE(now.documents, 1);
@@ -577,7 +577,7 @@ private slots:
                                                              "rinominarlo in Schedario_Materiali.pro.importato")),
                  qPrintable(report.notDone[0]));
         QCOMPARE(folder.read(QString::fromLatin1(RegisterFileName)), registerBytes);
-        QCOMPARE(ServerArchiveCounts(*server).cards, 2);
+        QCOMPARE(server->bulk()->counts().cards, 2);
     }
 
     // Nothing to import, or an earlier import's renamed files in the way: refused before anything.
@@ -612,7 +612,7 @@ private slots:
         }
         QVERIFY(refused);
         QCOMPARE(FilesIn(folder.path()), files);
-        QVERIFY(ServerArchiveCounts(*server).isEmpty());
+        QVERIFY(server->bulk()->counts().isEmpty());
     }
 
     // The tool itself: its exit codes and what it prints, from a folder with Archivio.ini.

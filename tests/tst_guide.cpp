@@ -1,5 +1,6 @@
 // The guide, information and splash windows, their topics and links.
-#include "core/storage/pgstorage.h"
+#include "core/storage/storage.h"
+#include "engines/archiveengine.h"
 #include "gui/launcher/frmavvio.h"
 #include "gui/guide/frmguida.h"
 #include "gui/launcher/frminfo.h"
@@ -328,6 +329,12 @@ void TestGuide::serverSiteTexts()
                  "[Archivio]\r\nConnessione=host=db.officina.local port=5433 dbname=velmora user=velmora\r\n");
     const TArchiveChoice choice = ReadArchiveChoice();
     QCOMPARE(choice.kind, TArchiveKind::Server);
+    // The texts follow the engine in use, as the program's start chooses it (nothing connects).
+    SetStorage(ChooseStorage().engine);
+    struct TBackToFiles
+    {
+        ~TBackToFiles() { SetStorage(nullptr); }
+    } backToFiles;
     const QString body = GuideText(GuideTopic::Avvio).body;
     QVERIFY(body.contains(QStringLiteral("Su un archivio sul server le copie di sicurezza si fanno sul server "
                                          "(vedere il README).")));

@@ -1434,7 +1434,7 @@ void TestOperations::fileFaultsLeaveTheFileUnchanged()
     m_folder->setReadOnly(false);
 
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().text, ArchiveAccessMessage());
+    QCOMPARE(m_messages->last().text, ArchiveAccessMessage(FileError(TFileFault::Write, "a failure of the files")));
     QCOMPARE(m_messages->last().type, TMsgType::Error);
     QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
     QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), before);

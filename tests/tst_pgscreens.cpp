@@ -4,7 +4,8 @@
 // kept in the database, and a workstation on the record files left running by a real import.
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/pgstorage.h"
+#include "engines/archiveengine.h"
+#include "server/pgstorage.h"
 #include "core/storage/registerfile.h"
 #include "gui/access/frmcambiapassword.h"
 #include "gui/access/frmpassword.h"
@@ -244,7 +245,7 @@ private slots:
         QFETCH(QString, message);
         if (!settings.isNull())
             m_folder->write(QStringLiteral("Archivio.ini"), settings);
-        QCOMPARE(InstallArchiveStorage(), starts);
+        QCOMPARE(InstallArchiveStorage(ChooseStorage(ProgramServerOptions())), starts);
         QCOMPARE(Storage().serverStatus().server, server);
         if (message.isEmpty()) {
             QCOMPARE(m_messages->count(), 0);
@@ -264,7 +265,7 @@ private slots:
         QVERIFY2(database.ok(), qPrintable(database.why()));
         m_folder->write(QStringLiteral("Archivio.ini"),
                         "\xEF\xBB\xBF[Archivio]\r\nConnessione=" + database.choice().connection.toUtf8());
-        QVERIFY(InstallArchiveStorage());
+        QVERIFY(InstallArchiveStorage(ChooseStorage(ProgramServerOptions())));
         QCOMPARE(m_messages->count(), 0);
         QCOMPARE(Storage().serverStatus().server, database.choice().server);
         QCOMPARE(AccessStore().read(), QStringLiteral("GIRASOLEMARINO"));

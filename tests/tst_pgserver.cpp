@@ -6,7 +6,8 @@
 #include "core/records/documentname.h"
 #include "core/storage/archivemove.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/pgstorage.h"
+#include "engines/archiveengine.h"
+#include "server/pgstorage.h"
 #include "core/storage/registerfile.h"
 #include "support/coresupport.h"
 #include "support/pgproxy.h"
@@ -59,11 +60,19 @@ void Fill(ShortText<C> &field, int firstByte)
         field.bytes[i + 1] = std::uint8_t((firstByte + i) % 256);
 }
 
+// The last server failure FaultOf caught, as the screens' messages read it.
+ServerError &LastServerError()
+{
+    static ServerError error(TServerFault::None, TFileFault::Open, "none");
+    return error;
+}
+
 TServerFault FaultOf(const std::function<void()> &step)
 {
     try {
         step();
     } catch (const ServerError &e) {
+        LastServerError() = e;
         return e.serverFault();
     } catch (const FileError &) {
         return TServerFault::None;
@@ -442,8 +451,8 @@ private slots:
         auto engine = MakeServerStorage(database.choice());
         for (int attempt = 0; attempt < 2; ++attempt) {
             QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), TServerFault::UpgradeBlocked);
-            QCOMPARE(engine->serverStatus().lastFault, TServerFault::UpgradeBlocked);
-            QCOMPARE(engine->serverStatus().detail, QStringLiteral("../../outside/planted\\x0a.sh"));
+            QCOMPARE(LastServerError().serverFault(), TServerFault::UpgradeBlocked);
+            QCOMPARE(LastServerError().detail(), QStringLiteral("../../outside/planted\\x0a.sh"));
         }
         QCOMPARE(database.value(QStringLiteral("SELECT versione FROM velmora.versione")).toInt(), 2);
         QCOMPARE(database
@@ -534,7 +543,6 @@ private slots:
             QVERIFY(!QFile::exists(folder.file(QStringLiteral("Schedario_Materiali.pro"))));
         }
         QCOMPARE(proxy.cuts(), 1);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
 
         auto codes = [&] {
             return database
@@ -594,7 +602,7 @@ private slots:
         proxy.arm(cut);
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
-        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(LastServerError().serverFault(), expected);
         QCOMPARE(proxy.cuts(), 1);
         proxy.release();
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -637,7 +645,7 @@ private slots:
         proxy.arm(TPgProxy::TCut::AnswerLost);
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), TServerFault::Unknown);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::Unknown);
+        QCOMPARE(LastServerError().serverFault(), TServerFault::Unknown);
         QCOMPARE(proxy.cuts(), 1);
         QCOMPARE(database.value(QStringLiteral("SELECT count(*) FROM velmora.schedario")).toInt(), 2);
         QVERIFY(elsewhere.inCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database.name())));
@@ -686,7 +694,8 @@ private slots:
         }
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(FaultOf([&] { engine->registerStore().appendNew(second); }), expected);
-        QCOMPARE(engine->serverStatus().lastFault, expected);
+        QCOMPARE(LastServerError().serverFault(), expected);
+        QCOMPARE(LastServerError().serverName(), engine->serverStatus().server);
         QVERIFY(!engine->serverStatus().server.isEmpty());
         if (fault != StatementTimedOut)
             QCOMPARE(FaultOf([&] { engine->registerStore().checkWritable(); }), expected);
@@ -707,7 +716,6 @@ private slots:
         }
         engine->registerStore().checkWritable();
         QCOMPARE(engine->registerStore().appendNew(second), 2);
-        QCOMPARE(engine->serverStatus().lastFault, TServerFault::None);
         QCOMPARE(database
                      .value(QStringLiteral("SELECT string_agg(encode(codice, 'escape'), ',' ORDER BY posizione) "
                                            "FROM velmora.schedario"))
@@ -737,7 +745,7 @@ private slots:
             CheckConnectionString(address + QStringLiteral(" dbname=velmora user=velmora")));
         for (int attempt = 0; attempt < 2; ++attempt) {
             QCOMPARE(FaultOf([&] { engine->accessStore().read(); }), expected);
-            QCOMPARE(engine->serverStatus().lastFault, expected);
+            QCOMPARE(LastServerError().serverFault(), expected);
         }
     }
 

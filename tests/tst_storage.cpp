@@ -1,7 +1,7 @@
 // One table of cases for every storage engine: numbering, a torn tail, rewrites refused after a
 // change elsewhere, scan order, a store that refuses writing, a failed write, the history, the
 // access password and the attached documents. A new engine joins by one row in Engines().
-#include "core/storage/pgstorage.h"
+#include "server/pgstorage.h"
 #include "core/storage/storage.h"
 #include "support/coresupport.h"
 #include "support/pgtest.h"

@@ -10,7 +10,7 @@
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/pgstorage.h"
+#include "engines/archiveengine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,17 +138,19 @@ int main(int argc, char *argv[])
     }
     SetProgramFolder(folder.absoluteFilePath() + QLatin1Char('/'));
 
-    const TArchiveChoice choice = ReadArchiveChoice();
-    if (const QString problem = ChoiceProblem(choice); !problem.isEmpty()) {
-        Print(stderr, problem);
-        return 1;
-    }
     TServerOptions options;
     // A large archive or document may take its time; the connect timeout still applies.
     options.statementTimeoutMs = 30 * 60 * 1000;
     // The export only reads: an archive of an earlier version is read as it is, planted rows and all.
     options.readOlderSchema = !importing;
-    const auto server = MakeServerStorage(choice, options);
+    // Nothing is connected before the first call: a wrong choice costs nothing.
+    const TChosenStorage chosen = ChooseStorage(options);
+    const TArchiveChoice &choice = chosen.choice;
+    if (const QString problem = ChoiceProblem(choice); !problem.isEmpty()) {
+        Print(stderr, problem);
+        return 1;
+    }
+    TStorageEngine *const server = chosen.engine.get();
     const QString where = QDir::toNativeSeparators(ProgramFolder());
     try {
         if (importing) {

@@ -11,7 +11,7 @@
 //       one engine for the whole run, as a program that stays open: each line "append <code>" or
 //       "count" is answered "ok <n>" or "error <fault number>"; "quit" ends.
 // Exit code 1: a storage error (its text on standard error); 2: bad arguments.
-#include "core/storage/pgstorage.h"
+#include "server/pgstorage.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,7 +2,7 @@
 // pg_cluster) and a fresh database in it for each test, owned by the ordinary role velmora.
 #pragma once
 
-#include "core/storage/pgstorage.h"
+#include "server/pgstorage.h"
 
 #include <QString>
 

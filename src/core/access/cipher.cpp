@@ -37,8 +37,8 @@ QString EncryptText(const QString &text)
     std::uint16_t key = StartKey;
     for (const QChar ch : text) {
         const auto c = std::uint8_t(std::uint8_t(ch.unicode() & 0xFF) ^ std::uint8_t(key >> 8));
-        out.append(QLatin1Char(digits[c >> 4]));
-        out.append(QLatin1Char(digits[c & 0x0F]));
+        out += QLatin1Char(digits[c >> 4]);
+        out += QLatin1Char(digits[c & 0x0F]);
         key = NextKey(key, c);
     }
     return out;
@@ -56,7 +56,7 @@ QString DecryptText(const QString &hex)
         if (hi < 0 || lo < 0)
             throw CipherError("'" + hex.mid(2 * i, 2).toStdString() + "' is not a hexadecimal number");
         const auto c = std::uint8_t(hi * 16 + lo);
-        out.append(QChar(char16_t(c ^ std::uint8_t(key >> 8))));
+        out += QChar(char16_t(c ^ std::uint8_t(key >> 8)));
         key = NextKey(key, c);
     }
     return out;

@@ -1,7 +1,7 @@
 #include "core/guide/guidetext.h"
 
 #include "core/base/services.h"
-#include "core/storage/pgstorage.h"
+#include "core/storage/storage.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -61,7 +61,7 @@ QList<TGuideParagraph> GuideParagraphs(GuideTopic topic, QString *title)
     // The first-access password is a build setting; the guide names the one this build delivers.
     text.replace(QStringLiteral("{password}"), FirstAccessPassword());
     // On a site whose archive is on a database server, copying the folder backs nothing up.
-    if (topic == GuideTopic::Avvio && ReadArchiveChoice().kind == TArchiveKind::Server)
+    if (topic == GuideTopic::Avvio && !Storage().serverStatus().server.isEmpty())
         text.replace(FolderBackupSentence(), ServerBackupSentence());
     QStringList blocks = text.split(QRegularExpression(QStringLiteral("\n[ \t]*\n")), Qt::SkipEmptyParts);
     for (QString &b : blocks)

@@ -634,7 +634,7 @@ std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
 }
 
 TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed,
-                              const std::vector<TRecordPart> &parts)
+                              const std::vector<TRecordPart> &parts, std::exception_ptr *cause)
 {
     TListLines lines;
     if (failed)
@@ -649,6 +649,8 @@ TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)
         // Filling stops where the file failed; what was read stays listed.
         if (failed)
             *failed = true;
+        if (cause)
+            *cause = std::current_exception();
     }
     return lines;
 }

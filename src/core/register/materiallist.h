@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -125,8 +126,10 @@ const std::vector<TRecordPart> &ListLineParts();
 
 // ReadListLines into one buffer, in file order (not sorted); `parts` are what `keep` and the
 // line read of each record (for the engine to fetch ahead).
+// `cause` keeps the FileError that ended the pass, for the message.
 TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)> &keep, bool *failed = nullptr,
-                              const std::vector<TRecordPart> &parts = ListLineParts());
+                              const std::vector<TRecordPart> &parts = ListLineParts(),
+                              std::exception_ptr *cause = nullptr);
 
 // Scans the register for the kept records whose line equals `line` (both trimmed)
 // and hands each to `found` with its 1-based position, in file order, so the last

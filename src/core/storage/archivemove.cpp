@@ -6,6 +6,7 @@
 #include "core/storage/historyfile.h"
 #include "core/storage/inifile.h"
 #include "core/storage/passwordstore.h"
+#include "core/storage/recordcolumns.h"
 #include "core/storage/registerfile.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -54,23 +56,6 @@ QString NameOf(const QString &path)
 
 // ---- Records as the program writes them -----------------------------------------------------
 
-// The capacities of the fields of each record, in their order.
-constexpr std::array<int, 34> RegisterCapacities = {5, 20, 50, 50, 250, 250, 250, 250, 250, 250, 250, 2,
-                                                    2, 10, 4,  10, 2,   2,   5,   2,   10,  4,   10,  2,
-                                                    2, 5,  50, 50, 250, 250, 250, 250, 250, 250};
-constexpr std::array<int, 11> HistoryCapacities = {20, 50, 50, 250, 250, 50, 10, 5, 50, 10, 5};
-
-template <std::size_t N>
-constexpr int RecordSize(const std::array<int, N> &capacities)
-{
-    int size = 0;
-    for (int c : capacities)
-        size += c + 1;
-    return size;
-}
-static_assert(RecordSize(RegisterCapacities) == RegisterRecordSize);
-static_assert(RecordSize(HistoryCapacities) == HistoryRecordSize);
-
 // What in a record the database does not keep: it keeps each field's text, not the bytes after
 // it, and never more than the field's capacity.
 struct TRecordCheck
@@ -79,20 +64,19 @@ struct TRecordCheck
     bool padding = false;  // bytes other than zero after a field's text
 };
 
-template <std::size_t N>
-TRecordCheck CheckRecord(const std::uint8_t *record, const std::array<int, N> &capacities)
+TRecordCheck CheckRecord(const void *record, const std::vector<TColumn> &columns)
 {
     TRecordCheck check;
-    for (int capacity : capacities) {
-        const int length = record[0];
-        if (length > capacity)
+    for (const TColumn &c : columns) {
+        const auto *field = static_cast<const std::uint8_t *>(record) + c.offset;
+        const int length = field[0];
+        if (length > c.capacity)
             check.overlong = true;
-        for (int i = std::min(length, capacity) + 1; i <= capacity; ++i)
-            if (record[i] != 0) {
+        for (int i = std::min(length, c.capacity) + 1; i <= c.capacity; ++i)
+            if (field[i] != 0) {
                 check.padding = true;
                 break;
             }
-        record += capacity + 1;
     }
     return check;
 }
@@ -136,18 +120,28 @@ public:
     explicit TFolderFeed(TMoveReport &report) : m_report(report) {}
     void setPassword(const QString &value) { m_password = value; }
 
+    // The records as the record-file engine reads them, each checked for what the target will not keep.
     void cards(const std::function<void(const TSchedaMateriale &)> &take) override
     {
-        TSchedaMateriale record;
-        readRecords(InFolder(RegisterFileName), RegisterRecordSize, RegisterCapacities, QStringLiteral("schede"),
-                    &record, [&] { take(record); });
+        readRecords(InFolder(RegisterFileName), RegisterRecordSize, RegisterColumns(), QStringLiteral("schede"),
+                    [&](const std::function<void(const void *)> &check) {
+                        m_files->registerStore().scan([&](const TSchedaMateriale &record, int) {
+                            check(&record);
+                            take(record);
+                            return true;
+                        });
+                    });
     }
 
     void operations(const std::function<void(const TOperazioneStorico &)> &take) override
     {
-        TOperazioneStorico record;
-        readRecords(InFolder(HistoryFileName), HistoryRecordSize, HistoryCapacities, QStringLiteral("operazioni"),
-                    &record, [&] { take(record); });
+        readRecords(InFolder(HistoryFileName), HistoryRecordSize, HistoryColumns(), QStringLiteral("operazioni"),
+                    [&](const std::function<void(const void *)> &check) {
+                        m_files->historyStore().scan([&](const TOperazioneStorico &record) {
+                            check(&record);
+                            take(record);
+                        });
+                    });
     }
 
     QString storedPassword() override { return m_password; }
@@ -219,46 +213,28 @@ public:
 private:
     void note(const QString &text) { m_report.notes << text; }
 
-    template <std::size_t N>
-    void readRecords(const QString &path, int size, const std::array<int, N> &capacities, const QString &what,
-                     void *record, const std::function<void()> &take)
+    void readRecords(const QString &path, int size, const std::vector<TColumn> &columns, const QString &what,
+                     const std::function<void(const std::function<void(const void *)> &)> &scan)
     {
         if (!Exists(path))
             return;
         m_stamps.push_back({path, StampOf(path)});
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw FileError(TFileFault::Open,
-                            "cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
         std::vector<int> overlong, padding;
         int position = 0;
-        const qint64 chunkRecords = 512;
-        for (;;) {
-            const QByteArray chunk = file.read(chunkRecords * size);
-            if (file.error() != QFileDevice::NoError)
-                throw FileError(TFileFault::Read,
-                                "cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
-            const qsizetype whole = chunk.size() / size;
-            for (qsizetype i = 0; i < whole; ++i) {
-                const auto *bytes = reinterpret_cast<const std::uint8_t *>(chunk.constData()) + i * size;
-                ++position;
-                const TRecordCheck check = CheckRecord(bytes, capacities);
-                if (check.overlong)
-                    overlong.push_back(position);
-                if (check.padding)
-                    padding.push_back(position);
-                std::memcpy(record, bytes, std::size_t(size));
-                take();
-            }
-            if (chunk.size() < chunkRecords * size) {
-                if (const qsizetype tail = chunk.size() - whole * size)
-                    note(QStringLiteral("%1: gli ultimi %2 byte non formano un record intero (una scrittura "
-                                        "interrotta) e non sono stati importati, come il programma non li legge.")
-                             .arg(NameOf(path))
-                             .arg(tail));
-                break;
-            }
-        }
+        scan([&](const void *record) {
+            ++position;
+            const TRecordCheck check = CheckRecord(record, columns);
+            if (check.overlong)
+                overlong.push_back(position);
+            if (check.padding)
+                padding.push_back(position);
+        });
+        // The engine reads whole records only; any change since shows in the stamp at the end.
+        if (const qint64 tail = QFileInfo(path).size() - qint64(position) * size)
+            note(QStringLiteral("%1: gli ultimi %2 byte non formano un record intero (una scrittura "
+                                "interrotta) e non sono stati importati, come il programma non li legge.")
+                     .arg(NameOf(path))
+                     .arg(tail));
         if (!overlong.empty())
             note(QStringLiteral("%1: %2 %3 con un campo più lungo della sua capacità (posizioni %4): importati i "
                                 "caratteri che il programma ne legge; l'esportazione scriverà quella lunghezza.")
@@ -275,6 +251,8 @@ private:
     }
 
     TMoveReport &m_report;
+    // The program folder's own engine.
+    std::unique_ptr<TStorageEngine> m_files = MakeFileStorage();
     QString m_password;
     std::vector<std::pair<QString, TStamp>> m_stamps;
 };
@@ -527,6 +505,14 @@ private:
     bool m_madeDocumentsFolder = false;
 };
 
+// The engine's way to take or hand over a whole archive.
+TArchiveBulk &BulkOf(TStorageEngine &engine)
+{
+    if (TArchiveBulk *bulk = engine.bulk())
+        return *bulk;
+    throw std::invalid_argument("an engine that cannot take or hand over a whole archive");
+}
+
 // The record files that an export would replace.
 QStringList ExistingRecordFiles()
 {
@@ -539,7 +525,7 @@ QStringList ExistingRecordFiles()
 
 } // namespace
 
-TMoveReport ImportArchive(TStorageEngine &server, bool replace)
+TMoveReport ImportArchive(TStorageEngine &target, bool replace)
 {
     const QString folder = QDir::toNativeSeparators(ProgramFolder());
     const QStringList sources = {InFolder(RegisterFileName), InFolder(HistoryFileName), InFolder(PasswordStoreFileName),
@@ -568,7 +554,7 @@ TMoveReport ImportArchive(TStorageEngine &server, bool replace)
     TFolderFeed feed(report);
     feed.stampStore();
     feed.setPassword(ReadStorePassword(report));
-    report.counts = LoadServerArchive(server, feed, replace);
+    report.counts = BulkOf(target).load(feed, replace);
 
     // A folder that is a link stays where it is: nothing of it was imported.
     const QFileInfo documents(DocumentsFolder());
@@ -587,7 +573,7 @@ TMoveReport ImportArchive(TStorageEngine &server, bool replace)
     return report;
 }
 
-TMoveReport ExportArchive(TStorageEngine &server, bool replace)
+TMoveReport ExportArchive(TStorageEngine &source, bool replace)
 {
     const QStringList existing = ExistingRecordFiles();
     if (!existing.isEmpty() && !replace)
@@ -623,7 +609,7 @@ TMoveReport ExportArchive(TStorageEngine &server, bool replace)
 
     TMoveReport report;
     TFolderSink sink(report, replace);
-    report.counts = DumpServerArchive(server, sink);
+    report.counts = BulkOf(source).dump(sink);
     report.counts.documents -= sink.refusedNames();
     sink.finish(storeContent);
     // A record file that appeared meanwhile is not written over either.

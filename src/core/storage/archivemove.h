@@ -1,9 +1,11 @@
 // Moving a site's archive from the program folder's files onto its database server, and back:
 // the register, the history, the stored access password and the attached documents.
-// The program folder is ProgramFolder(); the server is an engine made by MakeServerStorage.
+// The program folder is ProgramFolder(); the other engine takes or hands over the whole archive
+// through its bulk path (TStorageEngine::bulk()).
 #pragma once
 
-#include "core/storage/pgstorage.h"
+#include "core/storage/archivetransfer.h"
+#include "core/storage/storage.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,11 +49,11 @@ inline const char *const ImportedSuffix = ".importato";
 // with ImportedSuffix. ArchiveNotEmpty when the server holds an archive and `replace` is false;
 // MoveRefused, FileError or ServerError when nothing was imported. A rename that fails afterwards
 // is reported in notDone: the archive is on the server and the file is still whole.
-TMoveReport ImportArchive(TStorageEngine &server, bool replace);
+TMoveReport ImportArchive(TStorageEngine &target, bool replace);
 
 // Writes the server's archive back into the program folder: the two record files, the password
 // into unins000.dll (its other lines kept) and the documents into Documenti_Allegati. MoveRefused
 // when a record file exists (or a document of the same name holds other bytes) and `replace` is
 // false. Every file is written beside itself and renamed into place only once all are written: a
 // failure leaves every file as it was.
-TMoveReport ExportArchive(TStorageEngine &server, bool replace);
+TMoveReport ExportArchive(TStorageEngine &source, bool replace);

@@ -1,6 +1,11 @@
 // Reading Archivio.ini: one connection string, or a plain statement of what is wrong with the file.
-#include "core/storage/pgstorage.h"
+#include "core/storage/archivechoice.h"
+
+#include "core/base/services.h"
 #include "core/text/fieldtext.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QStringConverter>
 
@@ -83,3 +88,33 @@ QString ArchiveLayoutProblem(TArchiveLayoutFault fault)
     }
     return QString();
 }
+
+std::optional<TArchiveChoice> ReadArchiveSettings(QString &connection)
+{
+    const QString path = ProgramFolder() + QString::fromLatin1(ArchiveSettingsFileName);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return TArchiveChoice();
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Unreadable;
+        return choice;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Unreadable;
+        return choice;
+    }
+    if (const TArchiveLayoutFault fault = ParseArchiveSettings(content, connection);
+        fault != TArchiveLayoutFault::None) {
+        // A file that is there never means the record files: the clerk would work on a copy.
+        TArchiveChoice choice;
+        choice.kind = TArchiveKind::Malformed;
+        choice.layout = fault;
+        return choice;
+    }
+    return std::nullopt;
+}
+

@@ -80,6 +80,8 @@ class TFileHistory final : public THistoryStore
 {
 public:
     int append(const TOperazioneStorico &record) override { return AppendHistoryRecord(record); }
+    // The history file keeps no ids: a retry after an unknown outcome cannot happen on the files.
+    int appendOnce(const TOperazioneStorico &record, const QUuid &) override { return AppendHistoryRecord(record); }
     void scan(const std::function<void(const TOperazioneStorico &)> &visit) override { ReadAllHistoryRecords(visit); }
 };
 

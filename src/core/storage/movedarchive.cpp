@@ -4,7 +4,7 @@
 #include "core/storage/archivemove.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/pgstorage.h"
+#include "core/storage/archivechoice.h"
 #include "core/storage/registerfile.h"
 
 #include <QFileInfo>

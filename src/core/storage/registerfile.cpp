@@ -3,6 +3,7 @@
 #include "core/base/filemap.h"
 #include "core/base/services.h"
 #include "core/storage/movedarchive.h"
+#include "core/storage/storage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -242,12 +243,7 @@ bool RewriteRegisterRecordChecked(TRegisterFile &file, int index, const QString 
     // Read from the file itself, never from a scan's read-ahead.
     file.readAhead().clear();
     const TSchedaMateriale stored = ReadRegisterRecord(file, index);
-    const QString stato = LoadFieldText(stored.Stato);
-    const bool available = stato == QLatin1String(StatoDisponibile);
-    if (LoadFieldText(stored.Scheda) != TrimControls(expectedScheda)
-        || LoadFieldText(stored.Codice) != TrimControls(expectedCodice)
-        || available != (status == TExpectedStatus::Available)
-        || (!TrimControls(expectedStato).isEmpty() && stato != TrimControls(expectedStato)))
+    if (!StillPasses(stored, {expectedScheda, expectedCodice, status, expectedStato}))
         return false;
     WriteAt(file, index, record);
     return true;
@@ -260,7 +256,7 @@ bool RewriteRegisterRecordIfUnchanged(TRegisterFile &file, int index, const TSch
     // Read from the file itself, never from a scan's read-ahead.
     file.readAhead().clear();
     const TSchedaMateriale stored = ReadRegisterRecord(file, index);
-    if (std::memcmp(&stored, &expected, RegisterRecordSize) != 0)
+    if (!StillUnchanged(stored, expected))
         return false;
     WriteAt(file, index, record);
     return true;

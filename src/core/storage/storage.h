@@ -26,6 +26,12 @@ struct TRewriteCheck
     QString stato;
 };
 
+// The one rule of a rewrite, whatever the engine: whether the stored record still passes `check`
+// (its texts read as the screens read them) ...
+bool StillPasses(const TSchedaMateriale &stored, const TRewriteCheck &check);
+// ... or is still byte for byte the copy read earlier.
+bool StillUnchanged(const TSchedaMateriale &stored, const TSchedaMateriale &expected);
+
 // A part of a record: its first byte and its size (a field, from the record's layout).
 struct TRecordPart
 {
@@ -74,11 +80,7 @@ public:
     // The same for the operation `operation` (an id made once for it): where the store keeps the
     // id, a second call for the same operation writes nothing, so a retry after an outcome that
     // could not be known never stores it twice. Returns the number of records after it.
-    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation)
-    {
-        Q_UNUSED(operation);
-        return append(record);
-    }
+    virtual int appendOnce(const TOperazioneStorico &record, const QUuid &operation) = 0;
     // Every whole record in append order. Works on a store that refuses writing.
     virtual void scan(const std::function<void(const TOperazioneStorico &)> &visit) = 0;
 };
@@ -128,31 +130,39 @@ enum class TServerFault {
     Unknown,        // the connection dropped while the work was being committed: done or not, unknown
 };
 
-// A server failure; screens catch it as the FileError it is.
+// A server failure; screens catch it as the FileError it is, and tell the clerk the situation
+// from what it carries.
 class ServerError : public FileError
 {
 public:
-    ServerError(TServerFault server, TFileFault fault, const std::string &what, const QString &serverWords = QString())
-        : FileError(fault, what), m_server(server), m_serverWords(serverWords)
+    ServerError(TServerFault server, TFileFault fault, const std::string &what, const QString &serverWords = QString(),
+                const QString &serverName = QString(), const QString &detail = QString())
+        : FileError(fault, what), m_server(server), m_serverWords(serverWords), m_serverName(serverName),
+          m_detail(detail)
     {
     }
     TServerFault serverFault() const { return m_server; }
     // The server's (or libpq's) own words, as they came; empty when there were none.
     const QString &serverWords() const { return m_serverWords; }
+    // The server as messages name it.
+    const QString &serverName() const { return m_serverName; }
+    // What the failure concerns, when it names something (the refused row of an upgrade).
+    const QString &detail() const { return m_detail; }
 
 private:
     TServerFault m_server;
     QString m_serverWords;
+    QString m_serverName;
+    QString m_detail;
 };
 
-// An engine on a database server names it for messages and keeps the kind of its last failure.
+// An engine on a database server names it; what a failure was, its ServerError tells.
 struct TServerStatus
 {
     QString server; // empty for the record files
-    TServerFault lastFault = TServerFault::None;
-    // What the failure concerns, when it names something (the refused row of an upgrade).
-    QString detail;
 };
+
+class TArchiveBulk;
 
 class TStorageEngine
 {
@@ -163,6 +173,8 @@ public:
     virtual TAccessStore &accessStore() = 0;
     virtual TDocumentStore &documentStore() = 0;
     virtual TServerStatus serverStatus() const { return {}; }
+    // The engine's own way to take or hand over a whole archive at once; none when it has none.
+    virtual TArchiveBulk *bulk() { return nullptr; }
 };
 
 // The record files of the program folder.

@@ -185,13 +185,15 @@ void TfrmCambiaPassword::cmdOKClick()
     } catch (const CipherError &) {
         ShowPlainMessage(ChangeErrorMessage);
         return;
-    } catch (const FileError &) {
-        if (OutcomeUnknown())
+    } catch (const FileError &cause) {
+        if (OutcomeUnknown(cause))
             ShowPlainMessage(OutcomeUnknownMessage(
+                cause, 
                 QStringLiteral("Attenzione: non \u00E8 possibile sapere se la password \u00E8 stata modificata."),
                 QStringLiteral("Prima di modificarla di nuovo, provare ad accedere con la nuova password.")));
         else
             ShowPlainMessage(ServerAwareMessage(
+                cause, 
                 ChangeErrorMessage,
                 QStringLiteral(
                     "Attenzione: si \u00E8 verificato un errore durante la procedura di modifica della password.")));

@@ -129,9 +129,10 @@ void TfrmPassword::cmdOKClick()
         ShowPlainMessage(ReadErrorMessage);
         offerRetyping();
         return;
-    } catch (const FileError &) {
+    } catch (const FileError &cause) {
         // On a database server the clerk learns what happened to it, not to reinstall.
         ShowPlainMessage(ServerAwareMessage(
+                cause, 
             ReadErrorMessage,
             QStringLiteral(
                 "Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password.")));

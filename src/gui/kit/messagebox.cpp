@@ -55,19 +55,33 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
     g_handler = std::move(handler);
 }
 
-QString ArchiveAccessMessage()
+QString ArchiveAccessMessage(const FileError &cause)
 {
     return ServerAwareMessage(
+        cause,
         QStringLiteral(
             "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
             "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma."),
         QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
 }
 
-QString ServerSituation()
+QString ArchiveAccessMessage(const std::exception_ptr &cause)
 {
-    const TServerStatus status = Storage().serverStatus();
-    if (status.server.isEmpty()) {
+    try {
+        std::rethrow_exception(cause);
+    } catch (const FileError &e) {
+        return ArchiveAccessMessage(e);
+    }
+}
+
+QString ServerSituation(const FileError &cause)
+{
+    const auto *failure = dynamic_cast<const ServerError *>(&cause);
+    if (!failure) {
+        // Not the server's failure, on an engine on a server: it did not hand over what was asked.
+        const QString server = Storage().serverStatus().server;
+        if (!server.isEmpty())
+            return QStringLiteral("Il server dell'archivio %1 non ha fornito i dati richiesti.").arg(server);
         // Still on the record files of a folder whose archive has moved: only a new start
         // reaches the server.
         if (ArchiveMovedToServer())
@@ -76,8 +90,8 @@ QString ServerSituation()
                                   "nuovo.");
         return QString();
     }
-    const QString server = status.server;
-    switch (status.lastFault) {
+    const QString &server = failure->serverName();
+    switch (failure->serverFault()) {
     case TServerFault::NoDriver:
         return QStringLiteral("Su questa postazione manca il driver PostgreSQL (QPSQL) necessario per raggiungere il "
                               "server dell'archivio %1: reinstallare il software.")
@@ -111,7 +125,7 @@ QString ServerSituation()
                               "programma: la tabella dei documenti allegati contiene un documento dal nome non "
                               "ammesso (\"%2\"). L'archivio \u00E8 rimasto com'era: rivolgersi all'amministratore "
                               "del database.")
-            .arg(server, status.detail);
+            .arg(server, failure->detail());
     case TServerFault::Unknown:
         return QStringLiteral("La connessione con il server dell'archivio %1 si \u00E8 interrotta mentre l'operazione "
                               "veniva confermata: non \u00E8 possibile sapere se \u00E8 stata eseguita.")
@@ -121,9 +135,9 @@ QString ServerSituation()
     return QStringLiteral("Il server dell'archivio %1 non ha fornito i dati richiesti.").arg(server);
 }
 
-QString ServerAwareMessage(const QString &fileMessage, const QString &headline)
+QString ServerAwareMessage(const FileError &cause, const QString &fileMessage, const QString &headline)
 {
-    const QString situation = ServerSituation();
+    const QString situation = ServerSituation(cause);
     if (situation.isEmpty())
         return fileMessage;
     return headline + QStringLiteral("\n\r\n\r") + situation;
@@ -141,12 +155,13 @@ void OpenDocument(const QString &text)
         ShowMessageBox(OpenFailedMessage(TMisc::ShownName(text)), TMsgType::Warning, TMsgButtons::OkCancel);
 }
 
-bool OutcomeUnknown()
+bool OutcomeUnknown(const FileError &cause)
 {
-    return Storage().serverStatus().lastFault == TServerFault::Unknown;
+    const auto *failure = dynamic_cast<const ServerError *>(&cause);
+    return failure && failure->serverFault() == TServerFault::Unknown;
 }
 
-QString OutcomeUnknownMessage(const QString &headline, const QString &check)
+QString OutcomeUnknownMessage(const FileError &cause, const QString &headline, const QString &check)
 {
-    return headline + QStringLiteral("\n\r\n\r") + ServerSituation() + QLatin1Char(' ') + check;
+    return headline + QStringLiteral("\n\r\n\r") + ServerSituation(cause) + QLatin1Char(' ') + check;
 }

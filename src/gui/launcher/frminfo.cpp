@@ -1,5 +1,5 @@
 #include "core/guide/guidetext.h"
-#include "core/storage/pgstorage.h"
+#include "core/storage/storage.h"
 #include "gui/kit/messagebox.h"
 #include "gui/launcher/frminfo.h"
 
@@ -22,13 +22,13 @@ TfrmInfo::TfrmInfo(QWidget *opener) : QDialog(opener)
 
     using K = TControlKind;
     const QString panel = QStringLiteral("panContainer");
-    // Where the archive is, as this site has it.
+    // Where the archive is: the engine in use, chosen at the start from what this site has.
     const auto ArchivePlaceText = [] {
-        const TArchiveChoice choice = ReadArchiveChoice();
-        if (choice.kind == TArchiveKind::Server)
+        const QString server = Storage().serverStatus().server;
+        if (!server.isEmpty())
             return QStringLiteral("<p>L'archivio si trova sul server %1, indicato nel file Archivio.ini della "
                                   "cartella del programma; pi&ugrave; postazioni lo usano insieme. ")
-                       .arg(choice.server.toHtmlEscaped())
+                       .arg(server.toHtmlEscaped())
                    + ServerBackupSentence().toHtmlEscaped() + QStringLiteral("</p>");
         return QStringLiteral("<p>Tutti gli archivi si trovano nella cartella del programma, che pu&ograve; essere "
                               "condivisa da pi&ugrave; postazioni in rete locale.</p>");

@@ -439,8 +439,8 @@ void TfrmOperazione::txtScansioneEnter()
     QList<TChosenRecord> found;
     try {
         found = FindRecordsByCode(code);
-    } catch (const FileError &) {
-        RefuseScan(ArchiveAccessMessage());
+    } catch (const FileError &cause) {
+        RefuseScan(ArchiveAccessMessage(cause));
         return;
     }
     // The list's own checks: the withdrawal list keeps the available cards, the return list the
@@ -577,12 +577,13 @@ void TfrmOperazione::btnApplicaClick()
             ShowSelectionPanel();
             return;
         }
-    } catch (const FileError &) {
-        if (!OutcomeUnknown()) {
-            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    } catch (const FileError &cause) {
+        if (!OutcomeUnknown(cause)) {
+            ShowMessageBox(ArchiveAccessMessage(cause), TMsgType::Error, TMsgButtons::OkCancel);
         } else if (m_kind.ownSuffix == QLatin1String("Rit")) {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in "
                                    "archivio."),
                     QStringLiteral("Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo "
@@ -592,6 +593,7 @@ void TfrmOperazione::btnApplicaClick()
         } else {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se la riconsegna \u00E8 stata registrata "
                                    "in archivio."),
                     QStringLiteral("Prima di ripeterla, verificare nell'elenco degli articoli ritirati se l'articolo "

@@ -14,9 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QString HistoryWriteFailedMessage()
+QString HistoryWriteFailedMessage(const FileError &cause)
 {
     return ServerAwareMessage(
+        cause,
         QStringLiteral("Attenzione: il sistema non permette di registrare l'operazione nello storico.\n\r\n\r"
                        "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
                        "programma."),
@@ -160,14 +161,15 @@ void TfrmRiepilogo_Operazione::btnOKClick()
             HistoryStore().appendOnce(record(), m_operation);
             accept();
             return;
-        } catch (const FileError &) {
+        } catch (const FileError &cause) {
             // The return stays stored in the register; the user must know the history lacks it,
             // and may try again once the cause (a full disk, a lost share) is mended.
-            const QString message = OutcomeUnknown() ? OutcomeUnknownMessage(
+            const QString message = OutcomeUnknown(cause) ? OutcomeUnknownMessage(
+                cause, 
                                         QStringLiteral("Attenzione: non \u00E8 possibile sapere se l'operazione "
                                                        "\u00E8 stata registrata nello storico."),
                                         QStringLiteral("Riprovando, l'operazione non viene registrata due volte."))
-                                                     : HistoryWriteFailedMessage();
+                                                     : HistoryWriteFailedMessage(cause);
             if (ShowMessageBox(message + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion, TMsgType::Error,
                                TMsgButtons::YesNo)
                 != TMsgResult::Yes) {

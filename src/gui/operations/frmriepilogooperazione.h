@@ -1,6 +1,7 @@
 // The summary of a completed operation, shown after a return; OK appends it to the history.
 #pragma once
 
+#include "core/base/fileerror.h"
 #include "core/records/historyrecord.h"
 #include "gui/kit/recordbinding.h"
 
@@ -76,4 +77,4 @@ private:
 };
 
 // "Attenzione: il sistema non permette di registrare l'operazione nello storico. ..."
-QString HistoryWriteFailedMessage();
+QString HistoryWriteFailedMessage(const FileError &cause);

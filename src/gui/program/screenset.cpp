@@ -2,7 +2,7 @@
 
 #include "core/access/cipher.h"
 #include "core/guide/guidetext.h"
-#include "core/storage/pgstorage.h"
+#include "core/storage/archivechoice.h"
 #include "gui/kit/messagebox.h"
 
 #include "gui/access/frmcambiapassword.h"
@@ -38,19 +38,25 @@ void ApplyProgramSettings(QApplication &app)
         app.installTranslator(translator);
 }
 
-bool InstallArchiveStorage()
+TServerOptions ProgramServerOptions()
 {
-    const TArchiveChoice choice = ReadArchiveChoice();
-    const QString closing = QStringLiteral(" Il programma verr\u00E0 chiuso.");
-    switch (choice.kind) {
-    case TArchiveKind::Files: SetStorage(nullptr); return true;
-    case TArchiveKind::Server: {
-        TServerOptions options;
-        // A new archive on the server starts with the password of a new installation.
-        options.firstPassword = UpperCaseAZ(FirstAccessPassword());
-        SetStorage(MakeServerStorage(choice, options));
+    TServerOptions options;
+    // A new archive on the server starts with the password of a new installation.
+    options.firstPassword = UpperCaseAZ(FirstAccessPassword());
+    return options;
+}
+
+bool InstallArchiveStorage(TChosenStorage chosen)
+{
+    if (chosen.engine) {
+        SetStorage(std::move(chosen.engine));
         return true;
     }
+    const TArchiveChoice &choice = chosen.choice;
+    const QString closing = QStringLiteral(" Il programma verr\u00E0 chiuso.");
+    switch (choice.kind) {
+    case TArchiveKind::Files:
+    case TArchiveKind::Server: break;
     case TArchiveKind::Unreadable:
         ShowMessageBox(QStringLiteral("Attenzione: il file Archivio.ini nella cartella del programma non pu\u00F2 "
                                       "essere letto.\n\r\n\rVerificarne i permessi.")

@@ -1,16 +1,21 @@
 // The program's persistent screens and the process-wide settings they rely on.
 #pragma once
 
+#include "core/storage/archivechoice.h"
+
+#include <functional>
+
 class QApplication;
 class QWidget;
 
 // Process-wide settings every screen relies on (date format, fonts, style).
 void ApplyProgramSettings(QApplication &app);
-// Chooses the archive: the record files, or the database server that Archivio.ini names. A
-// setting that cannot be used is refused with a message; false then, and the program ends.
-bool InstallArchiveStorage();
-#include <functional>
-
+// The options of the server engine in the program: a new archive starts with the first-access
+// password.
+TServerOptions ProgramServerOptions();
+// Puts the chosen engine in use (engines/archiveengine.h chooses it). A setting that cannot be
+// used is refused with a message; false then, and the program ends.
+bool InstallArchiveStorage(TChosenStorage chosen);
 // Creates the persistent screens in their fixed order and fills Screens(); none is shown.
 void CreatePersistentScreens();
 // The same in two steps: the login screen, then the others in their order.

@@ -166,18 +166,19 @@ void TfrmAllegaCartella::browse(int slot)
     const QString previous = field->text();
     field->setText(name);
     // A document that was not stored is never shown as attached.
-    const auto failed = [field, previous] {
+    const auto failed = [field, previous](const FileError &cause) {
         field->setText(previous);
-        if (OutcomeUnknown())
+        if (OutcomeUnknown(cause))
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                    cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se il documento \u00E8 stato "
                                    "memorizzato nell'archivio."),
                     QStringLiteral("Allegandolo di nuovo non se ne crea una seconda copia: il documento con lo "
                                    "stesso nome viene sostituito.")),
                 TMsgType::Error, TMsgButtons::OkCancel);
         else
-            ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+            ShowMessageBox(ArchiveAccessMessage(cause), TMsgType::Error, TMsgButtons::OkCancel);
     };
     try {
         documents.prepare();
@@ -190,8 +191,8 @@ void TfrmAllegaCartella::browse(int slot)
                 return;
         }
         documents.store(name, chosen);
-    } catch (const FileError &) {
-        failed();
+    } catch (const FileError &cause) {
+        failed(cause);
     }
 }
 
@@ -204,9 +205,9 @@ void TfrmAllegaCartella::openDocument(int slot)
     QString path;
     try {
         path = DocumentStore().fileToOpen(name);
-    } catch (const FileError &) {
+    } catch (const FileError &cause) {
         // Only a server fails here; a missing document is told below.
-        ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+        ShowMessageBox(ArchiveAccessMessage(cause), TMsgType::Error, TMsgButtons::OkCancel);
         return;
     }
     if (path.isEmpty()) // missing, or a link planted in the folder

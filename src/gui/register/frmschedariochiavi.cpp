@@ -35,9 +35,9 @@ const QString ChangedElsewhereMessage = QStringLiteral(
     "Attenzione: la scheda \u00E8 stata modificata da un'altra postazione di lavoro.\n\r\n\rPer salvare "
     "le modifiche \u00E8 necessario richiamare di nuovo la scheda.");
 
-void ShowAccessError()
+void ShowAccessError(const FileError &cause)
 {
-    ShowMessageBox(ArchiveAccessMessage(), TMsgType::Error, TMsgButtons::OkCancel);
+    ShowMessageBox(ArchiveAccessMessage(cause), TMsgType::Error, TMsgButtons::OkCancel);
 }
 
 void ShowEmptyArchive()
@@ -137,8 +137,8 @@ void TfrmSchedario_Chiavi::navigate(TNavDirection direction)
             setPosition(std::nullopt);
         if (target.kind == TNavTarget::EmptyArchive)
             ShowEmptyArchive();
-    } catch (const FileError &) {
-        ShowAccessError();
+    } catch (const FileError &cause) {
+        ShowAccessError(cause);
     }
 }
 
@@ -182,8 +182,8 @@ void TfrmSchedario_Chiavi::cmdDuplicaClick()
     clearCardData();
     try {
         RegisterStore().checkWritable();
-    } catch (const FileError &) {
-        ShowAccessError();
+    } catch (const FileError &cause) {
+        ShowAccessError(cause);
         return;
     }
     m_txtCodice->setFocus();
@@ -237,12 +237,13 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         setPosition(n);
         ShowMessageBox(QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio."), TMsgType::Information,
                        TMsgButtons::OkCancel);
-    } catch (const FileError &) {
-        if (!OutcomeUnknown()) {
-            ShowAccessError();
+    } catch (const FileError &cause) {
+        if (!OutcomeUnknown(cause)) {
+            ShowAccessError(cause);
         } else if (rewriting) {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se le modifiche apportate alla scheda "
                                    "corrente sono state salvate in archivio."),
                     QStringLiteral("Prima di salvarle di nuovo, richiamare la scheda numero %1 e verificare se le "
@@ -252,6 +253,7 @@ void TfrmSchedario_Chiavi::cmdSalvaClick()
         } else {
             ShowMessageBox(
                 OutcomeUnknownMessage(
+                cause, 
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se la scheda corrente \u00E8 stata "
                                    "inserita in archivio."),
                     QStringLiteral("Prima di salvarla di nuovo, cercare in archivio una scheda con il codice "

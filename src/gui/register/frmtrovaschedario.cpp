@@ -197,12 +197,13 @@ void TfrmTrovaSchedario_Chiavi::btnCercaClick()
     const int filled = CountFilledFilters(current);
     m_filledFilters = filled;
     bool failed = false;
+    std::exception_ptr cause;
     const TSearchMatcher matcher(current, filled);
     m_list.lstRecords->setLines(ReadListLineBuffer([&](const TSchedaMateriale &r) { return matcher.keeps(r); }, &failed,
-                                                   matcher.partsWithListLine()));
+                                                   matcher.partsWithListLine(), &cause));
     if (failed) {
         // The filter panel stays in front; the notice stays until the screen closes.
-        ShowPlainMessage(ArchiveAccessMessage());
+        ShowPlainMessage(ArchiveAccessMessage(cause));
         return;
     }
     m_lblTrovate->setText(TrovateText(m_list.lstRecords->count()));
