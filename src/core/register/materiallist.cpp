@@ -512,11 +512,33 @@ void TListLines::sort()
         const qsizetype n = m_lines[i].length;
         keys[i] = {PackedRanks(rank, p, n, from), PackedRanks(rank, p, n, from + 8), i};
     }
-    std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
-        if (x.high != y.high)
-            return x.high < y.high;
-        if (x.low != y.low)
-            return x.low < y.low;
+    // The keys in order of (high, low) by a stable radix sort, one pass per byte that is not the
+    // same in every key: equal keys stay in the order of their lines.
+    constexpr int KeyBytes = 16;
+    std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
+    auto byteOf = [](const Key &k, int b) {
+        return b < 8 ? std::uint8_t(k.low >> (8 * b)) : std::uint8_t(k.high >> (8 * (b - 8)));
+    };
+    for (const Key &k : keys)
+        for (int b = 0; b < KeyBytes; ++b)
+            ++counts[std::size_t(b)][byteOf(k, b)];
+    std::vector<Key> spare(count);
+    for (int b = 0; b < KeyBytes; ++b) {
+        std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
+        if (c[byteOf(keys[0], b)] == count)
+            continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t &n : c) {
+            const std::uint32_t here = n;
+            n = at;
+            at += here;
+        }
+        for (const Key &k : keys)
+            spare[c[byteOf(k, b)]++] = k;
+        keys.swap(spare);
+    }
+    // Lines whose keys are equal are compared in full; equal texts keep their order.
+    auto fullLess = [&](const Key &x, const Key &y) {
         const Line &a = m_lines[x.index];
         const Line &b = m_lines[y.index];
         const std::uint8_t *pa = text + a.start;
@@ -528,7 +550,15 @@ void TListLines::sort()
         if (a.length != b.length)
             return a.length < b.length;
         return x.index < y.index;
-    });
+    };
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i + 1;
+        while (j < count && keys[j].high == keys[i].high && keys[j].low == keys[i].low)
+            ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + std::ptrdiff_t(i), keys.begin() + std::ptrdiff_t(j), fullLess);
+        i = j;
+    }
     std::vector<Line> sorted;
     sorted.reserve(count);
     for (const Key &k : keys)
