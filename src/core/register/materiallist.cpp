@@ -501,31 +501,27 @@ void TListLines::sort()
             ++same;
         from = same;
     }
+    // Per line: the ranks of its first eight bytes after the shared prefix, and its place; 16
+    // bytes, so a radix pass moves little even for a million lines.
     struct Key
     {
-        std::uint64_t high, low;
+        std::uint64_t high;
         std::size_t index;
     };
     std::vector<Key> keys(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *p = text + m_lines[i].start;
-        const qsizetype n = m_lines[i].length;
-        keys[i] = {PackedRanks(rank, p, n, from), PackedRanks(rank, p, n, from + 8), i};
-    }
-    // The keys in order of (high, low) by a stable radix sort, one pass per byte that is not the
-    // same in every key: equal keys stay in the order of their lines.
-    constexpr int KeyBytes = 16;
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = {PackedRanks(rank, text + m_lines[i].start, m_lines[i].length, from), i};
+    // The keys in order by a stable radix sort, one pass per byte that is not the same in every
+    // key: equal keys stay in the order of their lines.
+    constexpr int KeyBytes = 8;
     std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
-    auto byteOf = [](const Key &k, int b) {
-        return b < 8 ? std::uint8_t(k.low >> (8 * b)) : std::uint8_t(k.high >> (8 * (b - 8)));
-    };
     for (const Key &k : keys)
         for (int b = 0; b < KeyBytes; ++b)
-            ++counts[std::size_t(b)][byteOf(k, b)];
+            ++counts[std::size_t(b)][std::uint8_t(k.high >> (8 * b))];
     std::vector<Key> spare(count);
     for (int b = 0; b < KeyBytes; ++b) {
         std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
-        if (c[byteOf(keys[0], b)] == count)
+        if (c[std::uint8_t(keys[0].high >> (8 * b))] == count)
             continue;
         std::uint32_t at = 0;
         for (std::uint32_t &n : c) {
@@ -534,9 +530,10 @@ void TListLines::sort()
             at += here;
         }
         for (const Key &k : keys)
-            spare[c[byteOf(k, b)]++] = k;
+            spare[c[std::uint8_t(k.high >> (8 * b))]++] = k;
         keys.swap(spare);
     }
+    spare = std::vector<Key>();
     // Lines whose keys are equal are compared in full; equal texts keep their order.
     auto fullLess = [&](const Key &x, const Key &y) {
         const Line &a = m_lines[x.index];
@@ -544,7 +541,7 @@ void TListLines::sort()
         const std::uint8_t *pa = text + a.start;
         const std::uint8_t *pb = text + b.start;
         const qsizetype n = std::min(a.length, b.length);
-        for (qsizetype i = std::min(from + 16, n); i < n; ++i)
+        for (qsizetype i = std::min(from + 8, n); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
                 return rank[pa[i]] < rank[pb[i]];
         if (a.length != b.length)
@@ -553,7 +550,7 @@ void TListLines::sort()
     };
     for (std::size_t i = 0; i < count;) {
         std::size_t j = i + 1;
-        while (j < count && keys[j].high == keys[i].high && keys[j].low == keys[i].low)
+        while (j < count && keys[j].high == keys[i].high)
             ++j;
         if (j - i > 1)
             std::sort(keys.begin() + std::ptrdiff_t(i), keys.begin() + std::ptrdiff_t(j), fullLess);
