@@ -7,6 +7,7 @@
 #include "gui/guide/frmguida.h"
 #include "gui/history/frmmenuriepilogo.h"
 #include "gui/kit/screenkit.h"
+#include "gui/labels/frmetichette.h"
 #include "gui/history/frmriepilogo.h"
 #include "gui/launcher/frmavvio.h"
 #include "gui/launcher/frminfo.h"
@@ -110,6 +111,9 @@ inline QList<TScreenCase> EveryScreen()
         {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(TFormTexts{})},
         {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(TFormTexts{})},
         {"register export", false, Over<TfrmExpChiavi, TfrmSchedario_Chiavi>},
+        {"labels", false,
+         OverWith<TfrmEtichette, TfrmExpChiavi>(
+             QList<TLabelItem>{{QStringLiteral("K1"), QStringLiteral("Chiave")}})},
         {"attachments", false, Over<TfrmAllegaCartella, TfrmSchedario_Chiavi>},
         {"operation summary", false, Over<TfrmRiepilogo_Operazione, TfrmRiconsegne>},
         {"history results", false, Over<TfrmRiepilogo, TfrmMenuRiepilogo>},

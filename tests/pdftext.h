@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/reports/reportprinter.h"
+#include "support/coresupport.h"
 
 #include <QProcess>
 #include <QString>
@@ -14,7 +15,7 @@ inline QString PdfText(const QString &path, bool layout = false)
     QStringList args;
     if (layout)
         args << QStringLiteral("-layout");
-    args << path << QStringLiteral("-");
+    args << UnixToolPath(path) << QStringLiteral("-");
     p.start(QStringLiteral("pdftotext"), args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed>");

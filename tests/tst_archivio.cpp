@@ -22,7 +22,7 @@
 
 #include <cstring>
 #include <random>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -506,6 +506,8 @@ private slots:
     void failedExportChangesNothing()
     {
         QFETCH(QString, fault);
+        if (fault == QLatin1String("full"))
+            SKIP_WITHOUT_FILE_SIZE_LIMIT();
         TPgTestDatabase database;
         QVERIFY2(database.ok(), qPrintable(database.why()));
         auto server = Server(database);
@@ -626,7 +628,9 @@ private slots:
             tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
             if (!tool.waitForFinished(120000))
                 return -1;
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+            // A Windows console program ends its lines with CRLF.
+            *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
         QString out;
@@ -685,7 +689,9 @@ private slots:
         tool.start(QStringLiteral(VELMORA_ARCHIVIO),
                    {QStringLiteral("esporta"), QStringLiteral("--sostituisci"), program});
         QVERIFY(tool.waitForFinished(120000));
-        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError());
+        // A Windows console program ends its lines with CRLF.
+        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QVERIFY2(tool.exitCode() == 0, qPrintable(out));
         for (const QString &name : {QStringLiteral("../../outside/planted.sh"), QStringLiteral("../Archivio.ini"),
                                     QStringLiteral("a\\x0ab"), QStringLiteral("C:evil")})
@@ -713,8 +719,9 @@ private slots:
             tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
             if (!tool.waitForFinished(120000))
                 return -1;
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput());
-            *err = QString::fromLocal8Bit(tool.readAllStandardError());
+            // A Windows console program ends its lines with CRLF.
+            *out = QString::fromLocal8Bit(tool.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            *err = QString::fromLocal8Bit(tool.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
         QString out, err;

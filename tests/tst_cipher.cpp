@@ -9,8 +9,7 @@
 #include <QDir>
 #include <QTest>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 class TestCipher : public QObject
 {
@@ -418,6 +417,7 @@ void TestCipher::shortWriteKeepsStore_data()
 
 void TestCipher::shortWriteKeepsStore()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QFETCH(bool, inPlace);
     TempProgramFolder folder;
     const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -71,7 +73,14 @@ int main(int argc, char *argv[])
     config.write(R"({"windowFrameMargins": true, "screens": [{"name": "offscreen", "x": 0, "y": 0,
                      "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+#ifdef Q_OS_WIN
+    // A drive letter's colon would end the platform's option: the file is named from its folder.
+    QDir::setCurrent(QFileInfo(config.fileName()).absolutePath());
+    const QByteArray configName = QFileInfo(config.fileName()).fileName().toLocal8Bit();
+#else
+    const QByteArray configName = config.fileName().toLocal8Bit();
+#endif
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configName);
     QApplication app(argc, argv);
     TestDialogPlacement test;
     return QTest::qExec(&test, argc, argv);

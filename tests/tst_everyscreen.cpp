@@ -133,7 +133,7 @@ void TestEveryScreen::tabVisitsEveryControlOnce()
     const QList<QWidget *> stops = TabStops(w);
     QVERIFY(!stops.isEmpty());
     // Where the screen puts the focus when shown; under the operation screens' selection panel the
-    // person field, the one control there that takes it.
+    // code field, where a scanner types.
     QWidget *start = QApplication::focusWidget();
     if (!start || start->window() != w) {
         start = stops.first();

@@ -18,7 +18,7 @@
 #include <QTest>
 #include <memory>
 #include <optional>
-#include <sys/mount.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -476,9 +476,12 @@ void TestExpChiavi::failedExportKeepsBothFiles()
     QCOMPARE(s->grid()->rowCount(), 3);
     if (cause == u"full disk")
         disk->fill();
-    else if (cause == u"read-only")
+    else if (cause == u"read-only") {
+#ifndef Q_OS_WIN
         QVERIFY(mount(nullptr, QFile::encodeName(disk->path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr)
                 == 0);
+#endif
+    }
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     s->cmdEsportaClick();
     const auto read = [&](const QString &name) {

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#ifndef VELMORA_PNG_PICTURES
 #include <QSvgRenderer>
+#endif
 #include <QTest>
 
 namespace {
@@ -79,6 +81,15 @@ void TestFinish::cleanup()
 void TestFinish::bannerTextInsideBand()
 {
     // The export screen's banner: its white words end well before the green band does.
+#ifdef VELMORA_PNG_PICTURES
+    // Drawn by the picture code from the build's renderings, as the screen shows it.
+    QWidget window;
+    TPicture picture(&window, QStringLiteral("imgBanner"), QStringLiteral(":/pictures/esporta_logo.svg"),
+                     QRect(0, 0, 505, 55));
+    QImage image(505, 55, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    picture.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+#else
     QSvgRenderer svg(QStringLiteral(":/pictures/esporta_logo.svg"));
     QVERIFY(svg.isValid());
     QImage image(505, 55, QImage::Format_ARGB32);
@@ -86,6 +97,7 @@ void TestFinish::bannerTextInsideBand()
     QPainter painter(&image);
     svg.render(&painter);
     painter.end();
+#endif
     int rightmostWhite = -1;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y) {

@@ -743,6 +743,7 @@ private slots:
     // position, and the next save still lands right after the whole records.
     void failedNewCardShowsNoNumber()
     {
+        SKIP_WITHOUT_FILE_SIZE_LIMIT();
         TempProgramFolder folder;
         folder.write(RegisterFile, Register(2));
         MessageRecorder messages;

@@ -27,7 +27,7 @@ QString FlatText(const QString &path)
 QList<QSize> PictureSizes(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), UnixToolPath(path)});
     if (!p.waitForFinished(60000))
         return {};
     QList<QSize> sizes;
@@ -44,7 +44,7 @@ QList<QSize> PictureSizes(const QString &path)
 QList<int> PicturePages(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), UnixToolPath(path)});
     if (!p.waitForFinished(60000))
         return {};
     QList<int> pages;
@@ -86,6 +86,7 @@ private slots:
     void renderedPicturesShowTheScreens();
     void builtGuideShowsWholeScreens();
     void queryAndResultsShowOneInterval();
+    void pagesAreFilledBeforeTheNextBegins();
 };
 
 void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
@@ -294,6 +295,31 @@ void TestGuidePdf::queryAndResultsShowOneInterval()
     QCOMPARE(captions.size(), 2);
     QVERIFY(captions[0].contains(QStringLiteral("dal 01 Marzo al 31 Marzo 2025")));
     QVERIFY(captions[1].contains(QStringLiteral("dal 01/03/2025 al 31/03/2025")));
+}
+
+// A picture that does not fit the rest of its page is drawn smaller rather than leaving the page
+// half empty (one too tall even when smaller leaves a third at most); only the title, the contents
+// and the last page may be short.
+void TestGuidePdf::pagesAreFilledBeforeTheNextBegins()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Guida.pdf"));
+    QList<qreal> fill;
+    QVERIFY(WriteGuidePdf(path, RenderGuidePictures(), nullptr, &fill));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    QVERIFY(info.waitForFinished(60000));
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(pages.hasMatch());
+    QCOMPARE(fill.size(), pages.captured(1).toInt());
+    QString shares;
+    for (qreal f : fill)
+        shares += QString::number(f, 'f', 2) + QLatin1Char(' ');
+    for (int i = 2; i + 1 < fill.size(); ++i)
+        QVERIFY2(fill[i] >= 2.0 / 3, qPrintable(QStringLiteral("page %1 of %2 is used for %3 only; all: %4")
+                                                .arg(i + 1).arg(fill.size()).arg(fill[i]).arg(shares)));
+    QVERIFY2(fill.last() > 0.1, qPrintable(shares));
 }
 
 QTEST_MAIN(TestGuidePdf)

@@ -7,7 +7,7 @@
 
 #include <csignal>
 #include <cstddef>
-#include <sys/resource.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -177,6 +177,9 @@ void TestHistoryFile::shortWriteIsAnError()
     TempProgramFolder folder;
     const QByteArray content = RecordBytes(Operation("A1", "01/01/2025"));
     folder.write(HistoryFileName, content);
+#ifdef Q_OS_WIN
+    QSKIP(qPrintable(QStringLiteral("Windows: ") + FileSizeLimit::unsupported()));
+#else
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -192,6 +195,7 @@ void TestHistoryFile::shortWriteIsAnError()
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(raised.has_value());
     QCOMPARE(*raised, TFileFault::Write);
+#endif
     // The part that reached the disk is cut away: the file is as it was.
     QCOMPARE(folder.read(HistoryFileName), content);
     QCOMPARE(ReadCodes(), QStringList({"A1"}));

@@ -194,21 +194,22 @@ void TestKeyboardFocus::tabVisitsOnlyVisibleControls_data()
     // The fields in their order, then the pictures in reading order, then back at the first field.
     QTest::newRow("register, the fields, the toolbar, back at the code")
         << int(Register) << false << false
-        << QStringList{"txtCodice",       "txtTipo",     "txtUtilizzo", "txtStato",   "txtDuplicati", "txtLuogo",
-                       "txtResponsabile", "txtRecapiti", "txtPersone",  "txtNote",    "chkSmarrita",  "cmdNuovo",
-                       "cmdDuplica",      "cmdSalva",    "cmdTrova",    "cmdFile",    "cmdStampa",    "cmdPrimo",
-                       "cmdIndietro",     "cmdAvanti",   "cmdUltimo",   "cmdEsporta", "cmdSmarrite",  "cmdGuida",
-                       "cmdEsci",         "txtCodice"};
+        << QStringList{"txtCodice",       "txtTipo",      "txtUtilizzo", "txtStato",   "txtDuplicati", "txtLuogo",
+                       "txtResponsabile", "txtRecapiti",  "txtPersone",  "txtNote",    "chkSmarrita",  "cmdNuovo",
+                       "cmdDuplica",      "cmdSalva",     "cmdTrova",    "cmdFile",    "cmdStampa",    "cmdPrimo",
+                       "cmdIndietro",     "cmdAvanti",    "cmdUltimo",   "cmdEsporta", "cmdSmarrite",  "cmdGuida",
+                       "cmdEsci",         "cmdEtichette", "txtCodice"};
     QTest::newRow("register, backwards from the code to the last picture")
-        << int(Register) << false << true << QStringList{"txtCodice", "cmdEsci", "cmdGuida"};
+        << int(Register) << false << true << QStringList{"txtCodice", "cmdEtichette", "cmdEsci", "cmdGuida"};
     for (int screen : {int(Withdrawal), int(Return)}) {
         const QString s = screen == Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
         const QString now = screen == Withdrawal ? QStringLiteral("impRitiro") : QStringLiteral("impRiconsegna");
-        // Under the panel: the panel's two pictures, nothing covered.
+        // Under the panel: the scan field and the panel's two pictures, nothing covered.
         QTest::addRow("%s, under the selection panel", ScreenName(screen))
-            << screen << true << false << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona", "btnSeleziona"};
+            << screen << true << false
+            << QStringList{"txtScansione", "btnSeleziona", "cmdSeleziona", "txtScansione", "btnSeleziona"};
         QTest::addRow("%s, under the selection panel, backwards", ScreenName(screen))
-            << screen << true << true << QStringList{"cmdSeleziona", "btnSeleziona", "cmdSeleziona"};
+            << screen << true << true << QStringList{"txtScansione", "cmdSeleziona", "btnSeleziona", "txtScansione"};
         QTest::addRow("%s, article selected", ScreenName(screen))
             << screen << false << false
             << QStringList{"txtPersona" + s, now,          "btnStampa",     "btnApplica",    "txtGiorno" + s,
@@ -251,11 +252,13 @@ void TestKeyboardFocus::keyboardFocusTellsTheHoverText_data()
     QTest::addColumn<bool>("back");    // Shift+Tab
     QTest::addColumn<QString>("to");   // where the focus goes
     QTest::addColumn<bool>("tells");   // the status line takes the hover text
-    QTest::newRow("register, Tab to the new-card picture") << int(Register) << "chkSmarrita" << false << "cmdNuovo"
-                                                           << true;
+    QTest::newRow("register, Tab to the new-card picture")
+        << int(Register) << "chkSmarrita" << false << "cmdNuovo" << true;
     QTest::newRow("register, Tab to the save picture") << int(Register) << "cmdDuplica" << false << "cmdSalva" << true;
+    QTest::newRow("register, Shift+Tab to the label picture")
+        << int(Register) << "txtCodice" << true << "cmdEtichette" << true;
     QTest::newRow("register, Shift+Tab to the exit picture")
-        << int(Register) << "txtCodice" << true << "cmdEsci" << true;
+        << int(Register) << "cmdEtichette" << true << "cmdEsci" << true;
     QTest::newRow("register, Tab to a field without hover text")
         << int(Register) << "txtCodice" << false << "txtTipo" << false;
     QTest::newRow("withdrawal, Tab to the now picture")

@@ -40,8 +40,7 @@
 #include <memory>
 #include <optional>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -314,7 +313,8 @@ void TestOperations::screensAtCreation()
     screen->show();
     QVERIFY(screen->panAvvio()->isVisible());
     QVERIFY(screen->btnSeleziona()->isVisible());
-    QCOMPARE(screen->focusWidget(), screen->cmdSeleziona());
+    // A scanner's code goes to the panel's code field.
+    QCOMPARE(screen->focusWidget(), screen->txtScansione());
     // Only this operation's group and person are shown once the panel is gone.
     QVERIFY(!Combo(screen.get(), "txtGiorno" + s)->isVisibleTo(screen.get()));
     screen->panAvvio()->hide();
@@ -792,21 +792,25 @@ void TestOperations::selectionPanelHoldsFocusAndReader()
     WriteRegister(*m_folder, {record});
     auto screen = MakeScreen(kind);
     showActive(screen.get());
-    QCOMPARE(QApplication::focusWidget(), screen->cmdSeleziona());
+    // The panel's code field, where a scanner types.
+    QCOMPARE(QApplication::focusWidget(), screen->txtScansione());
     // Typing reaches no covered field; Tab stays on the panel.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QCOMPARE(screen->ownPerson()->text(), QString());
-    for (const char *expected : {"btnSeleziona", "cmdSeleziona", "btnSeleziona"}) {
+    QCOMPARE(screen->txtScansione()->text(), QStringLiteral("abc"));
+    for (const char *expected : {"btnSeleziona", "cmdSeleziona", "txtScansione", "btnSeleziona"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(expected));
     }
-    const QStringList covered{"txtPersona" + s, "txtCodice", "txtTipo", "txtPersone", "txtGiorno" + s, "txtMese" + s,
-                              "txtOre" + s, "txtMinuti" + s, "btnStampa", "btnApplica", "shpScheda", "grpData" + s};
+    const QStringList covered{"txtPersona" + s, "txtCodice",   "txtTipo",    "txtPersone",
+                              "txtGiorno" + s,  "txtMese" + s, "txtOre" + s, "txtMinuti" + s,
+                              "btnStampa",      "btnApplica",  "shpScheda",  "grpData" + s};
     QStringList shown = ShownToReader(screen.get());
     for (const QString &name : covered)
         QVERIFY2(!shown.contains(name), qPrintable(name));
     QVERIFY(shown.contains(QStringLiteral("cmdSeleziona")));
     QVERIFY(shown.contains(QStringLiteral("btnSeleziona")));
+    QVERIFY(shown.contains(QStringLiteral("txtScansione")));
     QVERIFY(shown.contains(QStringLiteral("panInfo")));
 
     // Enter on the panel's button opens the list; the choice hands the focus to the person.
@@ -1169,6 +1173,7 @@ void TestOperations::historyWriteFailureAsksToRetry_data()
 // clerk may try again, and no success is reported unless the history holds the operation.
 void TestOperations::historyWriteFailureAsksToRetry()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     QFETCH(QString, cause);
     QFETCH(QString, answers);
     std::optional<SmallDisk> disk;
@@ -1367,7 +1372,7 @@ void TestOperations::articleChangedElsewhereWritesNothing()
     // The way on: the screen is back at its start, the refused article cannot be printed, and
     // choosing the article again lets the operation through.
     QVERIFY(screen->panAvvio()->isVisible());
-    QCOMPARE(screen->focusWidget(), screen->cmdSeleziona());
+    QCOMPARE(screen->focusWidget(), screen->txtScansione());
     QVERIFY(!screen->position());
     QVERIFY(!screen->btnStampa()->isVisible());
     int dialogs = 0;

@@ -20,10 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+using socklen_t = int;
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 
@@ -95,7 +100,11 @@ class TSilentServer
 public:
     TSilentServer()
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+#ifdef Q_OS_WIN
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+#endif
+        m_socket = int(::socket(AF_INET, SOCK_STREAM, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -107,8 +116,13 @@ public:
     }
     ~TSilentServer()
     {
+#ifdef Q_OS_WIN
+        if (m_socket >= 0)
+            ::closesocket(m_socket);
+#else
         if (m_socket >= 0)
             ::close(m_socket);
+#endif
     }
     int port() const { return m_port; }
 

@@ -7,7 +7,7 @@
 
 #include <csignal>
 #include <cstddef>
-#include <sys/resource.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -376,6 +376,7 @@ void TestRegisterFile::pathIsAFolder()
 
 void TestRegisterFile::shortWriteIsAnError()
 {
+    SKIP_WITHOUT_FILE_SIZE_LIMIT();
     TempProgramFolder folder;
     const QByteArray content = RecordBytes(FullRecord("a"));
     folder.write(RegisterFileName, content);

@@ -21,8 +21,7 @@
 #include <QSet>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
+#include "support/unixcalls.h"
 
 namespace {
 
@@ -102,17 +101,28 @@ private slots:
 void TestSharedUse::twoWorkstationsAppend_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("register") << "register";
-    QTest::newRow("history") << "history";
+    QTest::addColumn<QString>("share");
+    QTest::newRow("register") << "register" << QString();
+    QTest::newRow("history") << "history" << QString();
+    // A program folder on a network share (\\server\share\...), where the test run has one.
+    const QString share = qEnvironmentVariable("VELMORA_TEST_SHARE");
+    if (!share.isEmpty()) {
+        QTest::newRow("register, network share") << "register" << share;
+        QTest::newRow("history, network share") << "history" << share;
+    }
 }
 
 void TestSharedUse::twoWorkstationsAppend()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, share);
     // Several rounds: each pair of workstations starts together on the same file.
     constexpr int Rounds = 5;
     constexpr int PerProcess = 200;
-    TempProgramFolder folder;
+    const TempProgramFolder folder = share.isEmpty() ? TempProgramFolder() : TempProgramFolder(share);
+    QVERIFY2(QFileInfo(folder.path()).isDir(), qPrintable(folder.path()));
+    if (!share.isEmpty())
+        QVERIFY2(folder.path().startsWith(QStringLiteral("//")), qPrintable(folder.path()));
     QSet<QString> expected;
     for (int round = 0; round < Rounds; ++round) {
         const QString go = QStringLiteral("via%1").arg(round);
@@ -326,8 +336,10 @@ void TestSharedUse::readOnlyMount()
         AppendNewRegisterRecord(file, r);
         CloseRegisterFile(file);
     }
+#ifndef Q_OS_WIN
     const QByteArray path = QFile::encodeName(disk.path());
     QVERIFY(mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+#endif
 
     bool failed = true;
     const QStringList lines = ReadListLines([](const TSchedaMateriale &) { return true; }, &failed);
@@ -424,7 +436,9 @@ void TestSharedUse::scanOnAShareReadsBlocks()
     }
     const QStringList shared = ReadListLines([](const TSchedaMateriale &) { return true; });
     SetProgramFolder(folder.path());
+#ifndef Q_OS_WIN
     umount2(QFile::encodeName(share.path()).constData(), MNT_DETACH);
+#endif
     QCOMPARE(method, TScanMethod::Blocks);
     QCOMPARE(codes, QStringList({"K1", "K2", "k0"}));
     QCOMPARE(shared, local);

@@ -66,6 +66,8 @@ public:
     virtual void setReadOnly(bool readOnly) = 0;
     // Writes fail part-way (a full disk) while the returned guard lives.
     virtual std::shared_ptr<void> failWrites() = 0;
+    // Why failWrites() cannot work on this system; empty where it can.
+    virtual QString failWritesUnsupported() { return QString(); }
     // An interrupted register write left part of a record after the last whole one.
     virtual void tearRegisterTail() = 0;
 };
@@ -75,6 +77,7 @@ class TFileFixture final : public TEngineFixture
 public:
     std::unique_ptr<TStorageEngine> open() override { return MakeFileStorage(); }
     void setReadOnly(bool readOnly) override { m_folder.setReadOnly(readOnly); }
+    QString failWritesUnsupported() override { return FileSizeLimit::unsupported(); }
     std::shared_ptr<void> failWrites() override
     {
         // Part of the next history record fits, nothing of the next card.
@@ -382,6 +385,8 @@ private slots:
         TSchedaMateriale first = Card(QStringLiteral("K1"));
         reg().appendNew(first);
         m_store->historyStore().append(Operation("K1"));
+        if (!m_fixture->failWritesUnsupported().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("Windows: ") + m_fixture->failWritesUnsupported()));
         {
             const auto guard = m_fixture->failWrites();
             TSchedaMateriale second = Card(QStringLiteral("K2"));
@@ -463,6 +468,8 @@ private slots:
         documents.store(name, second);
         QCOMPARE(opened(*m_store), QByteArray("%PDF-1.4 seconda versione"));
 
+        if (!m_fixture->failWritesUnsupported().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("Windows: ") + m_fixture->failWritesUnsupported()));
         {
             const auto guard = m_fixture->failWrites();
             QVERIFY_THROWS_EXCEPTION(FileError, documents.store(name, big));

@@ -7,6 +7,8 @@
 # The info file holds one line: "<socket folder> <port>". initdb refuses root, so as root the
 # cluster runs as the unprivileged postgres user. Trust authentication, no TCP listener: only
 # the Unix socket in the private folder, so nothing outside this machine's tests can reach it.
+# VELMORA_PG_LOOPBACK=1 (the Windows tests under Wine, which has no Unix sockets) makes it listen
+# on 127.0.0.1 as well, and the info line then ends with that address: "<folder> <port> 127.0.0.1".
 set -euo pipefail
 action=${1:?action}
 info=$(realpath -m "${2:?info file}")
@@ -29,13 +31,16 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 read_info() {
-  read -r dir port <"$info"
+  read -r dir port host <"$info"
 }
+
+listen=''
+if [ "${VELMORA_PG_LOOPBACK:-}" = 1 ]; then listen=127.0.0.1; fi
 
 server_start() {
   # -w waits until the server accepts connections.
   if ! "${as_owner[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 \
-    -o "-c listen_addresses='' -k $dir -p $port -c fsync=off -c full_page_writes=off" \
+    -o "-c listen_addresses='$listen' -k $dir -p $port -c fsync=off -c full_page_writes=off" \
     start >/dev/null; then
     echo "cluster.sh: the server did not start; its log:" >&2
     cat "$dir/log" >&2 || true
@@ -51,8 +56,12 @@ start)
   dir=$(mktemp -d /tmp/vpg.XXXXXX)
   if [ "${#as_owner[@]}" -gt 0 ]; then chown postgres: "$dir"; fi
   chmod 755 "$dir"
-  # Only this cluster's socket lives in the folder, so any port number is free there.
+  # Only this cluster's socket lives in the folder, so any port number is free there; on the
+  # loopback address one that nothing listens on.
   port=$((20000 + RANDOM % 40000))
+  while [ -n "$listen" ] && (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+    port=$((20000 + RANDOM % 40000))
+  done
   if ! "${as_owner[@]}" "$bindir/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 --locale=C --no-sync \
     >"$dir/initdb.log" 2>&1; then
     echo "cluster.sh: initdb failed:" >&2
@@ -64,7 +73,7 @@ start)
   # The engine connects as an ordinary role that owns each test's database, as a site would.
   "${as_owner[@]}" "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qAt -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE velmora LOGIN" >/dev/null
-  echo "$dir $port" >"$info"
+  echo "$dir $port${listen:+ $listen}" >"$info"
   ;;
 halt)
   read_info

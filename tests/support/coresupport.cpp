@@ -4,15 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "support/unixcalls.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/fsuid.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 TempProgramFolder::TempProgramFolder()
+{
+    SetProgramFolder(m_dir.path());
+}
+
+TempProgramFolder::TempProgramFolder(const QString &parent) : m_dir(parent + QStringLiteral("/velmora-XXXXXX"))
 {
     SetProgramFolder(m_dir.path());
 }
@@ -90,11 +93,44 @@ FixedClock::~FixedClock()
     SetClock({});
 }
 
+QString UnixToolPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QString p = QDir::fromNativeSeparators(path);
+    if (p.size() > 2 && p[1] == QLatin1Char(':') && p[2] == QLatin1Char('/')) {
+        const QChar drive = p[0].toUpper();
+        if (drive == QLatin1Char('Z'))
+            return p.mid(2);
+        if (drive == QLatin1Char('C') && qEnvironmentVariableIsSet("VELMORA_WINE_DRIVE_C"))
+            return qEnvironmentVariable("VELMORA_WINE_DRIVE_C") + p.mid(2);
+    }
+#endif
+    return path;
+}
+
 QString Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
+#ifdef Q_OS_WIN
+// Windows limits no file's size: the tests of a short write skip there (FileSizeLimit::unsupported).
+FileSizeLimit::FileSizeLimit(qint64) {}
+
+FileSizeLimit::~FileSizeLimit() {}
+
+QString FileSizeLimit::unsupported()
+{
+    return QStringLiteral("Windows has no per-process file-size limit to force a short write");
+}
+
+SmallDisk::SmallDisk(int)
+{
+    m_why = QStringLiteral("Windows has no tmpfs: a full disk cannot be made without an administrator");
+}
+
+SmallDisk::~SmallDisk() {}
+#else
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     // The signal would end the process; ignored, the write returns short with EFBIG.
@@ -133,6 +169,13 @@ SmallDisk::~SmallDisk()
     if (m_mounted)
         umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
+
+
+QString FileSizeLimit::unsupported()
+{
+    return QString();
+}
+#endif
 
 void SmallDisk::fill() const
 {

@@ -15,6 +15,8 @@ class TempProgramFolder
 {
 public:
     TempProgramFolder();
+    // A fresh folder inside `parent` (a network share, say) instead of the system's temporary one.
+    explicit TempProgramFolder(const QString &parent);
     ~TempProgramFolder();
     QString path() const; // with trailing separator
     QString file(const QString &name) const { return path() + name; }
@@ -49,6 +51,11 @@ private:
     QDateTime m_now;
 };
 
+// A path as a Unix program that a test runs (pdftotext, the cluster script) finds it. Under Wine
+// (the Windows tests) drive C: lies in the prefix, VELMORA_WINE_DRIVE_C, and Z: is the Unix root;
+// elsewhere the path itself.
+QString UnixToolPath(const QString &path);
+
 // Hex dump helper for readable byte comparisons.
 QString Hex(const QByteArray &bytes);
 
@@ -59,10 +66,19 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(qint64 bytes);
     ~FileSizeLimit();
+    // Why this system cannot limit a file's size (Windows); empty where it can.
+    static QString unsupported();
 
 private:
     unsigned long long m_old = 0;
 };
+
+// Skips a test that needs FileSizeLimit where the system has none, saying why.
+#define SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                                 \
+    do {                                                                                                               \
+        if (!FileSizeLimit::unsupported().isEmpty())                                                                   \
+            QSKIP(qPrintable(QStringLiteral("Windows: ") + FileSizeLimit::unsupported()));                             \
+    } while (false)
 
 // A small tmpfs mounted on a fresh folder for its lifetime; needs root. mounted() says
 // whether it worked, why() why not.

@@ -2,6 +2,37 @@
 
 #include <QByteArray>
 
+#ifdef Q_OS_WIN
+// Windows (and Wine) has no Unix-domain sockets to stand between the program and the server:
+// the proxy never listens there, and the tests that need it say so.
+struct TPgProxy::TPair
+{
+};
+
+TPgProxy::TPgProxy(const TPgCluster &target) : m_target(target) {}
+
+TPgProxy::~TPgProxy() {}
+
+TPgCluster TPgProxy::cluster() const
+{
+    return m_target;
+}
+
+TArchiveChoice TPgProxy::choice(const QString &database) const
+{
+    return CheckConnectionString(cluster().connection(database, QStringLiteral("velmora")));
+}
+
+void TPgProxy::arm(TCut) {}
+
+void TPgProxy::release() {}
+
+void TPgProxy::retarget(const TPgCluster &other)
+{
+    m_target = other;
+}
+#else
+
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -277,3 +308,4 @@ void TPgProxy::serverToClient(std::shared_ptr<TPair> pair)
     }
     pair->cut();
 }
+#endif

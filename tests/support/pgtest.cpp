@@ -1,5 +1,7 @@
 #include "support/pgtest.h"
 
+#include "support/coresupport.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -60,12 +62,13 @@ bool ReadPgCluster(const QString &infoFile, TPgCluster &cluster, QString *why)
         return false;
     }
     const QStringList parts = QString::fromUtf8(file.readAll()).simplified().split(QLatin1Char(' '));
-    if (parts.size() != 2 || parts[1].toInt() <= 0) {
+    if ((parts.size() != 2 && parts.size() != 3) || parts[1].toInt() <= 0) {
         if (why)
             *why = QStringLiteral("the cluster info file %1 is damaged").arg(infoFile);
         return false;
     }
-    cluster.socketFolder = parts[0];
+    // A third word is the address it listens on as well, for a system without Unix sockets.
+    cluster.socketFolder = parts.value(2, parts[0]);
     cluster.port = parts[1].toInt();
     return true;
 }
@@ -79,7 +82,10 @@ bool RunClusterScript(const QStringList &arguments, QString *output)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_PG_CLUSTER_SCRIPT)} + arguments);
+    QStringList unixArguments;
+    for (const QString &argument : arguments)
+        unixArguments << UnixToolPath(argument);
+    script.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELMORA_PG_CLUSTER_SCRIPT)} + unixArguments);
     const bool finished = script.waitForFinished(180000);
     if (output)
         *output = QString::fromLocal8Bit(script.readAll());

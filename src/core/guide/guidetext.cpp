@@ -16,6 +16,7 @@ const char *ResourceName(GuideTopic topic)
     case GuideTopic::Operazioni: return "operazioni";
     case GuideTopic::Esportazione: return "esportazione";
     case GuideTopic::Storico: return "storico";
+    case GuideTopic::Etichette: return "etichette";
     }
     return "avvio";
 }
@@ -108,8 +109,8 @@ TGuideText GuideText(GuideTopic topic)
 
 QList<GuideTopic> GuideTopics()
 {
-    return {GuideTopic::Avvio, GuideTopic::Schedario, GuideTopic::Operazioni, GuideTopic::Esportazione,
-            GuideTopic::Storico};
+    return {GuideTopic::Avvio,        GuideTopic::Schedario, GuideTopic::Operazioni,
+            GuideTopic::Esportazione, GuideTopic::Storico,   GuideTopic::Etichette};
 }
 
 QString GuidePdfCommand()

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-enum class GuideTopic { Avvio, Schedario, Operazioni, Esportazione, Storico };
+enum class GuideTopic { Avvio, Schedario, Operazioni, Esportazione, Storico, Etichette };
 
 struct TGuideText
 {

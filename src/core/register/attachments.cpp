@@ -86,6 +86,19 @@ bool ReplaceByRename(const QString &from, const QString &to)
 #endif
 }
 
+bool ReplaceTemporary(std::unique_ptr<QTemporaryFile> file, const QString &target)
+{
+    // QTemporaryFile::close() keeps its handle open, and Windows refuses to rename an open file:
+    // the handle is really closed first, and the file removed by name if the rename fails.
+    const QString name = file->fileName();
+    file->setAutoRemove(false);
+    file.reset();
+    if (ReplaceByRename(name, target))
+        return true;
+    QFile::remove(name);
+    return false;
+}
+
 bool CopyDocument(const QString &source, const QString &target)
 {
     QFile in(source);
@@ -93,32 +106,30 @@ bool CopyDocument(const QString &source, const QString &target)
         return false;
     // Written beside the target and renamed over its name: the target is either the whole new
     // document or left as it was, and a planted link is never written through.
-    QTemporaryFile out(QFileInfo(target).absolutePath() + QStringLiteral("/.velmora-XXXXXX.tmp"));
-    if (!out.open())
+    auto out = std::make_unique<QTemporaryFile>(QFileInfo(target).absolutePath()
+                                                + QStringLiteral("/.velmora-XXXXXX.tmp"));
+    if (!out->open())
         return false;
 #ifndef Q_OS_WIN
     // Readable by the other workstations as a plain copy would be, not only by its creator.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(out.handle(), 0666 & ~mask) != 0)
+    if (::fchmod(out->handle(), 0666 & ~mask) != 0)
         return false;
 #endif
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
+        if (out->write(chunk) != chunk.size())
             return false;
     }
-    if (in.error() != QFileDevice::NoError || !out.flush())
+    if (in.error() != QFileDevice::NoError || !out->flush())
         return false;
 #ifndef Q_OS_WIN
-    if (::fsync(out.handle()) != 0)
+    if (::fsync(out->handle()) != 0)
         return false;
 #endif
-    out.close();
-    if (out.error() != QFileDevice::NoError)
+    out->close();
+    if (out->error() != QFileDevice::NoError)
         return false;
-    if (!ReplaceByRename(out.fileName(), target))
-        return false;
-    out.setAutoRemove(false);
-    return true;
+    return ReplaceTemporary(std::move(out), target);
 }

@@ -5,6 +5,8 @@
 #include "core/records/documentname.h"
 
 #include <QString>
+#include <QTemporaryFile>
+#include <memory>
 
 // Capacity of the File01..File03 fields of the material record.
 inline constexpr int AttachmentNameCapacity = DocumentNameCapacity;
@@ -37,6 +39,10 @@ bool IsSameFile(const QString &source, const QString &target);
 // Renames `from` to `to` in one step, replacing what is there; a link at `to` is replaced
 // itself, never what it points to.
 bool ReplaceByRename(const QString &from, const QString &to);
+
+// Closes a written temporary file and renames it over `target` the same way; the temporary
+// file is removed when that fails.
+bool ReplaceTemporary(std::unique_ptr<QTemporaryFile> file, const QString &target);
 
 // Copies `source` to `target`, replacing it. The target is written beside itself
 // and renamed into place, so it is either the whole new document or left as it was;

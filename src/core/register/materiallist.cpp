@@ -13,6 +13,18 @@
 
 namespace {
 
+// Whether the needle occurs in the bytes: glibc's memmem where there is one (Windows has none).
+bool ContainsBytes(const void *bytes, std::size_t size, const void *needle, std::size_t needleSize)
+{
+#ifdef _WIN32
+    return std::string_view(static_cast<const char *>(bytes), size)
+               .find(std::string_view(static_cast<const char *>(needle), needleSize))
+           != std::string_view::npos;
+#else
+    return memmem(bytes, size, needle, needleSize) != nullptr;
+#endif
+}
+
 QString Column(const QString &text, int width)
 {
     if (text.size() >= width)
@@ -384,7 +396,7 @@ bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
             const std::uint8_t b = field.data[i];
             folded[i] = (b >= 'A' && b <= 'Z') ? std::uint8_t(b + ('a' - 'A')) : b;
         }
-        if (memmem(folded, std::size_t(field.size), f.folded.constData(), std::size_t(f.folded.size())))
+        if (ContainsBytes(folded, std::size_t(field.size), f.folded.constData(), std::size_t(f.folded.size())))
             ++matches;
     }
     return matches >= m_needed;
@@ -700,4 +712,33 @@ int FindRecordsByLine(const QString &line, const std::function<bool(const TSched
         return true;
     });
     return matches;
+}
+
+QString FoldedCode(const QString &code)
+{
+    return FoldAZ(TrimControls(code));
+}
+
+bool CodeMatches(const TSchedaMateriale &record, const QString &foldedCode)
+{
+    return !foldedCode.isEmpty() && FoldedCode(LoadFieldText(record.Codice)) == foldedCode;
+}
+
+QString ListLineCode(const QString &line)
+{
+    return TrimControls(line.mid(5, 20));
+}
+
+QList<TChosenRecord> FindRecordsByCode(const QString &code)
+{
+    const QString folded = FoldedCode(code);
+    QList<TChosenRecord> found;
+    if (folded.isEmpty())
+        return found;
+    RegisterStore().scan([&](const TSchedaMateriale &record, int index) {
+        if (CodeMatches(record, folded))
+            found.append(TChosenRecord{record, index + 1});
+        return true;
+    });
+    return found;
 }

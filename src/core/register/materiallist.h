@@ -133,3 +133,12 @@ TListLines ReadListLineBuffer(const std::function<bool(const TSchedaMateriale &)
 // one is what stays. A file fault is thrown (FileError) after earlier hand-overs.
 int FindRecordsByLine(const QString &line, const std::function<bool(const TSchedaMateriale &)> &keep,
                       const std::function<void(const TSchedaMateriale &, int)> &found);
+
+// Scan to select: a code names the cards whose Codice, trimmed, equals it trimmed, with the
+// letters A to Z folded as the searches fold them.
+QString FoldedCode(const QString &code);
+bool CodeMatches(const TSchedaMateriale &record, const QString &foldedCode);
+// The code a list line shows ("Cod. " and 20 characters), trimmed.
+QString ListLineCode(const QString &line);
+// Every card the code names, in file order with its 1-based position. A file fault is thrown (FileError).
+QList<TChosenRecord> FindRecordsByCode(const QString &code);

@@ -370,14 +370,7 @@ public:
     // Into place, over what was there; false when the rename fails (the copy is then removed).
     bool commit()
     {
-        if (!QFile::exists(m_target) && !QFileInfo(m_target).isSymLink()) {
-            if (!QDir().rename(m_file->fileName(), m_target))
-                return false;
-        } else if (!ReplaceByRename(m_file->fileName(), m_target)) {
-            return false;
-        }
-        m_file->setAutoRemove(false);
-        return true;
+        return ReplaceTemporary(std::move(m_file), m_target);
     }
 
     const QString &target() const

@@ -4,11 +4,16 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QHash>
 #include <QMap>
 #include <QBuffer>
 #include <QTextLayout>
 #include <QRegularExpression>
+#ifdef VELMORA_PNG_PICTURES
+#include "gui/kit/screenkit.h"
+#else
 #include <QSvgRenderer>
+#endif
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSet>
@@ -30,6 +35,10 @@ constexpr int MaxPictureHeight = 640;
 // the full width: a dialog is as large beside a working screen as on the display.
 constexpr qreal PictureScale = PictureWidth / 1018.0;
 constexpr qreal MarginCm = 2.0;
+// A picture that would leave the rest of its page empty is drawn smaller, down to this share
+// of its size, before it is moved to the next page.
+constexpr qreal MinPictureShrink = 0.75;
+constexpr qreal PictureShrinkStep = 0.05;
 const QString FooterText = QStringLiteral("Velmora - Guida all'utilizzo del software");
 
 QString Html(const QString &text)
@@ -75,10 +84,12 @@ QList<TKeyEntry> KeyEntries()
         {"reg_ultimo.svg", "Ultima scheda", "Mostra l'ultima scheda in archivio.", none},
         {"reg_esporta.svg", "Esporta in Excel", "Esporta le schede nel foglio di lavoro.", none},
         {"reg_smarrite.svg", "Non prelevabili", "Elenca gli articoli che non possono essere ritirati.", none},
+        {"reg_etichette.svg", "Etichette",
+         "Stampa l'etichetta con il codice a barre della scheda corrente, o nella griglia quelle di tutte le schede.",
+         none},
         {"reg_guida.svg", "Guida", "Apre la guida della schermata.", "F1"},
         {"reg_esci.svg", "Esci", "Chiude la schermata.", none},
-        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.",
-         none},
+        {"oper_seleziona.svg", "Seleziona articolo", "Apre l'elenco degli articoli da ritirare o riconsegnare.", none},
         {"oper_adesso.svg", "Data e ora correnti", "Inserisce la data e l'ora di adesso.", none},
         {"oper_stampa.svg", "Stampa modulo", "Stampa il modulo da firmare.", none},
         {"oper_applica.svg", "Applica e chiudi", "Registra l'operazione e chiude la schermata.", none},
@@ -87,8 +98,14 @@ QList<TKeyEntry> KeyEntries()
 
 QImage KeyPicture(const char *picture)
 {
+#ifdef VELMORA_PNG_PICTURES
+    // The build's own rendering, at two pixels for each of the screen's.
+    const QImage drawn = PictureRendering(QStringLiteral(":/pictures/") + QLatin1String(picture), 200);
+    QSize size = drawn.size() / 2;
+#else
     QSvgRenderer svg(QStringLiteral(":/pictures/") + QLatin1String(picture));
     QSize size = svg.defaultSize();
+#endif
     if (!size.isValid() || size.isEmpty())
         size = QSize(40, 40);
     // Two pixels for each of the screen's, and at most as tall as two text lines.
@@ -97,7 +114,12 @@ QImage KeyPicture(const char *picture)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
+#ifdef VELMORA_PNG_PICTURES
+    if (!drawn.isNull())
+        p.drawImage(QRect(QPoint(0, 0), size), drawn);
+#else
     svg.render(&p);
+#endif
     return image;
 }
 
@@ -137,6 +159,12 @@ void AppendKeysChapter(TGuideSource &out, int number)
                        "ritiro e riconsegna Canc o Backspace svuotano il campo."),
         QStringLiteral("Negli elenchi dei materiali le frecce su e gi\u00F9 scelgono una riga e Invio la apre come un "
                        "doppio clic; le frecce sinistra e destra fanno scorrere le righe lunghe."),
+        QStringLiteral("Nelle schermate di ritiro e riconsegna, finch\u00E9 il pannello di selezione \u00E8 visibile, "
+                       "i tasti vanno al campo \"Codice articolo:\": il lettore di codici a barre vi scrive il codice "
+                       "dell'etichetta e Invio sceglie l'articolo come la sua riga nell'elenco."),
+        QStringLiteral("Nella finestra \"Stampa etichette\" Invio porta dal formato alla posizione della prima "
+                       "etichetta (o alle misure dell'etichetta in rotolo) e da l\u00EC a \"Stampa\"; le frecce su e "
+                       "gi\u00F9 cambiano il formato."),
         QStringLiteral("Nello schedario Ctrl+S salva, Ctrl+N prepara una nuova scheda, Ctrl+F cerca, Alt+Freccia "
                        "sinistra e Alt+Freccia destra mostrano la scheda precedente e la successiva. In ogni "
                        "schermata F1 apre la guida; Alt+F4 chiude la finestra."),
@@ -255,8 +283,8 @@ QList<int> ChapterPages(QTextDocument &doc, qreal pageHeight)
 struct TChapterMark
 {
     QString title;
-    qreal headingY = 0;             // the heading's first line
-    QRectF contentsRow;             // its line in the contents (empty when not found)
+    qreal headingY = 0; // the heading's first line
+    QRectF contentsRow; // its line in the contents (empty when not found)
 };
 
 QList<TChapterMark> ChapterMarks(QTextDocument &doc)
@@ -380,9 +408,10 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
                        m.contentsRow.width() * toPoints, m.contentsRow.height() * toPoints);
         const long long id = next++;
         object(id, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + QByteArray::number(r.left(), 'f', 1) + " "
-                       + QByteArray::number(r.top(), 'f', 1) + " " + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
-                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest "
-                       + destination(m.headingY) + "\n>>");
+                       + QByteArray::number(r.top(), 'f', 1) + " "
+                       + QByteArray::number(595.0 - MarginCm / 2.54 * 72, 'f', 1) + " "
+                       + QByteArray::number(r.bottom(), 'f', 1) + "]\n/Border [0 0 0]\n/Dest " + destination(m.headingY)
+                       + "\n>>");
         annotations[page] << id;
     }
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
@@ -398,7 +427,8 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
         object(array, "[" + refs + "]");
     }
     catalog.chop(2);
-    object(root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
+    object(root,
+           catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
 
     std::sort(offsets.begin(), offsets.end());
     const qsizetype xref = out.size();
@@ -412,10 +442,32 @@ QByteArray WithOutlineAndLinks(const QByteArray &pdf, const QList<TChapterMark> 
     return out;
 }
 
+bool IsPictureBlock(const QTextBlock &b)
+{
+    return b.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+// Draws the pictures of block `b` at `share` of their given size.
+void ShrinkPictures(QTextDocument *doc, const QTextBlock &b, qreal share)
+{
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid() || !f.charFormat().isImageFormat())
+            continue;
+        QTextImageFormat image = f.charFormat().toImageFormat();
+        image.setWidth(image.width() * share);
+        image.setHeight(image.height() * share);
+        QTextCursor c(doc);
+        c.setPosition(f.position());
+        c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+        c.setCharFormat(image);
+    }
+}
+
 // A document laid out on pages of `page` device pixels, with a page break before
-// each block numbered in `breaks`.
+// each block numbered in `breaks` and the pictures of the blocks in `shrunk` drawn smaller.
 std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *device, QSizeF page,
-                                      const QSet<int> &breaks)
+                                      const QSet<int> &breaks, const QHash<int, qreal> &shrunk = {})
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(device);
@@ -434,6 +486,8 @@ std::unique_ptr<QTextDocument> LayOut(const TGuideSource &source, QPaintDevice *
         format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(b).setBlockFormat(format);
     }
+    for (auto it = shrunk.begin(); it != shrunk.end(); ++it)
+        ShrinkPictures(doc.get(), doc->findBlockByNumber(it.key()), it.value());
     QTextFrameFormat root = doc->rootFrame()->frameFormat();
     // In document units: the layout scales frame margins to the device like everything else.
     root.setMargin(MarginCm / 2.54 * 96);
@@ -450,7 +504,7 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlock next = b.next();
-        const bool keeps = b.text().contains(QChar::ObjectReplacementCharacter) || b.blockFormat().headingLevel() > 0;
+        const bool keeps = IsPictureBlock(b) || b.blockFormat().headingLevel() > 0;
         if (!keeps || !next.isValid() || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             continue;
         // A block's rectangle keeps its place when its lines move to the next page:
@@ -463,6 +517,30 @@ int FirstSplitPair(QTextDocument &doc, qreal pageHeight, qreal bottomMargin)
     return -1;
 }
 
+// How far down its text area each page is used: the lowest line's bottom, as a share.
+QList<qreal> PageFill(QTextDocument &doc, qreal pageHeight, qreal margin)
+{
+    QList<qreal> fill(doc.pageCount(), 0.0);
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    const qreal area = pageHeight - 2 * margin;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        if (!l || b.text().trimmed().isEmpty())
+            continue;
+        // Lines are placed relative to the block's layout; the block's rectangle is in the document.
+        const qreal origin = layout->blockBoundingRect(b).top() - l->boundingRect().top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const qreal top = origin + line.y(), bottom = top + line.height();
+            const int page = int((top + 1) / pageHeight);
+            if (page < 0 || page >= fill.size())
+                continue;
+            fill[page] = qMax(fill[page], qBound(0.0, (bottom - page * pageHeight - margin) / area, 1.0));
+        }
+    }
+    return fill;
+}
+
 } // namespace
 
 QList<QImage> GuideKeyPictures()
@@ -473,7 +551,7 @@ QList<QImage> GuideKeyPictures()
     return out;
 }
 
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error)
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error, QList<qreal> *pageFill)
 {
     TGuideSource source = BuildHtml(pictures);
     QSaveFile file(path);
@@ -496,19 +574,28 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         const QSizeF page(writer.width(), writer.height());
         const qreal margin = MarginCm / 2.54 * writer.resolution();
 
-        // Laid out again with one more page break until no pair is split (each
-        // round moves one block to a new page, so the rounds are few and bounded).
+        // Laid out again until no pair is split: each round draws a split picture a step smaller
+        // or, at the smallest, moves the block to a new page, so the rounds are few and bounded.
         QSet<int> breaks;
+        QHash<int, qreal> shrunk;
         std::unique_ptr<QTextDocument> doc;
         const auto layOutWhole = [&] {
             breaks.clear();
+            shrunk.clear();
             doc = LayOut(source, &writer, page, breaks);
-            for (int round = 0; round < 64; ++round) {
+            for (int round = 0; round < 256; ++round) {
                 const int split = FirstSplitPair(*doc, page.height(), margin);
                 if (split < 0 || breaks.contains(split))
                     break;
-                breaks.insert(split);
-                doc = LayOut(source, &writer, page, breaks);
+                const qreal share = shrunk.value(split, 1.0);
+                if (IsPictureBlock(doc->findBlockByNumber(split)) && share > MinPictureShrink + 1e-6) {
+                    shrunk[split] = qMax(MinPictureShrink, share - PictureShrinkStep);
+                } else {
+                    // Too large even at the smallest: whole, on the next page.
+                    shrunk.remove(split);
+                    breaks.insert(split);
+                }
+                doc = LayOut(source, &writer, page, breaks, shrunk);
             }
         };
         layOutWhole();
@@ -524,6 +611,8 @@ bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QS
         }
 
         marks = ChapterMarks(*doc);
+        if (pageFill)
+            *pageFill = PageFill(*doc, page.height(), margin);
         pageHeight = page.height();
         resolution = writer.resolution();
         QPainter painter(&writer);

@@ -19,4 +19,6 @@ struct TGuidePicture
 QList<QImage> GuideKeyPictures();
 
 // Writes the guide to `path` in one piece (the old file stays if writing fails).
-bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error = nullptr);
+// `pageFill`, when given, receives for each page the share of its text area that is used (0 to 1).
+bool WriteGuidePdf(const QString &path, const QList<TGuidePicture> &pictures, QString *error = nullptr,
+                   QList<qreal> *pageFill = nullptr);

@@ -3,6 +3,7 @@
 #include "gui/access/frmpassword.h"
 #include "gui/launcher/frmavvio.h"
 #include "gui/guide/frmguida.h"
+#include "gui/labels/frmetichette.h"
 #include "gui/launcher/frminfo.h"
 #include "gui/launcher/frmsplash.h"
 #include "core/base/services.h"
@@ -316,16 +317,10 @@ void FillWithdrawal(TfrmRitiri &s)
     s.txtPersonaRit()->setText(QStringLiteral("Anna Moretti"));
 }
 
-// The withdrawal form of that screen, prepared by the report engine as the print step sends it to
-// the printer, drawn as the printed part of the sheet, three quarters as wide as a working screen.
-QImage PrintedWithdrawalForm()
+// A printed page as the part of the sheet that carries something, three quarters as wide as a
+// working screen.
+QImage PrintedPage(const TPreparedReport &printed)
 {
-    TPictureTime time(WithdrawalTime);
-    TfrmRitiri screen;
-    FillWithdrawal(screen);
-    TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
-    FillFormReport(report, TFormKind::Withdrawal, screen.formTexts(), Now());
-    const TPreparedReport printed = PrepareReport(report);
     if (printed.pages.isEmpty())
         return {};
     const double pixelsPerMm = 0.75 * WorkingScreenSize.width() / printed.paperSize.width();
@@ -351,6 +346,33 @@ QImage PrintedWithdrawalForm()
     p.end();
     image.setDevicePixelRatio(Scale);
     return image;
+}
+
+// The withdrawal form of that screen, prepared by the report engine as the print step sends it to
+// the printer.
+QImage PrintedWithdrawalForm()
+{
+    TPictureTime time(WithdrawalTime);
+    TfrmRitiri screen;
+    FillWithdrawal(screen);
+    TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
+    FillFormReport(report, TFormKind::Withdrawal, screen.formTexts(), Now());
+    return PrintedPage(PrepareReport(report));
+}
+
+// The sample register's labels, as the register grid hands them to the label screen.
+QList<TLabelItem> SampleLabels()
+{
+    QList<TLabelItem> items;
+    for (const TSchedaMateriale &r : SampleRegister())
+        items.append({LoadFieldText(r.Codice), LoadFieldText(r.Tipo)});
+    return items;
+}
+
+// Those labels on a 3 x 7 sheet from the fourth place, as they are printed.
+QImage PrintedLabelSheet()
+{
+    return PrintedPage(PrepareLabels(SampleLabels(), SheetLabelFormats().first(), 4));
 }
 
 // The summary a return ends with, as the return screen fills it.
@@ -403,13 +425,27 @@ QList<TGuideShot> GuideShots()
         {GuideTopic::Operazioni, "Il modulo di ritiro stampato con \"Stampa modulo\", da far firmare",
          "\"Stampa modulo\"", PrintedWithdrawalForm},
         {GuideTopic::Operazioni, "La riconsegna di un articolo ritirato", "\"Stampa modulo\"",
-         [] { return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick, "Luca Ferrari", ReturnTime);
+         [] {
+             return OperationScreen<TfrmRiconsegne>(1, &TfrmRiconsegne::impRiconsegnaClick, "Luca Ferrari", ReturnTime);
          }},
         {GuideTopic::Operazioni,
          "Il riepilogo ritiro e riconsegna materiali: con \"OK\" l'operazione entra nello storico", "\"Stampa modulo\"",
          OperationSummary},
         {GuideTopic::Esportazione, "Lo schedario nella griglia di esportazione: l'icona di Excel crea il file",
          "Il pulsante di esportazione", [] { return Shot<TfrmExpChiavi>(); }},
+        {GuideTopic::Etichette,
+         "La stampa delle etichette: il formato, la posizione della prima etichetta e l'anteprima del foglio",
+         "\"Stampa etichette\"",
+         [] {
+             return Shot<TfrmEtichette>(
+                 [](TfrmEtichette &d) {
+                     d.txtPosizioneIniziale()->setText(QStringLiteral("4"));
+                     d.cboFormato()->setFocus();
+                 },
+                 SampleLabels());
+         }},
+        {GuideTopic::Etichette, "Un foglio da 21 etichette stampato dalla quarta posizione", "\"Stampa etichette\"",
+         PrintedLabelSheet},
         {GuideTopic::Storico,
          "La richiesta del riepilogo: l'anno, poi giorno e mese della data di inizio e della data di fine "
          "dell'intervallo (dal 01 Marzo al 31 Marzo 2025)",

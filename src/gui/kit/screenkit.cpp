@@ -24,7 +24,11 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
+#ifndef VELMORA_PNG_PICTURES
 #include <QSvgRenderer>
+#endif
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
@@ -389,6 +393,60 @@ void TPicture::setResource(const QString &resource)
     update();
 }
 
+#ifdef VELMORA_PNG_PICTURES
+// The renderings are compiled into a static library, whose resources are kept only when named.
+static void InitPngPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+#endif
+
+namespace {
+
+#ifdef VELMORA_PNG_PICTURES
+// Without QtSvg the build holds each picture rendered as name@WxH@percent.png: the one whose
+// pixels come nearest to what is drawn, so a picture is scaled as little as possible.
+QImage NearestRendering(const QString &resource, QSize size, qreal ratio)
+{
+    static const bool initialised = (InitPngPictures(), true);
+    Q_UNUSED(initialised);
+    const QString folder = QStringLiteral(":/pictures/png/");
+    const QString prefix = QFileInfo(resource).fileName() + QLatin1Char('@');
+    const QSizeF wanted = QSizeF(size) * ratio;
+    QString best;
+    qreal bestDistance = 0;
+    const QStringList names = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files);
+    for (const QString &name : names) {
+        const QStringList parts = name.chopped(4).mid(prefix.size()).split(QLatin1Char('@'));
+        const QStringList wh = parts.value(0).split(QLatin1Char('x'));
+        if (parts.size() != 2 || wh.size() != 2)
+            continue;
+        const qreal scale = parts[1].toInt() / 100.0;
+        const QSizeF pixels = QSizeF(wh[0].toInt(), wh[1].toInt()) * scale;
+        const qreal distance = qAbs(pixels.width() - wanted.width()) + qAbs(pixels.height() - wanted.height());
+        if (best.isEmpty() || distance < bestDistance) {
+            best = name;
+            bestDistance = distance;
+        }
+    }
+    return best.isEmpty() ? QImage() : QImage(folder + best);
+}
+#endif
+
+} // namespace
+
+#ifdef VELMORA_PNG_PICTURES
+QImage PictureRendering(const QString &resource, int percent)
+{
+    static const bool initialised = (InitPngPictures(), true);
+    Q_UNUSED(initialised);
+    const QString folder = QStringLiteral(":/pictures/png/");
+    const QStringList found = QDir(folder).entryList(
+        {QFileInfo(resource).fileName() + QStringLiteral("@*@%1.png").arg(percent)}, QDir::Files);
+    return found.isEmpty() ? QImage() : QImage(folder + found.first());
+}
+#endif
+
 namespace {
 
 // A picture rendered once per resource, size and device pixel ratio and shared by every
@@ -428,9 +486,15 @@ QPixmap RenderedPicture(const QString &resource, QSize size, qreal ratio, QColor
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF target(QPointF(0, 0), QSizeF(size));
         if (resource.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+#ifdef VELMORA_PNG_PICTURES
+            const QImage image = NearestRendering(resource, size, ratio);
+            if (!image.isNull())
+                p.drawImage(target, image);
+#else
             QSvgRenderer svg(resource);
             if (svg.isValid())
                 svg.render(&p, target);
+#endif
         } else {
             const QPixmap source(resource);
             if (!source.isNull())

@@ -3,6 +3,8 @@
 // Each screen applies each piece in one line.
 #pragma once
 
+#include <QImage>
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QComboBox>
@@ -82,6 +84,12 @@ void ApplyProgramFormats();
 // the focus ring; Enter and Space press it.
 // The resource is read and rendered at the first paint, once per size and device pixel
 // ratio for the whole program; later paints copy the rendered pixmap.
+#ifdef VELMORA_PNG_PICTURES
+// A picture as the build rendered it (no QtSvg): at its own size, for a screen scale in percent
+// (100, 125, 150, 175 or 200); a null image when there is none.
+QImage PictureRendering(const QString &resource, int percent);
+#endif
+
 class TPicture : public QAbstractButton
 {
     Q_OBJECT

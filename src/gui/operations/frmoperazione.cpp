@@ -8,7 +8,9 @@
 #include "gui/kit/screens.h"
 #include "core/base/fileerror.h"
 #include "core/base/services.h"
+#include "core/register/materiallist.h"
 #include "core/storage/storage.h"
+#include "core/text/fieldtext.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,6 +39,27 @@ QString ArticleChangedMessage()
 {
     return QStringLiteral("Attenzione: l'articolo \u00E8 stato modificato da un'altra postazione di lavoro."
                           "\n\r\n\rPer poter salvare la scheda \u00E8 necessario selezionare di nuovo l'articolo.");
+}
+
+QString UnknownCodeMessage(const QString &code)
+{
+    return QStringLiteral("Attenzione: nessun articolo ha il codice identificativo ") + code + QStringLiteral(".");
+}
+
+QString CodeNotAvailableMessage(const QString &code)
+{
+    return QStringLiteral("Attenzione: l'articolo con codice ") + code
+           + QStringLiteral(" non \u00E8 disponibile per il ritiro.");
+}
+
+QString CodeNotWithdrawableMessage(const QString &code)
+{
+    return QStringLiteral("Attenzione: l'articolo con codice ") + code + QStringLiteral(" non \u00E8 prelevabile.");
+}
+
+QString CodeNotWithdrawnMessage(const QString &code)
+{
+    return QStringLiteral("Attenzione: l'articolo con codice ") + code + QStringLiteral(" non risulta ritirato.");
 }
 
 TfrmOperazione::TfrmOperazione(QWidget *parent, const TOperationKind &kind) : QWidget(parent), m_kind(kind)
@@ -193,6 +216,16 @@ void TfrmOperazione::buildControls()
     select.caption = QStringLiteral("Seleziona articolo");
     table.push_back(photo);
     table.push_back(select);
+    // A scanner types the code and Enter here.
+    TControlRow scanCaption = caption(QStringLiteral("lblScansione"), QStringLiteral("Codice articolo:"),
+                                      QRect(283, 490, 150, 26));
+    scanCaption.parent = QStringLiteral("panAvvio");
+    TControlRow scan{K::Edit, "txtScansione", QRect(440, 490, 230, 26), {}, {}, &m_txtScansione};
+    scan.parent = QStringLiteral("panAvvio");
+    scan.font = fieldFont;
+    scan.hover = QStringLiteral("Leggi o digita il codice identificativo dell'articolo e premi Invio.");
+    table.push_back(scanCaption);
+    table.push_back(scan);
 
     // The group boxes and their captions empty the status line like the other backgrounds.
     std::vector<QWidget *> backgrounds{this, p};
@@ -213,6 +246,10 @@ void TfrmOperazione::buildControls()
     }
     ApplyPaintedFocus(own);
     captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
+    captions.value(QStringLiteral("lblScansione"))->setBuddy(m_txtScansione);
+    captions.value(QStringLiteral("lblScansione"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ApplyPaintedFocus(m_txtScansione);
+    SetEnterAction(m_txtScansione, [this] { txtScansioneEnter(); });
     RestrictToStorableText(own, m_panInfo);
     MarkRequired(own, QString(m_kind.personCaption).remove(QLatin1Char(':')));
     (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
@@ -314,8 +351,10 @@ void TfrmOperazione::ShowSelectionPanel()
 {
     m_panAvvio->show();
     m_panAvvio->raise();
-    // Typing must not go into a field the panel covers.
-    m_cmdSeleziona->setFocus(Qt::OtherFocusReason);
+    // Typing must not go into a field the panel covers: a scanner's code goes to the panel's
+    // own code field.
+    m_txtScansione->clear();
+    m_txtScansione->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmOperazione::CoverWorkingArea(bool covered)
@@ -370,19 +409,77 @@ void TfrmOperazione::closeEvent(QCloseEvent *event)
 void TfrmOperazione::btnSelezionaClick()
 {
     OpenSelectionList();
-    if (m_panAvvio->isVisible())
-        return;
-    // An article came with the list: typing goes to the person at once, also where the
-    // window manager gave the activation elsewhere when the list closed.
+    FocusAfterSelection();
+}
+
+void TfrmOperazione::FocusAfterSelection()
+{
+    // Also where the window manager gave the activation elsewhere when the list closed.
     activateWindow();
+    if (m_panAvvio->isVisible()) {
+        m_txtScansione->setFocus(Qt::OtherFocusReason);
+        m_txtScansione->selectAll();
+        return;
+    }
+    // An article was chosen: typing goes to the person at once.
     ownPerson()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmOperazione::RefuseScan(const QString &message)
+{
+    ShowMessageBox(message, TMsgType::Warning, TMsgButtons::OkCancel);
+    FocusAfterSelection();
+}
+
+void TfrmOperazione::txtScansioneEnter()
+{
+    const QString code = TrimControls(m_txtScansione->text());
+    if (code.isEmpty())
+        return;
+    QList<TChosenRecord> found;
+    try {
+        found = FindRecordsByCode(code);
+    } catch (const FileError &) {
+        RefuseScan(ArchiveAccessMessage());
+        return;
+    }
+    // The list's own checks: the withdrawal list keeps the available cards, the return list the
+    // withdrawn ones.
+    const bool withdrawal = m_kind.expectedStatus == TExpectedStatus::Available;
+    const TListFilter filter = withdrawal ? TListFilter::Available : TListFilter::Withdrawn;
+    QList<TChosenRecord> kept;
+    for (const TChosenRecord &card : found)
+        if (ListKeeps(filter, card.record))
+            kept << card;
+    if (found.isEmpty()) {
+        RefuseScan(UnknownCodeMessage(code));
+        return;
+    }
+    if (kept.isEmpty()) {
+        if (!withdrawal)
+            RefuseScan(CodeNotWithdrawnMessage(code));
+        else if (ListKeeps(TListFilter::NotWithdrawable, found.last().record))
+            RefuseScan(CodeNotWithdrawableMessage(code));
+        else
+            RefuseScan(CodeNotAvailableMessage(code));
+        return;
+    }
+    if (found.size() == 1) {
+        // As the list hands back its line: the card as read now, date and time filled anew.
+        ApplyListChoice({true, kept.first()});
+    } else {
+        // Several cards share the code: the user chooses among them on the screen's own list.
+        const QString folded = FoldedCode(code);
+        OpenSelectionList([folded](const TSchedaMateriale &r) { return CodeMatches(r, folded); });
+    }
+    FocusAfterSelection();
 }
 
 bool TfrmOperazione::focusNextPrevChild(bool next)
 {
-    // Under the selection panel only the panel's own pictures take the focus.
+    // Under the selection panel only the panel's own controls take the focus.
     if (m_panAvvio->isVisible()) {
-        const QList<QWidget *> ring{m_btnSeleziona, m_cmdSeleziona};
+        const QList<QWidget *> ring{m_txtScansione, m_btnSeleziona, m_cmdSeleziona};
         const qsizetype at = ring.indexOf(focusWidget());
         const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ring.size() - 1)) % ring.size();
         ring.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -89,12 +90,15 @@ public:
     TRectangle *panAvvio() const { return m_panAvvio; }
     TPicture *btnSeleziona() const { return m_btnSeleziona; }
     TPicture *cmdSeleziona() const { return m_cmdSeleziona; }
+    QLineEdit *txtScansione() const { return m_txtScansione; }
 
 public slots:
     void FormCreate();
     void FormShow();
     void FormClose();
     void btnSelezionaClick();
+    // Enter in txtScansione: the code typed or scanned chooses its article as the list does.
+    void txtScansioneEnter();
     void btnStampaClick();
     void btnApplicaClick();
 
@@ -105,8 +109,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // The member's own steps.
-    virtual void OpenSelectionList() = 0;
+    // The member's own steps. The list shows only the cards `only` accepts, when given.
+    virtual void OpenSelectionList(const std::function<bool(const TSchedaMateriale &)> &only = {}) = 0;
     virtual void OpenPrintForm() = 0;
     virtual QString StoredStatus(const TSchedaMateriale &record) const = 0;
     // Runs after `stored` has been written, before the success message; false when what
@@ -156,7 +160,12 @@ private:
     TRectangle *m_panAvvio = nullptr;
     TPicture *m_btnSeleziona = nullptr;
     TPicture *m_cmdSeleziona = nullptr;
+    QLineEdit *m_txtScansione = nullptr;
     void buildControls();
+    // After the list or a scan: the person field once an article is chosen, the scan field while
+    // the selection panel is still up.
+    void FocusAfterSelection();
+    void RefuseScan(const QString &message);
     bool checkEntries();
     // The screen's start: the selection panel up, the focus on its button.
     void ShowSelectionPanel();
@@ -174,3 +183,8 @@ private:
 // "Attenzione: l'articolo è stato modificato da un'altra postazione di lavoro. ..." (the article
 // changed between selection and apply).
 QString ArticleChangedMessage();
+// The refusals of a scanned code.
+QString UnknownCodeMessage(const QString &code);
+QString CodeNotAvailableMessage(const QString &code);
+QString CodeNotWithdrawableMessage(const QString &code);
+QString CodeNotWithdrawnMessage(const QString &code);

@@ -104,9 +104,10 @@ void TfrmRiconsegne::txtPersonaRicKeyDown()
     PersonEnter();
 }
 
-void TfrmRiconsegne::OpenSelectionList()
+void TfrmRiconsegne::OpenSelectionList(const std::function<bool(const TSchedaMateriale &)> &only)
 {
-    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(this));
+    ApplyListChoice(OpenForResult<TfrmRiepChiaviRiconsegna>(
+        this, [&only](TfrmRiepChiaviRiconsegna &list) { list.ShowOnly(only); }));
 }
 
 void TfrmRiconsegne::OpenPrintForm()

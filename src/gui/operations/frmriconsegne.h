@@ -32,7 +32,7 @@ public slots:
     void txtPersonaRicKeyDown();
 
 protected:
-    void OpenSelectionList() override;
+    void OpenSelectionList(const std::function<bool(const TSchedaMateriale &)> &only) override;
     void OpenPrintForm() override;
     QString StoredStatus(const TSchedaMateriale &record) const override;
     // The summary dialog, whose OK writes the history record.

@@ -103,9 +103,10 @@ void TfrmRitiri::txtPersonaRitKeyDown()
     PersonEnter();
 }
 
-void TfrmRitiri::OpenSelectionList()
+void TfrmRitiri::OpenSelectionList(const std::function<bool(const TSchedaMateriale &)> &only)
 {
-    ApplyListChoice(OpenForResult<TfrmRiepChiaviRitiro>(this));
+    ApplyListChoice(
+        OpenForResult<TfrmRiepChiaviRitiro>(this, [&only](TfrmRiepChiaviRitiro &list) { list.ShowOnly(only); }));
 }
 
 void TfrmRitiri::OpenPrintForm()

@@ -83,6 +83,8 @@ protected:
     // shows fewer or in another order.
     virtual std::optional<std::vector<int>> exportRows() const { return std::nullopt; }
     const TGridScreenKind &kind() const { return m_kind; }
+    // The status line, for the members' own rows of the control table.
+    QLabel *const *panInfoSlot() const { return &m_panInfo; }
 
 private:
     TGridScreenKind m_kind;

@@ -10,12 +10,15 @@ public:
     explicit TfrmExpChiavi(QWidget *opener = nullptr);
 
     TPicture *imgLogo() const { return m_imgLogo; }
+    TPicture *cmdEtichette() const { return m_cmdEtichette; }
 
 public slots:
     void FormShow() override;
+    void cmdEtichetteClick();
 
 private:
     TPicture *m_imgLogo = nullptr;
+    TPicture *m_cmdEtichette = nullptr;
 };
 
 std::vector<TGridColumn> RegisterGridColumns();

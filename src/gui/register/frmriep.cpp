@@ -125,7 +125,13 @@ TfrmRiepBase::TfrmRiepBase(QWidget *opener, const TListKind &kind) : QDialog(ope
         588);
     table.push_back({.kind = TControlKind::HighlightFrame, .name = "effTrova", .buddy = "txtTrova"});
     BuildControls(panContainer, table, nullptr, {});
-    WireListPanel(m_list);
+    if (kind.warnOnEmptyDoubleClick)
+        SetEnterAction(m_list.txtTrova, [this] {
+            if (!chooseScannedCode())
+                m_list.btnTrova->setFocus(Qt::TabFocusReason);
+        });
+    else
+        WireListPanel(m_list);
 
     setTabOrder(m_list.txtTrova, m_list.btnTrova);
     setTabOrder(m_list.btnTrova, m_list.lstRecords);
@@ -158,10 +164,34 @@ void TfrmRiepBase::FormShow()
 {
     m_lastFindText.clear();
     m_list.txtTrova->clear();
-    const TListFilter filter = m_kind.filter;
-    m_list.lstRecords->setLines(
-        ReadListLineBuffer([filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); }));
+    m_list.lstRecords->setLines(ReadListLineBuffer([this](const TSchedaMateriale &r) { return keeps(r); }));
     m_list.txtTrova->setFocus();
+}
+
+bool TfrmRiepBase::keeps(const TSchedaMateriale &record) const
+{
+    return ListKeeps(m_kind.filter, record) && (!m_only || m_only(record));
+}
+
+bool TfrmRiepBase::chooseScannedCode()
+{
+    // A scanner types the whole code and Enter: when exactly one line shows that code, it is
+    // chosen as by a double-click on it; anything else stays a text to find.
+    const QString folded = FoldedCode(m_list.txtTrova->text());
+    if (folded.isEmpty())
+        return false;
+    int row = -1;
+    for (int i = 0; i < m_list.lstRecords->count(); ++i)
+        if (FoldAZ(ListLineCode(m_list.lstRecords->itemText(i))) == folded) {
+            if (row >= 0)
+                return false;
+            row = i;
+        }
+    if (row < 0)
+        return false;
+    m_list.lstRecords->selectRow(row);
+    lstRecordsDblClick();
+    return true;
 }
 
 void TfrmRiepBase::btnTrovaClick()
@@ -190,10 +220,9 @@ void TfrmRiepBase::lstRecordsDblClick()
         return;
     }
     try {
-        const TListFilter filter = m_kind.filter;
         // The file is read again: a record changed since the list was filled no longer matches.
         FindRecordsByLine(
-            m_list.lstRecords->selectedText(), [filter](const TSchedaMateriale &r) { return ListKeeps(filter, r); },
+            m_list.lstRecords->selectedText(), [this](const TSchedaMateriale &r) { return keeps(r); },
             [this](const TSchedaMateriale &record, int position) {
                 m_result.chosen = TChosenRecord{record, position};
             });

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -56,6 +57,9 @@ public:
     const TResult &choice() const { return m_result; }
     // The text of the last find, folded; emptied at every showing.
     const QString &lastFindText() const { return m_lastFindText; }
+    // Before the showing: only the cards the list keeps and `only` accepts are listed and chosen
+    // (the cards sharing a scanned code).
+    void ShowOnly(std::function<bool(const TSchedaMateriale &)> only) { m_only = std::move(only); }
 
     QLineEdit *txtTrova() const { return m_list.txtTrova; }
     QPushButton *btnTrova() const { return m_list.btnTrova; }
@@ -77,6 +81,10 @@ protected:
     void done(int result) override;
 
 private:
+    bool keeps(const TSchedaMateriale &record) const;
+    // Enter in the find field of an operation list: a scanned code that names one line chooses it.
+    bool chooseScannedCode();
+    std::function<bool(const TSchedaMateriale &)> m_only;
     TResult m_result;
     TListKind m_kind;
     TListPanel m_list;

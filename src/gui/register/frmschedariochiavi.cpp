@@ -1,6 +1,8 @@
 // The register screen's behaviour; its controls are built in frmschedariochiavi_controls.cpp.
 #include "gui/register/frmschedariochiavi.h"
 
+#include "gui/labels/frmetichette.h"
+
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/screens.h"
@@ -309,6 +311,12 @@ void TfrmSchedario_Chiavi::cmdStampaClick()
 {
     // Card print: reads the texts shown on this card.
     RunModalDialog(new TfrmStampaScheda_Chiave(this, cardValues()));
+}
+
+void TfrmSchedario_Chiavi::cmdEtichetteClick()
+{
+    // One label, with the code and type shown on this card.
+    OpenLabelDialog(this, {{m_txtCodice->text(), m_txtTipo->text()}});
 }
 
 void TfrmSchedario_Chiavi::cmdEsportaClick()

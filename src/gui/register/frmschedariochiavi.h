@@ -57,6 +57,7 @@ public:
     TPicture *cmdSmarrite() const { return m_cmdSmarrite; }
     TPicture *cmdGuida() const { return m_cmdGuida; }
     TPicture *cmdEsci() const { return m_cmdEsci; }
+    TPicture *cmdEtichette() const { return m_cmdEtichette; }
     QLineEdit *txtCodice() const { return m_txtCodice; }
     QLineEdit *txtTipo() const { return m_txtTipo; }
     QLineEdit *txtUtilizzo() const { return m_txtUtilizzo; }
@@ -89,6 +90,7 @@ public slots:
     void cmdSmarriteClick();
     void cmdGuidaClick();
     void cmdEsciClick();
+    void cmdEtichetteClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -113,6 +115,7 @@ private:
     TPicture *m_cmdSmarrite = nullptr;
     TPicture *m_cmdGuida = nullptr;
     TPicture *m_cmdEsci = nullptr;
+    TPicture *m_cmdEtichette = nullptr;
     QLineEdit *m_txtCodice = nullptr;
     QLineEdit *m_txtTipo = nullptr;
     QLineEdit *m_txtUtilizzo = nullptr;

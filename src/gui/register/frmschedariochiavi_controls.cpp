@@ -121,6 +121,8 @@ void TfrmSchedario_Chiavi::buildControls()
         Box("shpSchedaInterno", QRect(32, 96, 930, 458), Argb(0xFFDDE9F4)),
         Picture("icoChiave01", QRect(43, 107, 210, 436), "reg_chiave01.svg"),
         Picture("icoChiave02", QRect(790, 107, 112, 120), "reg_chiave02.svg"),
+        {K::Button, "cmdEtichette", QRect(QPoint(716, 114), small), "reg_etichette.svg",
+         "Stampa l'etichetta con il codice a barre e il codice QR della scheda corrente.", &m_cmdEtichette},
     };
 
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
@@ -275,4 +277,5 @@ void TfrmSchedario_Chiavi::buildControls()
     connect(m_cmdSmarrite, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdSmarriteClick);
     connect(m_cmdGuida, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdGuidaClick);
     connect(m_cmdEsci, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdEsciClick);
+    connect(m_cmdEtichette, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdEtichetteClick);
 }
