@@ -141,7 +141,11 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
             if (withdrawn < start || end < withdrawn)
                 return;
             ++kept;
-            const QString number = QString::number(kept);
+            // The row's number in decimal, written straight into the row.
+            char digits[12];
+            int digitCount = 0;
+            for (unsigned v = unsigned(kept); v != 0; v /= 10)
+                digits[digitCount++] = char('0' + v % 10);
             const QByteArrayView fields[11] = {LoadFieldView(r.Codice),
                                                LoadFieldView(r.Tipo),
                                                LoadFieldView(r.Utilizzo),
@@ -153,14 +157,19 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
                                                LoadFieldView(r.PersonaRic),
                                                LoadFieldView(r.DataRic),
                                                LoadFieldView(r.OraRic)};
-            qsizetype total = number.size();
+            qsizetype total = digitCount;
             for (const QByteArrayView &f : fields)
                 total += f.size();
             rowType.push_back(typeOf(fields[TipoColumn - 1]));
             QString row = grid.spareRow();
-            row.reserve(total);
+            // A recycled row that has the room already is used as it is.
+            if (row.capacity() < total)
+                row.reserve(total);
             quint32 ends[12];
-            row += number;
+            row.resize(digitCount);
+            QChar *out = row.data();
+            for (int d = 0; d < digitCount; ++d)
+                out[d] = QLatin1Char(digits[digitCount - 1 - d]);
             ends[0] = quint32(row.size());
             for (int c = 0; c < 11; ++c) {
                 AppendFromWindows1252(row, fields[c]);

@@ -513,34 +513,61 @@ void TListLines::sort()
             ++same;
         from = same;
     }
+    // Per line: the ranks of its first eight bytes after the shared prefix, and its place; 16
+    // bytes, so a radix pass moves little even for a million lines.
     struct Key
     {
-        std::uint64_t high, low;
+        std::uint64_t high;
         std::size_t index;
     };
     std::vector<Key> keys(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *p = text + m_lines[i].start;
-        const qsizetype n = m_lines[i].length;
-        keys[i] = {PackedRanks(rank, p, n, from), PackedRanks(rank, p, n, from + 8), i};
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = {PackedRanks(rank, text + m_lines[i].start, m_lines[i].length, from), i};
+    // The keys in order by a stable radix sort, one pass per byte that is not the same in every
+    // key: equal keys stay in the order of their lines.
+    constexpr int KeyBytes = 8;
+    std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
+    for (const Key &k : keys)
+        for (int b = 0; b < KeyBytes; ++b)
+            ++counts[std::size_t(b)][std::uint8_t(k.high >> (8 * b))];
+    std::vector<Key> spare(count);
+    for (int b = 0; b < KeyBytes; ++b) {
+        std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
+        if (c[std::uint8_t(keys[0].high >> (8 * b))] == count)
+            continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t &n : c) {
+            const std::uint32_t here = n;
+            n = at;
+            at += here;
+        }
+        for (const Key &k : keys)
+            spare[c[std::uint8_t(k.high >> (8 * b))]++] = k;
+        keys.swap(spare);
     }
-    std::sort(keys.begin(), keys.end(), [&](const Key &x, const Key &y) {
-        if (x.high != y.high)
-            return x.high < y.high;
-        if (x.low != y.low)
-            return x.low < y.low;
+    spare = std::vector<Key>();
+    // Lines whose keys are equal are compared in full; equal texts keep their order.
+    auto fullLess = [&](const Key &x, const Key &y) {
         const Line &a = m_lines[x.index];
         const Line &b = m_lines[y.index];
         const std::uint8_t *pa = text + a.start;
         const std::uint8_t *pb = text + b.start;
         const qsizetype n = std::min(a.length, b.length);
-        for (qsizetype i = std::min(from + 16, n); i < n; ++i)
+        for (qsizetype i = std::min(from + 8, n); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
                 return rank[pa[i]] < rank[pb[i]];
         if (a.length != b.length)
             return a.length < b.length;
         return x.index < y.index;
-    });
+    };
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i + 1;
+        while (j < count && keys[j].high == keys[i].high)
+            ++j;
+        if (j - i > 1)
+            std::sort(keys.begin() + std::ptrdiff_t(i), keys.begin() + std::ptrdiff_t(j), fullLess);
+        i = j;
+    }
     std::vector<Line> sorted;
     sorted.reserve(count);
     for (const Key &k : keys)

@@ -203,16 +203,24 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
                 if (part.size > 0)
                     lines.push_back(qint64(part.offset + part.size - 1));
             }
-            // Mapped a window of records at a time, so only that much of the file is mapped at once.
-            constexpr qint64 WindowRecords = 1024;
+            // Mapped a window of the file at a time, so only that much of it is mapped at once. The
+            // windows start on 2 MiB of the file: there the system maps the page cache's large
+            // pages whole, one entry per 2 MiB instead of one fault and entry per 4 KiB, which
+            // cost more than the plain read of the records did.
+            constexpr qint64 Align = qint64(2) << 20;
+            constexpr qint64 WindowBytes = qint64(8) << 20;
             constexpr qint64 Ahead = 4;
             qint64 first = 0;
-            for (; first < count; first += WindowRecords) {
-                const qint64 n = std::min(WindowRecords, count - first);
-                const TReadOnlyMapping mapping(f, first * RegisterRecordSize, n * RegisterRecordSize);
+            for (qint64 windowStart = 0; first < count; windowStart += WindowBytes) {
+                static_assert(WindowBytes % Align == 0 && WindowBytes > RegisterRecordSize);
+                // The records that start in the window, the last one whole.
+                const qint64 end = std::min(count, (windowStart + WindowBytes + RegisterRecordSize - 1) / RegisterRecordSize);
+                const qint64 n = end - first;
+                const qint64 from = first * RegisterRecordSize - windowStart;
+                const TReadOnlyMapping mapping(f, windowStart, end * RegisterRecordSize - windowStart);
                 if (!mapping.data())
                     break; // the rest is read in blocks
-                const uchar *records = mapping.data();
+                const uchar *records = mapping.data() + from;
                 for (qint64 i = 0; i < n; ++i) {
                     if (i + Ahead < n)
                         for (qint64 line : lines)
@@ -221,6 +229,7 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
                                int(first + i)))
                         return TScanMethod::Mapped;
                 }
+                first = end;
             }
             if (first >= count)
                 return TScanMethod::Mapped;
