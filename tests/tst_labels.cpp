@@ -86,6 +86,23 @@ QString AsZbarReadsCode128(const QString &code)
     return out;
 }
 
+// The user's configuration folder of the test: XDG_CONFIG_HOME as the user sets it on Linux; Windows
+// takes the folder from the system, so the program's own seam moves it there. Returns the previous one.
+QByteArray UseConfigFolder(const QByteArray &folder)
+{
+#ifdef Q_OS_WIN
+    static QByteArray current;
+    const QByteArray previous = current;
+    current = folder;
+    SetUserConfigFolder(QString::fromUtf8(folder));
+    return previous;
+#else
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder);
+    return previous;
+#endif
+}
+
 } // namespace
 
 class TestLabels : public QObject
@@ -123,7 +140,7 @@ private:
 void TestLabels::initTestCase()
 {
     // The user's configuration folder of this run.
-    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    UseConfigFolder(m_config.path().toUtf8());
     QVERIFY(LabelSettingsPath().startsWith(m_config.path()));
     // VELMORA_KEEP_LABELS=1 keeps the printed sheets and their pictures, to look at them.
     if (qEnvironmentVariableIsSet("VELMORA_KEEP_LABELS")) {
@@ -333,12 +350,15 @@ void TestLabels::choiceIsRemembered()
         dialog.txtPosizioneIniziale()->setText(QStringLiteral("37"));
         QTest::mouseClick(dialog.cmdStampa(), Qt::LeftButton);
         QCOMPARE(m_printed.size(), 1);
+        QCOMPARE(m_messages->count(), 0);
     }
     // In the user's configuration folder, as INI text; nothing in the program folder.
     QVERIFY(QFileInfo::exists(m_config.filePath(QStringLiteral("Velmora/Etichette.ini"))));
     QFile ini(LabelSettingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
+    // Closed before the next choice replaces the file: Windows replaces no file held open.
+    ini.close();
     QVERIFY2(text.contains("[Etichette]") && text.contains("Formato=4x10") && text.contains("PosizioneIniziale=37"),
              text.constData());
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
@@ -354,6 +374,7 @@ void TestLabels::choiceIsRemembered()
         dialog.txtAltezza()->setText(QStringLiteral("40"));
         QTest::mouseClick(dialog.cmdStampa(), Qt::LeftButton);
         QCOMPARE(m_printed.size(), 2);
+        QCOMPARE(m_messages->count(), 0);
         QCOMPARE(m_printed.last().paperSize, QSizeF(80, 40));
         QCOMPARE(m_printed.last().pages.size(), Codes.size());
     }
@@ -371,12 +392,11 @@ void TestLabels::choiceThatCannotBeKeptIsTold()
     QFile blocker(m_config.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8() + "/config");
+    const QByteArray previous = UseConfigFolder(blocker.fileName().toUtf8() + "/config");
     TfrmEtichette dialog(nullptr, Codes);
     dialog.show();
     QTest::mouseClick(dialog.cmdStampa(), Qt::LeftButton);
-    qputenv("XDG_CONFIG_HOME", previous);
+    UseConfigFolder(previous);
     // Printed all the same, then told.
     QCOMPARE(m_printed.size(), 1);
     QCOMPARE(m_messages->count(), 1);
@@ -392,8 +412,7 @@ void TestLabels::choiceOnAFullDiskStaysAsItWas()
     SmallDisk disk(64);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", disk.path().toUtf8());
+    const QByteArray previous = UseConfigFolder(disk.path().toUtf8());
     TLabelChoice first;
     first.format = QStringLiteral("2x7");
     first.firstPlace = 3;
@@ -411,7 +430,7 @@ void TestLabels::choiceOnAFullDiskStaysAsItWas()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
     file.close();
-    qputenv("XDG_CONFIG_HOME", previous);
+    UseConfigFolder(previous);
     // Told, and the file as it was (this process's own settings cache keeps the new choice
     // until it ends).
     QVERIFY(!written);

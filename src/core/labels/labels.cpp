@@ -287,9 +287,21 @@ TPreparedReport PrepareLabels(const QList<TLabelItem> &items, const TLabelFormat
     return report;
 }
 
+static QString &UserConfigFolderForTests()
+{
+    static QString folder;
+    return folder;
+}
+
+void SetUserConfigFolder(const QString &folder)
+{
+    UserConfigFolderForTests() = folder;
+}
+
 QString LabelSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+    const QString &folder = UserConfigFolderForTests();
+    return (folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : folder)
            + QStringLiteral("/Velmora/Etichette.ini");
 }
 

@@ -84,6 +84,9 @@ struct TLabelChoice
     int rollWidth = 50, rollHeight = 30; // mm
 };
 QString LabelSettingsPath();
+// Tests move the user's configuration folder into their own temporary one (on Windows no
+// environment variable moves it); empty gives the user's own folder back.
+void SetUserConfigFolder(const QString &folder);
 TLabelChoice ReadLabelChoice();
 // False when the file could not be written (the choice is then simply not remembered).
 bool WriteLabelChoice(const TLabelChoice &choice);
