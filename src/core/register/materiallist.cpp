@@ -297,6 +297,30 @@ bool ListKeeps(TListFilter filter, const TSchedaMateriale &record)
     return false;
 }
 
+// The find walk both lists share: a new text starts from the top, testing the first line itself;
+// the same text again goes on after the selected line; the selection stays when nothing matches.
+namespace {
+template <typename Matches>
+int FindNext(int count, int selected, bool newText, const Matches &matches)
+{
+    int start, current;
+    bool found = false;
+    if (newText) {
+        start = current = 0;
+        found = matches(0);
+    } else {
+        start = current = selected;
+    }
+    while (!found) {
+        current = (current + 1) % count;
+        found = matches(current);
+        if (current == start)
+            break;
+    }
+    return found ? current : selected;
+}
+} // namespace
+
 int FindInList(const QStringList &lines, int selected, const QString &findText, QString &lastFindText)
 {
     const int count = int(lines.size());
@@ -307,24 +331,9 @@ int FindInList(const QStringList &lines, int selected, const QString &findText, 
     const QString text = FoldAZ(findText);
     auto matches = [&](int i) { return !text.isEmpty() && FoldAZ(lines.at(i)).contains(text); };
 
-    int start, current;
-    bool found = false;
-    if (text != lastFindText) {
-        // A new text starts from the top, testing the first line itself.
-        start = current = 0;
-        found = matches(0);
-    } else {
-        // The same text again goes on after the selected line.
-        start = current = selected;
-    }
-    while (!found) {
-        current = (current + 1) % count;
-        found = matches(current);
-        if (current == start)
-            break;
-    }
+    const int found = FindNext(count, selected, text != lastFindText, matches);
     lastFindText = text;
-    return found ? current : selected;
+    return found;
 }
 
 TSearchFields SearchFields(const TSchedaMateriale &r)
@@ -608,24 +617,9 @@ int TListLines::find(int selected, const QString &findText, QString &lastFindTex
         return line.find(std::string_view(wanted.constData(), std::size_t(wanted.size()))) != std::string_view::npos;
     };
 
-    int start, current;
-    bool found = false;
-    if (text != lastFindText) {
-        // A new text starts from the top, testing the first line itself.
-        start = current = 0;
-        found = matches(0);
-    } else {
-        // The same text again goes on after the selected line.
-        start = current = selected;
-    }
-    while (!found) {
-        current = (current + 1) % count;
-        found = matches(current);
-        if (current == start)
-            break;
-    }
+    const int found = FindNext(count, selected, text != lastFindText, matches);
     lastFindText = text;
-    return found ? current : selected;
+    return found;
 }
 
 QStringList TListLines::toStringList() const
