@@ -2,8 +2,6 @@
 
 #include "core/text/fieldtext.h"
 
-namespace {
-
 // A cell's text with blanks and control characters cut from both ends.
 QStringView TrimmedCell(QStringView value)
 {
@@ -15,6 +13,8 @@ QStringView TrimmedCell(QStringView value)
         --end;
     return value.mid(begin, end - begin);
 }
+
+namespace {
 
 // An ordinary cell, and one marked as text: LibreOffice reads sdnum (a number format of language
 // 1040, Italian, format "@"), Excel the mso-number-format of the style.

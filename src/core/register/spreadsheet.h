@@ -16,6 +16,9 @@ struct TSpreadsheetColumn
 // Whether an office program would read the (trimmed) text of a cell as a formula or a number
 // instead of the text it is: it begins with = + - or @, or holds only digits, blanks and
 // , . / : e E % +. Such a cell is marked as text.
+// A cell's text as both spreadsheet files write it: blanks and control characters cut from both ends.
+QStringView TrimmedCell(QStringView value);
+
 bool SpreadsheetCellAtRisk(QStringView text);
 
 // Bytes of the whole file; cells trimmed and & < > escaped; titles written unchanged; a cell at

@@ -1,4 +1,5 @@
 #include "core/register/workbook.h"
+#include "core/register/spreadsheet.h"
 
 #include "core/base/fileerror.h"
 #include "core/history/daterules.h"
@@ -16,17 +17,6 @@ namespace {
 const QDate FirstSharedDate(1900, 3, 1);
 constexpr double WidestColumn = 80;
 
-// The cell text as the spreadsheet file writes it: blanks and control characters cut from both ends.
-QStringView Trimmed(QStringView value)
-{
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && value.at(end - 1).unicode() <= 32)
-        --end;
-    return value.mid(begin, end - begin);
-}
 
 bool IsHex(QChar c)
 {
@@ -148,7 +138,7 @@ QByteArray BuildWorkbook(const QString &sheetName, const std::vector<TWorkbookCo
     for (int r = 0; r < rowCount; ++r)
         for (int c = 0; c < columnCount; ++c) {
             const TCellKind kind = columns[std::size_t(c)].kind;
-            const QStringView value = Trimmed(cell(r, c));
+            const QStringView value = TrimmedCell(cell(r, c));
             const int length = kind == TCellKind::Date && CellDate(value).isValid()   ? 10
                                : kind == TCellKind::Time && CellTime(value).isValid() ? 5
                                                                                       : DisplayLength(value);
@@ -173,7 +163,7 @@ QByteArray BuildWorkbook(const QString &sheetName, const std::vector<TWorkbookCo
     for (int r = 0; r < rowCount && error == LXW_NO_ERROR; ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < columnCount; ++c) {
-            const QStringView value = Trimmed(cell(r, c));
+            const QStringView value = TrimmedCell(cell(r, c));
             const lxw_col_t col = lxw_col_t(c);
             const TCellKind kind = columns[std::size_t(c)].kind;
             if (kind == TCellKind::Date) {
