@@ -3,6 +3,7 @@
 
 #include "core/storage/registerfile.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,11 +23,6 @@ inline TSchedaMateriale Material(const QString &codice, const QString &tipo = QS
     StoreFieldText(r.Smarrita, smarrita);
     StoreFieldText(r.Stato, stato);
     return r;
-}
-
-inline QByteArray RecordBytes(const TSchedaMateriale &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
 }
 
 inline void WriteRegister(const TempProgramFolder &folder, const QList<TSchedaMateriale> &records,

@@ -524,16 +524,7 @@ void TestExpChiavi::officeKeepsTextsAsTexts()
             StoreFieldText(field, text);
             row << LoadFieldText(field);
         };
-        put(r.Codice);
-        put(r.Tipo);
-        put(r.Utilizzo);
-        put(r.Stato);
-        put(r.Duplicati);
-        put(r.Luogo);
-        put(r.Responsabile);
-        put(r.Recapiti);
-        put(r.Persone);
-        put(r.Note);
+        ForEachCardText(r, put);
         records << r;
         expected << row;
     }

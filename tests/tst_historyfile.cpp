@@ -2,6 +2,7 @@
 #include "core/storage/historyfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QTest>
 
@@ -10,11 +11,6 @@
 #include "support/unixcalls.h"
 
 namespace {
-
-QByteArray RecordBytes(const TOperazioneStorico &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
 
 TOperazioneStorico Operation(const QString &code, const QString &dataRit)
 {

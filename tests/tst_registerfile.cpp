@@ -2,6 +2,7 @@
 #include "core/storage/registerfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QTest>
 
@@ -11,11 +12,6 @@
 
 namespace {
 
-QByteArray RecordBytes(const TSchedaMateriale &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
-
 // A record with a distinct text in every field, as the register screen would build it.
 TSchedaMateriale FullRecord(const QString &tag)
 {
@@ -23,16 +19,7 @@ TSchedaMateriale FullRecord(const QString &tag)
     int n = 0;
     auto put = [&](auto &field) { StoreFieldText(field, tag + QString::number(++n)); };
     put(r.Scheda);
-    put(r.Codice);
-    put(r.Tipo);
-    put(r.Utilizzo);
-    put(r.Stato);
-    put(r.Duplicati);
-    put(r.Luogo);
-    put(r.Responsabile);
-    put(r.Recapiti);
-    put(r.Persone);
-    put(r.Note);
+    ForEachCardText(r, put);
     StoreFieldText(r.Smarrita, QStringLiteral("Sì"));
     put(r.GiornoRit);
     put(r.MeseRit);

@@ -7,6 +7,7 @@
 #include "gui/kit/messagebox.h"
 
 #include <QList>
+#include <QLineEdit>
 #include <QString>
 
 struct RecordedMessage
@@ -42,3 +43,7 @@ public:
     explicit DialogHook(DialogOpenedHook hook);
     ~DialogHook();
 };
+
+// Puts `text` into `edit` at its cursor by another road than typing: "middle click" (a selection
+// inserted), "paste" or "paste over all" (the clipboard), or otherwise a drop.
+void InsertByRoad(QLineEdit *edit, const QString &road, const QString &text);
