@@ -74,13 +74,8 @@ private slots:
 
 void TestRegisterFile::layout_data()
 {
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("expected");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("capacity");
-#define FIELD(name, off, cap)                                                                                          \
-    QTest::newRow(#name) << int(offsetof(TSchedaMateriale, name)) << (off) << int(sizeof(TSchedaMateriale::name))      \
-                         << (cap)
+    LayoutColumns();
+#define FIELD(name, off, cap) LAYOUT_ROW(TSchedaMateriale, name, off, cap)
     FIELD(Scheda, 0, 5);
     FIELD(Codice, 6, 20);
     FIELD(Tipo, 27, 50);
@@ -120,12 +115,7 @@ void TestRegisterFile::layout_data()
 
 void TestRegisterFile::layout()
 {
-    QFETCH(int, offset);
-    QFETCH(int, expected);
-    QFETCH(int, size);
-    QFETCH(int, capacity);
-    QCOMPARE(offset, expected);
-    QCOMPARE(size, capacity + 1);
+    CheckLayoutRow();
 }
 
 void TestRegisterFile::makeSchedaNumber_data()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QLineEdit>
 #include <QString>
+#include <memory>
 
 struct RecordedMessage
 {
@@ -42,6 +43,27 @@ class DialogHook
 public:
     explicit DialogHook(DialogOpenedHook hook);
     ~DialogHook();
+};
+
+// What a screen test function starts with: an empty program folder, a message recorder and a
+// shell recorder, made afresh by start() and ended in the reverse order by stop().
+struct ScreenRig
+{
+    void start()
+    {
+        folder = std::make_unique<TempProgramFolder>();
+        messages = std::make_unique<MessageRecorder>();
+        shell = std::make_unique<ShellRecorder>();
+    }
+    void stop()
+    {
+        shell.reset();
+        messages.reset();
+        folder.reset();
+    }
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<ShellRecorder> shell;
 };
 
 // Puts `text` into `edit` at its cursor by another road than typing: "middle click" (a selection
