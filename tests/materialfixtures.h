@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A record with the fields the lists and the search look at; the others stay empty.
 inline TSchedaMateriale Material(const QString &codice, const QString &tipo = QStringLiteral("Chiave"),
@@ -32,4 +33,11 @@ inline void WriteRegister(const TempProgramFolder &folder, const QList<TSchedaMa
     for (const TSchedaMateriale &r : records)
         bytes += RecordBytes(r);
     folder.write(QString::fromLatin1(RegisterFileName), bytes + tail);
+}
+
+// The captions of the card's ten text fields, as the card, its print and the search show them.
+inline QStringList CardCaptions()
+{
+    return {"Codice identificativo:", "Tipo articolo:", "Utilizzo:", "Stato attuale:", "Caratteristiche:",
+            "Luogo conservazione:", "Responsabile:", "Recapiti:", "Persone autorizzate al ritiro:", "Note:"};
 }

@@ -95,23 +95,7 @@ void TestEveryScreen::screenRows()
 
 QWidget *TestEveryScreen::show(const QString &name)
 {
-    const TScreenCase c = ScreenCase(name);
-    if (!c.build)
-        return nullptr;
-    m_built = c.build();
-    QWidget *w = m_built.window;
-    if (c.workingScreen) {
-        // The test display is smaller than a workstation's: the window gets its design size.
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(1016, 713);
-    }
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    if (c.prepare)
-        c.prepare(w);
-    return w;
+    return ShowScreenCase(name, m_built, true);
 }
 
 void TestEveryScreen::tabVisitsEveryControlOnce_data()

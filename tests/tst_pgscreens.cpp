@@ -656,10 +656,7 @@ private slots:
     // the return goes on as done (the summary opens), and the operation reaches the history once.
     void returnWithLostCommitAnswers()
     {
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         SetStorage(MakeServerStorage(proxy.choice(database.name())));
         TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
         StoreFieldText(card.Stato, MakeWithdrawnStatus(QStringLiteral("operatore 7"), QStringLiteral("05/03/2025"),
@@ -715,10 +712,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, headline);
         QFETCH(QString, check);
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         TServerOptions options;
         options.outcomeWaitMs = 1000;
         SetStorage(MakeServerStorage(proxy.choice(database.name()), options));

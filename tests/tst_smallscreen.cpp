@@ -97,19 +97,8 @@ void TestSmallScreen::cleanup()
 
 QWidget *TestSmallScreen::show(const QString &name)
 {
-    const TScreenCase c = ScreenCase(name);
-    if (!c.build)
-        return nullptr;
-    m_built = c.build();
-    QWidget *w = m_built.window;
     // Working screens open maximised, dialogs at their size: as on the user's display.
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    if (c.prepare)
-        c.prepare(w);
-    return w;
+    return ShowScreenCase(name, m_built, false);
 }
 
 void TestSmallScreen::tabBringsEachControlIntoView_data()

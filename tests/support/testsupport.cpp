@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 
 MessageRecorder::MessageRecorder()
 {
@@ -46,4 +47,15 @@ void InsertByRoad(QLineEdit *edit, const QString &road, const QString &text)
                         Qt::NoModifier);
         QApplication::sendEvent(edit, &drop);
     }
+}
+
+bool ShowActive(QWidget *w, bool designSize)
+{
+    if (designSize) {
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1016, 713);
+    }
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
 }

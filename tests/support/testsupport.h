@@ -66,6 +66,10 @@ struct ScreenRig
     std::unique_ptr<ShellRecorder> shell;
 };
 
+// Shows `w` and waits until it is the active window; false when it never became so. `designSize`:
+// the window gets its design size first, the test display being smaller than a workstation's.
+bool ShowActive(QWidget *w, bool designSize);
+
 // Puts `text` into `edit` at its cursor by another road than typing: "middle click" (a selection
 // inserted), "paste" or "paste over all" (the clipboard), or otherwise a drop.
 void InsertByRoad(QLineEdit *edit, const QString &road, const QString &text);
