@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("no connection string")
             << QByteArray("[Archivio]\r\n") << false << ""
             << file + QStringLiteral("non contiene la chiave Connessione nella sezione [Archivio]") + fixIt + Closing;
-        QTest::newRow("no section") << QByteArray("\xEF\xBB\xBFConnessione=host=srv01 dbname=velmora") << false << ""
+        QTest::newRow("no section") << QByteArray("\xEF\xBB\xBF" "Connessione=host=srv01 dbname=velmora") << false << ""
                                     << file + QStringLiteral("non contiene la sezione [Archivio]") + fixIt + Closing;
         QTest::newRow("empty connection string")
             << QByteArray("[Archivio]\r\nConnessione=  \r\n") << false << ""
