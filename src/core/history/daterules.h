@@ -46,8 +46,8 @@ struct TEntryCheckInput
 struct TEntryCheckResult
 {
     bool passed = false;
-    QString dateText;      // written to the hidden date label (when reached)
-    QString timeText;      // written to the hidden time label (when reached)
+    QString dateText;      // the date the record takes (when reached)
+    QString timeText;      // the time the record takes (when reached)
     int messageNumber = 0; // 1..9 when failed
     QString message;
     bool plainMessage = false; // message 9 is plain; 1..8 are warnings with OK and Cancel

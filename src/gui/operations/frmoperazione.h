@@ -31,8 +31,7 @@ public:
         TOperationWording wording;
         QString objectName;
         QString titleResource;
-        QString ownSuffix;   // the shown group: "Rit" or "Ric"
-        QString otherSuffix; // the hidden group
+        QString ownSuffix;   // the date and time group of this operation: "Rit" or "Ric"
         QString nowName;     // impRitiro, impRiconsegna
         QString dateCaption, timeCaption, personCaption;
         QString personMessage;  // the person check's warning

@@ -17,7 +17,6 @@ TfrmOperazione::TOperationKind ReturnKind()
             QStringLiteral("frmRiconsegne"),
             QStringLiteral(":/pictures/oper_titolo_riconsegna.svg"),
             QStringLiteral("Ric"),
-            QStringLiteral("Rit"),
             QStringLiteral("impRiconsegna"),
             QStringLiteral(" Data riconsegna: "),
             QStringLiteral(" Ora riconsegna: "),

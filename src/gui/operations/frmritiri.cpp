@@ -16,7 +16,6 @@ TfrmOperazione::TOperationKind WithdrawalKind()
             QStringLiteral("frmRitiri"),
             QStringLiteral(":/pictures/oper_titolo_ritiro.svg"),
             QStringLiteral("Rit"),
-            QStringLiteral("Ric"),
             QStringLiteral("impRitiro"),
             QStringLiteral(" Data ritiro: "),
             QStringLiteral(" Ora ritiro: "),

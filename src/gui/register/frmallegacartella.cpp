@@ -1,6 +1,7 @@
 #include "gui/register/frmallegacartella.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
@@ -10,7 +11,6 @@
 #include "core/register/attachments.h"
 #include "core/storage/storage.h"
 #include "core/text/fieldtext.h"
-#include "gui/register/frmriep.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

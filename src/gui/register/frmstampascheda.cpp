@@ -1,9 +1,9 @@
 #include "gui/register/frmstampascheda.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
-#include "gui/register/frmriep.h"
 #include "gui/reports/reportprinter.h"
 
 #include <QPushButton>
