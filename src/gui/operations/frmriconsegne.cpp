@@ -111,7 +111,7 @@ void TfrmRiconsegne::OpenSelectionList(const std::function<bool(const TSchedaMat
 
 void TfrmRiconsegne::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, formTexts()));
+    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, record()));
 }
 
 QString TfrmRiconsegne::StoredStatus(const TSchedaMateriale &) const

@@ -110,7 +110,7 @@ void TfrmRitiri::OpenSelectionList(const std::function<bool(const TSchedaMateria
 
 void TfrmRitiri::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Ritiro(this, formTexts()));
+    RunModalDialog(new TfrmStampaScheda_Ritiro(this, record()));
 }
 
 QString TfrmRitiri::StoredStatus(const TSchedaMateriale &record) const
