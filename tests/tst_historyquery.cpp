@@ -412,20 +412,7 @@ void TestHistoryQuery::noTextByAnyOtherRoad()
     QVERIFY(edit);
     w->setFocus();
     edit->end(false);
-    if (road == QLatin1String("middle click")) {
-        edit->insert(text);
-    } else if (road.startsWith(QLatin1String("paste"))) {
-        QGuiApplication::clipboard()->setText(text);
-        if (road == QLatin1String("paste over all"))
-            edit->selectAll();
-        edit->paste();
-    } else {
-        QMimeData data;
-        data.setText(text);
-        QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(edit, &drop);
-    }
+    InsertByRoad(edit, road, text);
     QCOMPARE(edit->text(), after);
 }
 

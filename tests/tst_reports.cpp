@@ -4,6 +4,7 @@
 #include "gui/reports/reportprinter.h"
 #include "core/reports/sheets.h"
 #include "pdftext.h"
+#include "materialfixtures.h"
 #include "support/testsupport.h"
 
 #include <QTest>
@@ -211,16 +212,7 @@ void TestReports::cardShowsLabelsAndValues()
     QCOMPARE(prepared.pages.size(), 1);
     ExportReportPdf(prepared, printer.path());
     const QString text = PdfText(printer.path(), true);
-    const QStringList labels = {"Codice identificativo:",
-                                "Tipo articolo:",
-                                "Utilizzo:",
-                                "Stato attuale:",
-                                "Caratteristiche:",
-                                "Luogo conservazione:",
-                                "Responsabile:",
-                                "Recapiti:",
-                                "Persone autorizzate al ritiro:",
-                                "Note:"};
+    const QStringList labels = CardCaptions();
     const QStringList rows = text.split(QLatin1Char('\n'));
     QCOMPARE(rows.first().trimmed(), QStringLiteral("SCHEDA MATERIALI"));
     // Each label stands on one printed row with its (trimmed) value, in the card's order.
