@@ -110,9 +110,9 @@ inline QList<TScreenCase> EveryScreen()
         {"list for return", false, Over<TfrmRiepChiaviRiconsegna, TfrmRiconsegne>},
         {"list not withdrawable", false, Over<TfrmRiepSmarrite, TfrmSchedario_Chiavi>},
         {"list not returned", false, Over<TfrmRiepDaRiconsegnare, TfrmMenuRiepilogo>},
-        {"card print", false, OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(TCardValues{})},
-        {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(TFormTexts{})},
-        {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(TFormTexts{})},
+        {"card print", false, OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(EmptyScheda())},
+        {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(EmptyScheda())},
+        {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(EmptyScheda())},
         {"register export", false, Over<TfrmExpChiavi, TfrmSchedario_Chiavi>},
         {"labels", false,
          OverWith<TfrmEtichette, TfrmExpChiavi>(

@@ -3,6 +3,7 @@
 // unreadable-register notice, and LibreOffice and openpyxl reading the file and the workbook.
 #include "gui/kit/screenkit.h"
 #include "gui/register/frmexpchiavi.h"
+#include "core/register/registergrid.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "exportfixtures.h"
 #include "core/storage/storage.h"

@@ -28,21 +28,12 @@ Q_DECLARE_METATYPE(Order)
 
 namespace {
 
-// The query screen as the results screen sees it: its three labels.
+// The query as the results screen sees it: the window they open over and the interval's dates.
 struct FakeQuery
 {
+    FakeQuery(const QString &from, const QString &to) : start(from), end(to) {}
     QWidget window;
-    QLabel *start = new QLabel(&window);
-    QLabel *end = new QLabel(&window);
-    QLabel *waiting = new QLabel(QStringLiteral("Caricamento riepilogo in corso. Attendere..."), &window);
-    FakeQuery(const QString &from, const QString &to)
-    {
-        start->setObjectName(QStringLiteral("lblDataInizio"));
-        end->setObjectName(QStringLiteral("lblDataFine"));
-        waiting->setObjectName(QStringLiteral("lblAttendere"));
-        start->setText(from);
-        end->setText(to);
-    }
+    QString start, end;
 };
 
 QStringList Column(const TGridModel *grid, int column)
@@ -199,7 +190,7 @@ void TestHistoryResults::cleanup()
 
 std::unique_ptr<TfrmRiepilogo> TestHistoryResults::open(FakeQuery &query)
 {
-    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start->text(), query.end->text());
+    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start, query.end);
     screen->show();
     return screen;
 }

@@ -113,7 +113,7 @@ void TestOperationEntry::entryCheck_data()
     QTest::addColumn<QString>("message");    // withdrawal wording; empty: the date passes
     QTest::addColumn<bool>("plain");
     QTest::addColumn<QString>("focus"); // field prefix
-    QTest::addColumn<QString>("date");  // hidden labels after the check
+    QTest::addColumn<QString>("date");  // what the record takes after the check
     QTest::addColumn<QString>("time");
 
     const QString lead = QStringLiteral("Attenzione: per salvare la scheda \u00E8 necessario indicare ");

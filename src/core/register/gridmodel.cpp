@@ -1,7 +1,7 @@
 #include "core/register/gridmodel.h"
 
 #include "core/base/fileerror.h"
-#include "core/register/attachments.h"
+#include "core/storage/documentfolder.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
