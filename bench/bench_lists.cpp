@@ -12,6 +12,8 @@
 //                               which the page cache may keep in large pages), appends (one write per
 //                               record, as the program grows a register) (chunks,appends)
 //   --velmora_memory_size=N     register size of the peak memory table (100000)
+//   --velmora_only=M,...        only these measures of the user-view table, and the plain read (for
+//                               profiling one of them)
 //   --velmora_data=DIR          the generated files in DIR (made when missing, kept) instead of a
 //                               temporary folder
 // The user-view table also times SQLite answering the two-filter search with LIKE over the same
@@ -346,6 +348,8 @@ double SearchTwoFiltersAsUser()
     return SearchAsUser(QStringLiteral("chiave"), QStringLiteral("UFF"));
 }
 
+std::vector<std::string> g_onlyMeasures;
+
 // The same search as SQLite answers it over the same rows: open, query, every answer read, close.
 QString g_sqlitePath;
 long long g_sqliteRows = 0;
@@ -424,8 +428,12 @@ void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<
         for (const TPlace &place : places) {
             UseRegister(place.second, place.first);
             g_sqlitePath = sqlite[place.second];
-            for (size_t m = 0; m < measures.size(); ++m)
-                samples[place][m].push_back(measures[m].run());
+            for (size_t m = 0; m < measures.size(); ++m) {
+                const bool skipped = m > 0 && !g_onlyMeasures.empty()
+                                     && std::find(g_onlyMeasures.begin(), g_onlyMeasures.end(), measures[m].name)
+                                            == g_onlyMeasures.end();
+                samples[place][m].push_back(skipped ? 0.0 : measures[m].run());
+            }
             sqliteRows[place.second] = g_sqliteRows;
         }
     for (int size : sizes) {
@@ -660,6 +668,8 @@ int main(int argc, char **argv)
     const std::string memorySizeText = TakeOption(argc, argv, "--velmora_memory_size");
     const std::string growthText = TakeOption(argc, argv, "--velmora_growth");
     const std::string dataText = TakeOption(argc, argv, "--velmora_data");
+    for (const QString &m : QString::fromStdString(TakeOption(argc, argv, "--velmora_only")).split(',', Qt::SkipEmptyParts))
+        g_onlyMeasures.push_back(m.toStdString());
     if (!dataText.empty()) {
         g_dataFolder = QString::fromStdString(dataText);
         QDir().mkpath(g_dataFolder);

@@ -645,7 +645,13 @@ qint64 TListLines::memoryBytes() const
 
 std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
 {
-    std::vector<TRecordPart> parts = ListLineParts();
+    // Without filters every record makes a line: the line's fields. With filters most records are
+    // judged on the filters' fields alone and few make a line: only those fields come ahead.
+    std::vector<TRecordPart> parts;
+    if (m_filters.empty())
+        for (const TRecordPart &part : ListLineParts())
+            if (part.offset != offsetof(TSchedaMateriale, Stato) && part.offset != offsetof(TSchedaMateriale, Smarrita))
+                parts.push_back(part);
     for (const Filter &f : m_filters) {
         const TRecordPart part = PartOf(SearchFieldPlaces[f.field]);
         if (std::none_of(parts.begin(), parts.end(), [&](const TRecordPart &p) { return p.offset == part.offset; }))
