@@ -218,6 +218,21 @@ void SortLines(benchmark::State &state)
     state.counters["lines"] = double(lines.size());
 }
 
+// The sort of the line buffer alone, on the lines of every record of the register (already built).
+void SortLineBuffer(benchmark::State &state)
+{
+    UseRegister(int(state.range(0)));
+    const TListLines lines = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        TListLines copy = lines;
+        state.ResumeTiming();
+        copy.sort();
+        benchmark::DoNotOptimize(copy.count());
+    }
+    state.counters["lines"] = double(lines.count());
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -651,6 +666,7 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
+BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

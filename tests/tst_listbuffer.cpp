@@ -89,13 +89,23 @@ private slots:
 
 void TestListBuffer::linesAndOrderMatchStringLists()
 {
-    for (unsigned start = 1; start <= 12; ++start) {
+    // From 13 on, codes of any bytes: too many distinct ones for the sort's compact keys.
+    for (unsigned start = 1; start <= 16; ++start) {
         std::mt19937 random(start);
         TListLines buffer;
         QStringList lines;
-        const int count = int(random() % 500);
+        const int count = int(random() % 500) + (start > 12 ? 2000 : 0);
         for (int i = 0; i < count; ++i) {
-            const TSchedaMateriale r = RandomRecord(random);
+            TSchedaMateriale r = RandomRecord(random);
+            if (start > 12) {
+                QByteArray code;
+                for (int k = 0; k < 20; ++k)
+                    code.append(char(random() % 256));
+                SetRaw(r.Codice, code);
+            } else if (start % 4 == 0) {
+                // Every code beginning alike (in either case): the keys start after that.
+                SetRaw(r.Codice, (i % 2 ? "Kk-" : "kK-") + QByteArray::number(int(random() % 1000)));
+            }
             buffer.append(r);
             lines << MakeListLine(r);
         }

@@ -114,6 +114,13 @@ private:
     QByteArray m_text;
     std::vector<Line> m_lines;
     qsizetype m_longest = 0;
+    // Made while each line is written (and in the cache): the ranks of its bytes from KeyFrom on,
+    // eight packed in one integer, until the sort uses them; which ranks occur at each of those
+    // bytes; and how many leading bytes every line shares with the first (up to 64).
+    static constexpr qsizetype KeyFrom = 5;
+    std::vector<std::uint64_t> m_keys;
+    std::array<std::array<std::uint64_t, 4>, 8> m_seen{};
+    qsizetype m_shared = 0;
 };
 
 // The order of the lists for each byte of the code page: bytes of equal rank are equal letters
