@@ -482,14 +482,13 @@ void TListLines::append(const TSchedaMateriale &record)
     out = PutColumnBytes(out, TrimmedBytes(record.Utilizzo), 35);
     out = PutText(out, "  Note: ", 8);
     std::memcpy(out, note.data, std::size_t(note.size));
-    m_lines.push_back({start, length});
     m_longest = std::max(m_longest, length);
     // The sort's key and the shared prefix, while the line is at hand. Every line begins with the
     // same "Cod. ", so the comparison starts after it.
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
     const auto *line = reinterpret_cast<const std::uint8_t *>(m_text.constData()) + start;
     const std::uint64_t key = PackedRanks(rank, line, length, KeyFrom);
-    m_keys.push_back(key);
+    m_lines.push_back({(std::uint64_t(start) << 16) | std::uint64_t(length), key});
     for (int b = 0; b < 8; ++b) {
         const std::uint8_t r = std::uint8_t(key >> (8 * (7 - b)));
         m_seen[std::size_t(b)][r >> 6] |= std::uint64_t(1) << (r & 63);
@@ -497,7 +496,7 @@ void TListLines::append(const TSchedaMateriale &record)
     if (m_lines.size() == 1) {
         m_shared = std::min<qsizetype>(length, 64);
     } else {
-        const auto *first = reinterpret_cast<const std::uint8_t *>(m_text.constData()) + m_lines[0].start;
+        const auto *first = reinterpret_cast<const std::uint8_t *>(m_text.constData()) + m_lines[0].start();
         const qsizetype n = std::min(m_shared, length);
         qsizetype same = std::min(KeyFrom, n);
         while (same < n && rank[first[same]] == rank[line[same]])
@@ -511,7 +510,7 @@ QByteArrayView TListLines::lineBytes(int row) const
     if (row < 0 || row >= count())
         return {};
     const Line &l = m_lines[std::size_t(row)];
-    return QByteArrayView(m_text.constData() + l.start, l.length);
+    return QByteArrayView(m_text.constData() + l.start(), l.length());
 }
 
 QString TListLines::line(int row) const
@@ -535,25 +534,25 @@ void TListLines::sort()
     const qsizetype from = m_shared;
     // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
     // order; lines equal in them are compared in full, and equal texts keep their order. Made as the
-    // lines were written where the shared prefix is no longer than "Cod. ".
-    std::vector<std::uint64_t> high;
-    std::array<std::array<std::uint64_t, 4>, 8> seenBits{};
-    if (from == KeyFrom && m_keys.size() == count) {
-        high = std::move(m_keys);
-        seenBits = m_seen;
-    } else {
-        high.resize(count);
+    // lines were written (they stay right whatever the lines' order) where the shared prefix is no
+    // longer than "Cod. ".
+    // (Where the prefix is longer, they are made again from it: once for the ranks that occur, once
+    // as they are packed.)
+    auto keyOf = [&](std::size_t i) {
+        return from == KeyFrom ? m_lines[i].key
+                               : PackedRanks(rank, text + m_lines[i].start(), m_lines[i].length(), from);
+    };
+    std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
+    if (from != KeyFrom) {
+        seenBits = {};
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t key = PackedRanks(rank, text + m_lines[i].start, m_lines[i].length, from);
-            high[i] = key;
+            const std::uint64_t key = keyOf(i);
             for (int b = 0; b < 8; ++b) {
                 const std::uint8_t r = std::uint8_t(key >> (8 * (7 - b)));
                 seenBits[std::size_t(b)][r >> 6] |= std::uint64_t(1) << (r & 63);
             }
         }
     }
-    // The keys are spent: the lines change places.
-    m_keys = std::vector<std::uint64_t>();
     // Which ranks occur at each of those bytes.
     std::array<std::array<bool, 256>, 8> seen{};
     for (int b = 0; b < 8; ++b)
@@ -562,14 +561,14 @@ void TListLines::sort()
     auto fullLess = [&](std::size_t x, std::size_t y) {
         const Line &a = m_lines[x];
         const Line &b = m_lines[y];
-        const std::uint8_t *pa = text + a.start;
-        const std::uint8_t *pb = text + b.start;
-        const qsizetype n = std::min(a.length, b.length);
+        const std::uint8_t *pa = text + a.start();
+        const std::uint8_t *pb = text + b.start();
+        const qsizetype n = std::min(a.length(), b.length());
         for (qsizetype i = std::min(from + 8, n); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
                 return rank[pa[i]] < rank[pb[i]];
-        if (a.length != b.length)
-            return a.length < b.length;
+        if (a.length() != b.length())
+            return a.length() < b.length();
         return x < y;
     };
     // A byte takes few distinct ranks (a code's letters, digits): numbered densely and read as the
@@ -598,13 +597,12 @@ void TListLines::sort()
     if (valueBits + indexBits <= 64) {
         std::vector<std::uint64_t> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = keyOf(i);
             std::uint64_t value = 0;
             for (int b = 0; b < 8; ++b)
-                value = value * base[std::size_t(b)]
-                        + digit[std::size_t(b)][std::uint8_t(high[i] >> (8 * (7 - b)))];
+                value = value * base[std::size_t(b)] + digit[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))];
             keys[i] = (valueBits ? value << indexBits : 0) | i;
         }
-        high = std::vector<std::uint64_t>();
         // Least significant digit first over the value's bits alone: stable, so equal values stay in
         // the order of their lines (their places, the low bits, ascending).
         const int passes = (valueBits + 10) / 11;
@@ -653,8 +651,7 @@ void TListLines::sort()
         };
         std::vector<Key> keys(count);
         for (std::size_t i = 0; i < count; ++i)
-            keys[i] = {high[i], i};
-        high = std::vector<std::uint64_t>();
+            keys[i] = {keyOf(i), i};
         constexpr int KeyBytes = 8;
         std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
         for (const Key &k : keys)
@@ -747,15 +744,13 @@ void TListLines::clear()
     m_text = QByteArray();
     m_lines = std::vector<Line>();
     m_longest = 0;
-    m_keys = std::vector<std::uint64_t>();
     m_seen = {};
     m_shared = 0;
 }
 
 qint64 TListLines::memoryBytes() const
 {
-    return qint64(m_text.capacity()) + qint64(m_lines.capacity() * sizeof(Line))
-           + qint64(m_keys.capacity() * sizeof(std::uint64_t));
+    return qint64(m_text.capacity()) + qint64(m_lines.capacity() * sizeof(Line));
 }
 
 std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const

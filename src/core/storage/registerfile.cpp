@@ -133,12 +133,14 @@ bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
 
 static_assert(alignof(TSchedaMateriale) == 1, "a record must be usable where it lies in a block");
 
-const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+namespace {
+
+// Reads blocks of `blockRecords` records.
+const TSchedaMateriale *ReadNextInPlace(TRegisterFile &file, qint64 blockRecords)
 {
     if (file.isMissing())
         return nullptr;
-    // A scan reads whole blocks of records: one system call per block, not per record.
-    constexpr qint64 BlockRecords = 256;
+    const qint64 BlockRecords = blockRecords;
     const qint64 index = file.position();
     QByteArray &ahead = file.readAhead();
     qint64 offset = (index - file.readAheadFirst()) * RegisterRecordSize;
@@ -161,6 +163,15 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
     file.position() = index + 1;
     // The record is made of bytes only (alignment 1), so it can be used where it lies.
     return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
+}
+
+} // namespace
+
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+{
+    // A scan reads whole blocks of records: one system call per block, not per record (over a
+    // share, one round trip).
+    return ReadNextInPlace(file, 256);
 }
 
 namespace {
@@ -261,7 +272,8 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
         const qint64 endRecord = std::min(count, (endByte + RegisterRecordSize - 1) / RegisterRecordSize);
         file.position() = first;
         while (first < endRecord && !stopped) {
-            const TSchedaMateriale *record = ReadNextRegisterRecordInPlace(file);
+            // A local file costs no more in smaller blocks, which take less memory.
+            const TSchedaMateriale *record = ReadNextInPlace(file, 64);
             if (!record)
                 break;
             stopped = !visit(*record, int(first++));
@@ -288,6 +300,9 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
         const qint64 r2 = first;
         if (ForcedScanChoice == TScanChoice::Measured && useMapping && r1 > r0 && r2 > r1 && t0 >= 0)
             useMapping = double(t1 - t0) / double(r1 - r0) <= double(t2 - t1) / double(r2 - r1);
+        // A mapping goes on without the block read's buffer.
+        if (useMapping)
+            file.readAhead() = QByteArray();
     }
     if (useMapping && !stopped)
         useMapping = mapped(fileBytes);
