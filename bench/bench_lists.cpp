@@ -452,7 +452,7 @@ void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<
             sqliteRows[place.second] = g_sqliteRows;
         }
     for (int size : sizes) {
-        UseRegister(size);
+        UseRegister(size, growths.front());
         TfrmTrovaSchedario_Chiavi screen;
         screen.txtTipo()->setText(QStringLiteral("chiave"));
         screen.txtUtilizzo()->setText(QStringLiteral("UFF"));
