@@ -730,7 +730,7 @@ private slots:
             QProcess run;
             run.start(tool, {folder == &full ? QStringLiteral("importa") : QStringLiteral("esporta"), folder->path()});
             QVERIFY(run.waitForFinished(120000));
-            const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+            const QString err = QString::fromUtf8(run.readAllStandardError());
             QCOMPARE(run.exitCode(), 1);
             QVERIFY2(err.startsWith(QStringLiteral(
                          "Su questa macchina manca il driver PostgreSQL necessario per raggiungere il server indicato "
