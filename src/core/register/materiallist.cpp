@@ -126,24 +126,14 @@ std::uint64_t PackedKey(const QString &text, qsizetype from)
 constexpr qsizetype KeyUnits = 8;
 
 // The ten fields of the search, in the order of TSearchFilters.
-struct TFieldPlace
-{
-    std::size_t offset;
-    int capacity;
-};
-#define VELMORA_FIELD(name)                                                                                            \
-    TFieldPlace                                                                                                        \
-    {                                                                                                                  \
-        offsetof(TSchedaMateriale, name), decltype(TSchedaMateriale::name)::Capacity                                   \
-    }
-const TFieldPlace SearchFieldPlaces[10] = {
-    VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
-    VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
-    VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
+using TFieldPlace = TRecordField;
+constexpr TFieldPlace SearchFieldPlaces[10] = {
+    RegisterField("Codice"),    RegisterField("Tipo"),  RegisterField("Utilizzo"),     RegisterField("Stato"),
+    RegisterField("Duplicati"), RegisterField("Luogo"), RegisterField("Responsabile"), RegisterField("Recapiti"),
+    RegisterField("Persone"),   RegisterField("Note")};
 // What the list filters and a list line read.
-const TFieldPlace ListLinePlaces[6] = {VELMORA_FIELD(Codice), VELMORA_FIELD(Tipo), VELMORA_FIELD(Utilizzo),
-                                       VELMORA_FIELD(Stato),  VELMORA_FIELD(Note), VELMORA_FIELD(Smarrita)};
-#undef VELMORA_FIELD
+constexpr TFieldPlace ListLinePlaces[6] = {RegisterField("Codice"), RegisterField("Tipo"), RegisterField("Utilizzo"),
+                                           RegisterField("Stato"),  RegisterField("Note"), RegisterField("Smarrita")};
 
 TRecordPart PartOf(const TFieldPlace &place)
 {
