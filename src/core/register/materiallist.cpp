@@ -126,16 +126,15 @@ std::uint64_t PackedKey(const QString &text, qsizetype from)
 constexpr qsizetype KeyUnits = 8;
 
 // The ten fields of the search, in the order of TSearchFilters.
-using TFieldPlace = TRecordField;
-constexpr TFieldPlace SearchFieldPlaces[10] = {
+constexpr TRecordField SearchFieldPlaces[10] = {
     RegisterField("Codice"),    RegisterField("Tipo"),  RegisterField("Utilizzo"),     RegisterField("Stato"),
     RegisterField("Duplicati"), RegisterField("Luogo"), RegisterField("Responsabile"), RegisterField("Recapiti"),
     RegisterField("Persone"),   RegisterField("Note")};
 // What the list filters and a list line read.
-constexpr TFieldPlace ListLinePlaces[6] = {RegisterField("Codice"), RegisterField("Tipo"), RegisterField("Utilizzo"),
+constexpr TRecordField ListLinePlaces[6] = {RegisterField("Codice"), RegisterField("Tipo"), RegisterField("Utilizzo"),
                                            RegisterField("Stato"),  RegisterField("Note"), RegisterField("Smarrita")};
 
-TRecordPart PartOf(const TFieldPlace &place)
+TRecordPart PartOf(const TRecordField &place)
 {
     return {place.offset, std::size_t(place.capacity) + 1};
 }
@@ -146,7 +145,7 @@ const std::vector<TRecordPart> &ListLineParts()
 {
     static const std::vector<TRecordPart> parts = [] {
         std::vector<TRecordPart> out;
-        for (const TFieldPlace &place : ListLinePlaces)
+        for (const TRecordField &place : ListLinePlaces)
             out.push_back(PartOf(place));
         return out;
     }();
@@ -386,7 +385,7 @@ bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
         --left;
         if (!f.representable)
             continue;
-        const TFieldPlace &place = SearchFieldPlaces[f.field];
+        const TRecordField &place = SearchFieldPlaces[f.field];
         const TBytes field = TrimmedBytes(bytes + place.offset, place.capacity);
         if (field.size < f.folded.size())
             continue;

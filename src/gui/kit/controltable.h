@@ -99,23 +99,25 @@ struct TControlRow
     QColor border = Qt::transparent;
     QColor gradientTop = QColor(); // Box: gradient from this colour down to white when valid
     std::function<QWidget *(QWidget *panel)> make = {};
-    QString parent = {};                   // name of an earlier Panel or Group row that holds it; the panel otherwise
-    QString text = {};                     // Label, CheckBox, PushButton, Group, Link
-    std::optional<QFont> font = {};        // the inherited font when not given
-    QColor color = Qt::black;              // Label: text colour
-    Qt::Alignment alignment = {};          // Label, Edit: when given
-    bool wordWrap = false;                 // Label
-    int maxLength = 0;                     // Edit: when given
-    QStringList items = {};                // DropDown
-    QString style = {};                    // style sheet, when given
-    int borderWidth = 1;                   // Box
-    int radius = 0;                        // Box: rounded corners
-    QString buddy = {};                    // Label: the control it names; HighlightFrame: the field it surrounds
-    QString caption = {};                  // the name a screen reader gives it
-    bool hidden = false;                   // hidden until the screen shows it
-    std::optional<TFieldTitle> title = {}; // the field's caption, made before it
-    TControlBind bind = {};                // the record field it shows
-    bool required = false;                 // a screen reader says it must be filled, after its title
+    QString parent = {};            // name of an earlier Panel or Group row that holds it; the panel otherwise
+    QString text = {};              // Label, CheckBox, PushButton, Group, Link
+    std::optional<QFont> font = {}; // the inherited font when not given
+    QColor color = Qt::black;       // Label: text colour
+    Qt::Alignment alignment = {};   // Label, Edit: when given
+    bool wordWrap = false;          // Label
+    int maxLength = 0;              // Edit: when given
+    QStringList items = {};         // DropDown
+    QString style = {};             // style sheet, when given
+    int borderWidth = 1;            // Box
+    int radius = 0;                 // Box: rounded corners
+    QString buddy = {};             // Label: the control it names; HighlightFrame: the field it surrounds
+    QString caption = {};           // the name a screen reader gives it
+    bool hidden = false;            // hidden until the screen shows it
+    // Field rows: the caption made before the field and naming it; the record field it shows;
+    // whether a screen reader says it must be filled (after its caption's words).
+    std::optional<TFieldTitle> title = {};
+    TControlBind bind = {};
+    bool required = false;
 };
 
 // Creates the controls on `panel` in table order, which is also their stacking order and
