@@ -12,6 +12,7 @@
 #include "core/storage/historyfile.h"
 #include "gui/register/exportgrid.h"
 #include "gui/register/frmexpchiavi.h"
+#include "core/register/registergrid.h"
 #include "core/storage/registerfile.h"
 
 #include <QApplication>

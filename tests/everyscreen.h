@@ -22,10 +22,13 @@
 #include "gui/register/frmschedariochiavi.h"
 #include "gui/register/frmstampascheda.h"
 #include "gui/register/frmtrovaschedario.h"
+#include "support/testsupport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -107,9 +110,9 @@ inline QList<TScreenCase> EveryScreen()
         {"list for return", false, Over<TfrmRiepChiaviRiconsegna, TfrmRiconsegne>},
         {"list not withdrawable", false, Over<TfrmRiepSmarrite, TfrmSchedario_Chiavi>},
         {"list not returned", false, Over<TfrmRiepDaRiconsegnare, TfrmMenuRiepilogo>},
-        {"card print", false, OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(TCardValues{})},
-        {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(TFormTexts{})},
-        {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(TFormTexts{})},
+        {"card print", false, OverWith<TfrmStampaScheda_Chiave, TfrmSchedario_Chiavi>(EmptyScheda())},
+        {"withdrawal print", false, OverWith<TfrmStampaScheda_Ritiro, TfrmRitiri>(EmptyScheda())},
+        {"return print", false, OverWith<TfrmStampaScheda_Riconsegna, TfrmRiconsegne>(EmptyScheda())},
         {"register export", false, Over<TfrmExpChiavi, TfrmSchedario_Chiavi>},
         {"labels", false,
          OverWith<TfrmEtichette, TfrmExpChiavi>(
@@ -129,4 +132,21 @@ inline TScreenCase ScreenCase(const QString &name)
         if (QLatin1String(c.name) == name)
             return c;
     return {};
+}
+
+// Builds the screen of the row's name into `built`, shows and activates it and brings it to its
+// state; null when it could not be shown. `designSize`: a working screen gets its design size,
+// the test display being smaller than a workstation's.
+inline QWidget *ShowScreenCase(const QString &name, TBuiltScreen &built, bool designSize)
+{
+    const TScreenCase c = ScreenCase(name);
+    if (!c.build)
+        return nullptr;
+    built = c.build();
+    QWidget *w = built.window;
+    if (!ShowActive(w, designSize && c.workingScreen))
+        return nullptr;
+    if (c.prepare)
+        c.prepare(w);
+    return w;
 }

@@ -3,10 +3,12 @@
 
 #include "core/storage/registerfile.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A record with the fields the lists and the search look at; the others stay empty.
 inline TSchedaMateriale Material(const QString &codice, const QString &tipo = QStringLiteral("Chiave"),
@@ -24,11 +26,6 @@ inline TSchedaMateriale Material(const QString &codice, const QString &tipo = QS
     return r;
 }
 
-inline QByteArray RecordBytes(const TSchedaMateriale &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
-
 inline void WriteRegister(const TempProgramFolder &folder, const QList<TSchedaMateriale> &records,
                           const QByteArray &tail = QByteArray())
 {
@@ -36,4 +33,11 @@ inline void WriteRegister(const TempProgramFolder &folder, const QList<TSchedaMa
     for (const TSchedaMateriale &r : records)
         bytes += RecordBytes(r);
     folder.write(QString::fromLatin1(RegisterFileName), bytes + tail);
+}
+
+// The captions of the card's ten text fields, as the card, its print and the search show them.
+inline QStringList CardCaptions()
+{
+    return {"Codice identificativo:", "Tipo articolo:", "Utilizzo:", "Stato attuale:", "Caratteristiche:",
+            "Luogo conservazione:", "Responsabile:", "Recapiti:", "Persone autorizzate al ritiro:", "Note:"};
 }

@@ -1,7 +1,7 @@
 // The attachment dialog: slots, copying into Documenti_Allegati, opening, write-back.
 #include "gui/kit/dialogs.h"
 #include "gui/kit/screenkit.h"
-#include "core/register/attachments.h"
+#include "core/records/documentname.h"
 #include "gui/register/frmallegacartella.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "core/storage/registerfile.h"
@@ -49,19 +49,6 @@ public:
     ~FileChoice() { SetFileChooser({}); }
     QStringList captions;
 };
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -724,8 +711,8 @@ void TestAttachments::nameRules()
     QFETCH(QString, name);
     QFETCH(int, problem);
     QFETCH(bool, plain);
-    QCOMPARE(int(CheckAttachmentName(name)), problem);
-    QCOMPARE(IsPlainAttachmentName(name), plain);
+    QCOMPARE(int(CheckDocumentName(name)), problem);
+    QCOMPARE(IsPlainDocumentName(name), plain);
 }
 
 void TestAttachments::attachSaveReopenAndOpen()

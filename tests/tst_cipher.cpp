@@ -1,5 +1,6 @@
 // Password cipher, settings file reader and writer, and the password store built on them.
 #include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/storage/inifile.h"
 #include "core/storage/passwordstore.h"
 #include "support/filefault.h"
@@ -31,6 +32,9 @@ private slots:
 
     void upperCaseAZ_data();
     void upperCaseAZ();
+    void passwordRules_data();
+    void passwordRules();
+    void unfitPasswordLeavesTheStore();
     void storeMissingOrIncomplete_data();
     void storeMissingOrIncomplete();
     void storeBadValue();
@@ -203,6 +207,49 @@ void TestCipher::upperCaseAZ()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(UpperCaseAZ(text), expected);
+}
+
+void TestCipher::passwordRules_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("normalised");
+    QTest::addColumn<int>("problem");
+    const int none = int(TPasswordProblem::None), tooLong = int(TPasswordProblem::TooLong),
+              unstorable = int(TPasswordProblem::Unstorable);
+    QTest::newRow("upper-cased and trimmed") << " girasole Marino\t" << "GIRASOLE MARINO" << none;
+    QTest::newRow("accented letters kept") << QStringLiteral("perch\u00E9 \u00FF") << QStringLiteral("PERCH\u00E9 \u00FF")
+                                           << none;
+    QTest::newRow("255 characters") << QString(255, QLatin1Char('a')) << QString(255, QLatin1Char('A')) << none;
+    QTest::newRow("256 characters") << QString(256, QLatin1Char('a')) << QString(256, QLatin1Char('A')) << tooLong;
+    QTest::newRow("blanks around are not counted")
+        << "  " + QString(255, QLatin1Char('b')) + "\t " << QString(255, QLatin1Char('B')) << none;
+    QTest::newRow("euro sign") << QStringLiteral("prezzo \u20AC") << QStringLiteral("PREZZO \u20AC") << unstorable;
+    QTest::newRow("too long is told first") << QString(300, QChar(0x20AC)) << QString(300, QChar(0x20AC)) << tooLong;
+}
+
+void TestCipher::passwordRules()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, normalised);
+    QFETCH(int, problem);
+    QCOMPARE(NormalisedPassword(typed), normalised);
+    QCOMPARE(int(CheckNewPassword(normalised)), problem);
+    // Both engines keep the same value, and read the same password back from it.
+    if (problem == int(TPasswordProblem::None))
+        QCOMPARE(PasswordFromStoredValue(StoredPasswordValue(normalised)), normalised);
+    else
+        QVERIFY_THROWS_EXCEPTION(CipherError, StoredPasswordValue(normalised));
+}
+
+void TestCipher::unfitPasswordLeavesTheStore()
+{
+    TempProgramFolder folder;
+    const QByteArray before = "[Accesso]\r\nValore=" + EncryptText("VECCHIA").toLatin1() + "\r\n";
+    folder.write(PasswordStoreFileName, before);
+    QVERIFY_THROWS_EXCEPTION(CipherError, WriteStoredPassword(QString(256, QLatin1Char('A'))));
+    QVERIFY_THROWS_EXCEPTION(CipherError, WriteStoredPassword(QStringLiteral("PREZZO \u20AC")));
+    QCOMPARE(folder.read(PasswordStoreFileName), before);
+    QCOMPARE(ReadStoredPassword(), QStringLiteral("VECCHIA"));
 }
 
 void TestCipher::storeMissingOrIncomplete_data()

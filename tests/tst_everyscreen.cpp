@@ -71,25 +71,19 @@ private:
     // Builds, shows and activates the screen of the row's name; null when it could not be shown.
     QWidget *show(const QString &name);
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ShellRecorder> m_shell;
+    ScreenRig m_rig;
     TBuiltScreen m_built;
 };
 
 void TestEveryScreen::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_shell = std::make_unique<ShellRecorder>();
+    m_rig.start();
 }
 
 void TestEveryScreen::cleanup()
 {
     m_built = TBuiltScreen();
-    m_shell.reset();
-    m_messages.reset();
-    m_folder.reset();
+    m_rig.stop();
 }
 
 void TestEveryScreen::screenRows()
@@ -101,23 +95,7 @@ void TestEveryScreen::screenRows()
 
 QWidget *TestEveryScreen::show(const QString &name)
 {
-    const TScreenCase c = ScreenCase(name);
-    if (!c.build)
-        return nullptr;
-    m_built = c.build();
-    QWidget *w = m_built.window;
-    if (c.workingScreen) {
-        // The test display is smaller than a workstation's: the window gets its design size.
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(1016, 713);
-    }
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    if (c.prepare)
-        c.prepare(w);
-    return w;
+    return ShowScreenCase(name, m_built, true);
 }
 
 void TestEveryScreen::tabVisitsEveryControlOnce_data()

@@ -3,6 +3,7 @@
 // unreadable-register notice, and LibreOffice and openpyxl reading the file and the workbook.
 #include "gui/kit/screenkit.h"
 #include "gui/register/frmexpchiavi.h"
+#include "core/register/registergrid.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "exportfixtures.h"
 #include "core/storage/storage.h"
@@ -129,23 +130,17 @@ private slots:
 
 private:
     std::unique_ptr<TfrmExpChiavi> open();
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ShellRecorder> m_shell;
+    ScreenRig m_rig;
 };
 
 void TestExpChiavi::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_shell = std::make_unique<ShellRecorder>();
+    m_rig.start();
 }
 
 void TestExpChiavi::cleanup()
 {
-    m_shell.reset();
-    m_messages.reset();
-    m_folder.reset();
+    m_rig.stop();
 }
 
 std::unique_ptr<TfrmExpChiavi> TestExpChiavi::open()
@@ -157,7 +152,7 @@ std::unique_ptr<TfrmExpChiavi> TestExpChiavi::open()
 
 void TestExpChiavi::layoutAndColumns()
 {
-    WriteRegister(*m_folder, SmallRegister());
+    WriteRegister(*m_rig.folder, SmallRegister());
     auto s = open();
     QCOMPARE(s->windowTitle(), QStringLiteral(" Esporta schedario materiali in Microsoft Excel"));
     QCOMPARE(s->size(), QSize(862, 560));
@@ -200,7 +195,7 @@ void TestExpChiavi::layoutAndColumns()
 
 void TestExpChiavi::gridShowsRegisterInFileOrder()
 {
-    WriteRegister(*m_folder, SmallRegister());
+    WriteRegister(*m_rig.folder, SmallRegister());
     auto s = open();
     QCOMPARE(Column(s->grid(), 0), QStringList({"1", "2", "3"}));
     QCOMPARE(Column(s->grid(), 1), QStringList({"T-001", "M-002", "K-003"}));
@@ -212,8 +207,8 @@ void TestExpChiavi::gridShowsRegisterInFileOrder()
 
 void TestExpChiavi::exportBytesWithEditedCell()
 {
-    WriteRegister(*m_folder, SmallRegister());
-    const QByteArray register_ = m_folder->read(QStringLiteral("Schedario_Materiali.pro"));
+    WriteRegister(*m_rig.folder, SmallRegister());
+    const QByteArray register_ = m_rig.folder->read(QStringLiteral("Schedario_Materiali.pro"));
     auto s = open();
     QApplication::setActiveWindow(s.get());
     QVERIFY(QTest::qWaitForWindowActive(s.get()));
@@ -231,77 +226,77 @@ void TestExpChiavi::exportBytesWithEditedCell()
     QCOMPARE(s->grid()->cell(1, 1), QStringLiteral("M-002"));
 
     s->cmdEsportaClick();
-    const QByteArray bytes = m_folder->read(QStringLiteral("Schedario_Materiali.xls"));
+    const QByteArray bytes = m_rig.folder->read(QStringLiteral("Schedario_Materiali.xls"));
     QVERIFY(bytes.contains(">Viti &amp; bulloni</td>"));
     QVERIFY(bytes.contains(">pressione &lt; 3 bar</td>"));
     QVERIFY(bytes.contains(">Armadio B</td>"));
     QVERIFY(bytes.contains(">Magazzino &lt;nord&gt;</td>"));
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("schedario_tre.xls"), bytes));
-    QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.pro")), register_);
-    QCOMPARE(m_messages->count(), 2);
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Schedario_Materiali.pro")), register_);
+    QCOMPARE(m_rig.messages->count(), 2);
     // Yes to the question opens the workbook, written beside the file from the same rows.
-    QVERIFY(m_folder->read(QStringLiteral("Schedario_Materiali.xlsx")).startsWith("PK\x03\x04"));
-    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Schedario_Materiali.xlsx"))});
+    QVERIFY(m_rig.folder->read(QStringLiteral("Schedario_Materiali.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(m_rig.shell->opened, QStringList{m_rig.folder->file(QStringLiteral("Schedario_Materiali.xlsx"))});
 
     // No program starts for the workbook: the user is told, not left waiting.
-    m_shell->answer = false;
+    m_rig.shell->answer = false;
     s->cmdEsportaClick();
-    QCOMPARE(m_messages->count(), 5);
-    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Schedario_Materiali.xlsx")));
-    QCOMPARE(m_messages->last().type, TMsgType::Warning);
-    QCOMPARE(m_messages->last().buttons, TMsgButtons::OkCancel);
+    QCOMPARE(m_rig.messages->count(), 5);
+    QCOMPARE(m_rig.messages->last().text, OpenFailedMessage(QStringLiteral("Schedario_Materiali.xlsx")));
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_rig.messages->last().buttons, TMsgButtons::OkCancel);
 }
 
 void TestExpChiavi::emptyRegisterExportsTitleRowAlone()
 {
     auto s = open();
     QCOMPARE(s->grid()->rowCount(), 0);
-    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Schedario_Materiali.pro"))));
-    m_messages->answerNext(TMsgResult::Yes);
-    m_messages->answerNext(TMsgResult::No);
+    QVERIFY(QFile::exists(m_rig.folder->file(QStringLiteral("Schedario_Materiali.pro"))));
+    m_rig.messages->answerNext(TMsgResult::Yes);
+    m_rig.messages->answerNext(TMsgResult::No);
     s->cmdEsportaClick();
-    const QByteArray bytes = m_folder->read(QStringLiteral("Schedario_Materiali.xls"));
+    const QByteArray bytes = m_rig.folder->read(QStringLiteral("Schedario_Materiali.xls"));
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("schedario_vuoto.xls"), bytes));
-    QVERIFY(m_shell->opened.isEmpty());
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 void TestExpChiavi::noToFirstQuestionKeepsEarlierFile()
 {
-    WriteRegister(*m_folder, SmallRegister());
-    m_folder->write(QStringLiteral("Schedario_Materiali.xls"), "earlier export");
+    WriteRegister(*m_rig.folder, SmallRegister());
+    m_rig.folder->write(QStringLiteral("Schedario_Materiali.xls"), "earlier export");
     auto s = open();
-    m_messages->answerNext(TMsgResult::No);
+    m_rig.messages->answerNext(TMsgResult::No);
     s->cmdEsportaClick();
-    QCOMPARE(m_folder->read(QStringLiteral("Schedario_Materiali.xls")), QByteArray("earlier export"));
-    QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().type, TMsgType::Confirmation);
-    QVERIFY(m_shell->opened.isEmpty());
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Schedario_Materiali.xls")), QByteArray("earlier export"));
+    QCOMPARE(m_rig.messages->count(), 1);
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Confirmation);
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 void TestExpChiavi::exportFailureLeavesScreen()
 {
-    WriteRegister(*m_folder, SmallRegister());
-    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Schedario_Materiali.xls")));
+    WriteRegister(*m_rig.folder, SmallRegister());
+    QVERIFY(QDir(m_rig.folder->path()).mkdir(QStringLiteral("Schedario_Materiali.xls")));
     auto s = open();
     s->cmdEsportaClick();
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+    QCOMPARE(m_rig.messages->count(), 2);
+    QCOMPARE(m_rig.messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
                                                      "Accertarsi che il file di Excel non sia gi\u00E0 aperto."));
-    QCOMPARE(m_messages->last().type, TMsgType::Plain);
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Plain);
     QVERIFY(s->isVisible());
     QCOMPARE(s->grid()->rowCount(), 3);
-    QVERIFY(m_shell->opened.isEmpty());
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 void TestExpChiavi::unreadableRegisterIsToldOnStatusLine()
 {
     // A folder in place of the register: it cannot be opened, and an empty grid must not pass for an empty register.
-    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Schedario_Materiali.pro")));
+    QVERIFY(QDir(m_rig.folder->path()).mkdir(QStringLiteral("Schedario_Materiali.pro")));
     auto s = open();
     QCOMPARE(s->grid()->rowCount(), 0);
     QCOMPARE(s->panInfo()->text(), QStringLiteral("Attenzione: lettura dell'archivio interrotta alla scheda 1: "
                                                   "l'elenco non \u00E8 completo."));
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_rig.messages->count(), 0);
 }
 
 void TestExpChiavi::unreadableRecordsAreLeftOut_data()
@@ -329,8 +324,8 @@ void TestExpChiavi::unreadableRecordsAreLeftOut()
     QFETCH(int, first);
     QList<TSchedaMateriale> records = SmallRegister();
     records << Full(QStringLiteral("P-004"), QStringLiteral("Pinza"), QStringLiteral("Cassetto"), QString());
-    WriteRegister(*m_folder, records);
-    const QByteArray bytes = m_folder->read(QString::fromLatin1(RegisterFileName));
+    WriteRegister(*m_rig.folder, records);
+    const QByteArray bytes = m_rig.folder->read(QString::fromLatin1(RegisterFileName));
     // The register's own engine, failing on the faulty records as a damaged disk would.
     SetStorage(std::make_unique<TFaultyRecords>(faulty));
     TGridModel grid(RegisterGridColumns());
@@ -348,7 +343,7 @@ void TestExpChiavi::unreadableRecordsAreLeftOut()
                                 "L'elenco mostra tutte le altre.")
                      .arg(count)
                      .arg(first));
-    QCOMPARE(m_folder->read(QString::fromLatin1(RegisterFileName)), bytes);
+    QCOMPARE(m_rig.folder->read(QString::fromLatin1(RegisterFileName)), bytes);
 }
 
 void TestExpChiavi::hoverTexts()
@@ -369,7 +364,7 @@ void TestExpChiavi::hoverTexts()
 
 void TestExpChiavi::registerScreenOpensExport()
 {
-    WriteRegister(*m_folder, SmallRegister());
+    WriteRegister(*m_rig.folder, SmallRegister());
     TfrmSchedario_Chiavi registerScreen;
     int rows = -1;
     QString opened;
@@ -388,12 +383,12 @@ void TestExpChiavi::officeReadsTheExport()
 {
     if (OfficeProgram().isEmpty())
         QSKIP(OfficeMissingReason());
-    WriteRegister(*m_folder, SmallRegister());
+    WriteRegister(*m_rig.folder, SmallRegister());
     auto s = open();
     s->grid()->setData(s->grid()->index(2, 10), QStringLiteral("Nota \u00E8 \"vera\", con virgola"));
     s->cmdEsportaClick();
     QString error;
-    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
+    const QList<QStringList> cells = ReadWithOffice(m_rig.folder->file(QStringLiteral("Schedario_Materiali.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10));
 }
@@ -409,13 +404,13 @@ void TestExpChiavi::officeReadsTheWorkbook()
                     QStringLiteral("=HYPERLINK(\"http://example.com\";\"clic\")"))
             << Full(QStringLiteral("01/03/2024"), QStringLiteral("-5"), QStringLiteral("@A1"),
                     QStringLiteral("_x0041_ 1e5"));
-    WriteRegister(*m_folder, records);
+    WriteRegister(*m_rig.folder, records);
     auto s = open();
     s->grid()->setData(s->grid()->index(2, 10), QStringLiteral("Nota \u00E8 \"vera\", 0012"));
     s->cmdEsportaClick();
     QString error;
     const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(
-        m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
+        m_rig.folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
     QVERIFY2(error.isEmpty() && !cells.isEmpty(), qPrintable(error));
     const QList<QStringList> expected = ExpectedOfficeCells(*s->grid(), RegisterExportColumns(), 1, 10);
     QCOMPARE(cells.size(), expected.size());
@@ -430,7 +425,7 @@ void TestExpChiavi::officeReadsTheWorkbook()
     QCOMPARE(cells.at(4).at(0).text, QStringLiteral("0001234"));
     QCOMPARE(cells.at(3).at(9).text, QStringLiteral("Nota \u00E8 \"vera\", 0012"));
     if (!PythonWithOpenpyxl().isEmpty()) {
-        const QStringList facts = ReadWithOpenpyxl(m_folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
+        const QStringList facts = ReadWithOpenpyxl(m_rig.folder->file(QStringLiteral("Schedario_Materiali.xlsx")), &error);
         QVERIFY2(!facts.isEmpty(), qPrintable(error));
         QCOMPARE(facts.mid(0, 3), QStringList({"sheet Schedario Materiali", "freeze A2", "filter A1:J6"}));
         QVERIFY(facts.contains(QStringLiteral("cell A1 s General bold Codice identificativo")));
@@ -451,13 +446,13 @@ void TestExpChiavi::failedExportKeepsBothFiles_data()
 void TestExpChiavi::failedExportKeepsBothFiles()
 {
     QFETCH(QString, cause);
-    WriteRegister(*m_folder, SmallRegister());
+    WriteRegister(*m_rig.folder, SmallRegister());
     std::optional<SmallDisk> disk;
     if (cause != u"folder") {
         disk.emplace(512);
         if (!disk->mounted())
             QSKIP(qPrintable(cause + QStringLiteral(" case skipped: ") + disk->why()));
-        QFile::copy(m_folder->file(QString::fromLatin1(RegisterFileName)),
+        QFile::copy(m_rig.folder->file(QString::fromLatin1(RegisterFileName)),
                     disk->path() + QString::fromLatin1(RegisterFileName));
         SetProgramFolder(disk->path());
     }
@@ -492,16 +487,16 @@ void TestExpChiavi::failedExportKeepsBothFiles()
     const QByteArray xls = read(QStringLiteral("Schedario_Materiali.xls"));
     const QByteArray xlsx = cause == u"folder" ? QByteArray() : read(QStringLiteral("Schedario_Materiali.xlsx"));
     s.reset();
-    SetProgramFolder(m_folder->path());
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+    SetProgramFolder(m_rig.folder->path());
+    QCOMPARE(m_rig.messages->count(), 2);
+    QCOMPARE(m_rig.messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
                                                      "Accertarsi che il file di Excel non sia gi\u00E0 aperto."));
-    QCOMPARE(m_messages->last().type, TMsgType::Plain);
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Plain);
     QCOMPARE(xls, QByteArray("earlier export"));
     if (cause != u"folder")
         QCOMPARE(xlsx, QByteArray("earlier workbook"));
     QCOMPARE(after, before);
-    QVERIFY(m_shell->opened.isEmpty());
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 // A formula, a code with leading zeros, a date: LibreOffice keeps each as the very text of the
@@ -524,25 +519,16 @@ void TestExpChiavi::officeKeepsTextsAsTexts()
             StoreFieldText(field, text);
             row << LoadFieldText(field);
         };
-        put(r.Codice);
-        put(r.Tipo);
-        put(r.Utilizzo);
-        put(r.Stato);
-        put(r.Duplicati);
-        put(r.Luogo);
-        put(r.Responsabile);
-        put(r.Recapiti);
-        put(r.Persone);
-        put(r.Note);
+        ForEachCardText(r, put);
         records << r;
         expected << row;
     }
-    WriteRegister(*m_folder, records);
+    WriteRegister(*m_rig.folder, records);
     auto s = open();
     s->cmdEsportaClick();
     QString error;
     QList<QList<bool>> isText;
-    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Schedario_Materiali.xls")), &error,
+    const QList<QStringList> cells = ReadWithOffice(m_rig.folder->file(QStringLiteral("Schedario_Materiali.xls")), &error,
                                                     &isText);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, expected);

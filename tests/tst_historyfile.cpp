@@ -2,6 +2,7 @@
 #include "core/storage/historyfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QTest>
 
@@ -10,11 +11,6 @@
 #include "support/unixcalls.h"
 
 namespace {
-
-QByteArray RecordBytes(const TOperazioneStorico &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
 
 TOperazioneStorico Operation(const QString &code, const QString &dataRit)
 {
@@ -60,13 +56,8 @@ private slots:
 
 void TestHistoryFile::layout_data()
 {
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("expected");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("capacity");
-#define FIELD(name, off, cap)                                                                                          \
-    QTest::newRow(#name) << int(offsetof(TOperazioneStorico, name)) << (off) << int(sizeof(TOperazioneStorico::name))  \
-                         << (cap)
+    LayoutColumns();
+#define FIELD(name, off, cap) LAYOUT_ROW(TOperazioneStorico, name, off, cap)
     FIELD(Codice, 0, 20);
     FIELD(Tipo, 21, 50);
     FIELD(Utilizzo, 72, 50);
@@ -83,12 +74,7 @@ void TestHistoryFile::layout_data()
 
 void TestHistoryFile::layout()
 {
-    QFETCH(int, offset);
-    QFETCH(int, expected);
-    QFETCH(int, size);
-    QFETCH(int, capacity);
-    QCOMPARE(offset, expected);
-    QCOMPARE(size, capacity + 1);
+    CheckLayoutRow();
 }
 
 void TestHistoryFile::firstAppendCreatesFile()

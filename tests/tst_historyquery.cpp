@@ -1,5 +1,7 @@
 // The history query screen: today's fields, the key rules, the exit checks, the request's
 // steps with their messages and focus, the waiting label and the list link.
+#include "core/history/historyresults.h"
+#include "core/storage/historyfile.h"
 #include "gui/kit/screenkit.h"
 #include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLabel>
@@ -46,6 +49,7 @@ private slots:
     void valueChosenByKeyboard();
     void refusedIntervalLeavesTheFocusWhereItWas();
     void waitingLabelFollowsTheRequest();
+    void unreadableHistoryIsToldByTheResults();
     void listLinkOpensNotReturnedList();
 
 private:
@@ -412,20 +416,7 @@ void TestHistoryQuery::noTextByAnyOtherRoad()
     QVERIFY(edit);
     w->setFocus();
     edit->end(false);
-    if (road == QLatin1String("middle click")) {
-        edit->insert(text);
-    } else if (road.startsWith(QLatin1String("paste"))) {
-        QGuiApplication::clipboard()->setText(text);
-        if (road == QLatin1String("paste over all"))
-            edit->selectAll();
-        edit->paste();
-    } else {
-        QMimeData data;
-        data.setText(text);
-        QDropEvent drop(QPointF(edit->width() - 2, edit->height() / 2), Qt::CopyAction, &data, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(edit, &drop);
-    }
+    InsertByRoad(edit, road, text);
     QCOMPARE(edit->text(), after);
 }
 
@@ -520,6 +511,28 @@ void TestHistoryQuery::waitingLabelFollowsTheRequest()
     QTest::mouseClick(s.btnRiepilogo(), Qt::LeftButton);
     QVERIFY(shownOnPress);
     QVERIFY(!s.lblAttendere()->isVisible()); // the results hide it when they close
+}
+
+void TestHistoryQuery::unreadableHistoryIsToldByTheResults()
+{
+    // A folder where the history file should be: the archive cannot be read.
+    QVERIFY(QDir(m_folder->path()).mkdir(QString::fromLatin1(HistoryFileName)));
+    showScreen();
+    TfrmMenuRiepilogo &s = *m_screen;
+    QString warning;
+    bool opened = false;
+    DialogHook hook([&](QDialog *d) {
+        if (auto *r = qobject_cast<TfrmRiepilogo *>(d)) {
+            opened = true;
+            warning = r->panInfo()->text();
+        }
+    });
+    QTest::mouseClick(s.btnRiepilogo(), Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(warning, HistoryFillWarning(1));
+    // The results tell it; the query has nothing to add.
+    QCOMPARE(m_messages->count(), 0);
+    QVERIFY(!s.lblAttendere()->isVisible());
 }
 
 void TestHistoryQuery::listLinkOpensNotReturnedList()

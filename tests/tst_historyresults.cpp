@@ -28,21 +28,12 @@ Q_DECLARE_METATYPE(Order)
 
 namespace {
 
-// The query screen as the results screen sees it: its three labels.
+// The query as the results screen sees it: the window they open over and the interval's dates.
 struct FakeQuery
 {
+    FakeQuery(const QString &from, const QString &to) : start(from), end(to) {}
     QWidget window;
-    QLabel *start = new QLabel(&window);
-    QLabel *end = new QLabel(&window);
-    QLabel *waiting = new QLabel(QStringLiteral("Caricamento riepilogo in corso. Attendere..."), &window);
-    FakeQuery(const QString &from, const QString &to)
-    {
-        start->setObjectName(QStringLiteral("lblDataInizio"));
-        end->setObjectName(QStringLiteral("lblDataFine"));
-        waiting->setObjectName(QStringLiteral("lblAttendere"));
-        start->setText(from);
-        end->setText(to);
-    }
+    QString start, end;
 };
 
 QStringList Column(const TGridModel *grid, int column)
@@ -184,28 +175,22 @@ private slots:
 
 private:
     std::unique_ptr<TfrmRiepilogo> open(FakeQuery &query);
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ShellRecorder> m_shell;
+    ScreenRig m_rig;
 };
 
 void TestHistoryResults::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_shell = std::make_unique<ShellRecorder>();
+    m_rig.start();
 }
 
 void TestHistoryResults::cleanup()
 {
-    m_shell.reset();
-    m_messages.reset();
-    m_folder.reset();
+    m_rig.stop();
 }
 
 std::unique_ptr<TfrmRiepilogo> TestHistoryResults::open(FakeQuery &query)
 {
-    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start->text(), query.end->text());
+    auto screen = std::make_unique<TfrmRiepilogo>(&query.window, query.start, query.end);
     screen->show();
     return screen;
 }
@@ -259,7 +244,7 @@ void TestHistoryResults::layoutAndTitle()
                               "Ora riconsegna"};
     const QList<int> widths{60, 200, 200, 200, 250, 300, 250, 160, 150, 250, 160, 150};
     const QList<bool> editable{false, false, false, true, false, false, false, false, false, false, true, true};
-    WriteHistory(*m_folder, MarchHistory());
+    WriteHistory(*m_rig.folder, MarchHistory());
     s->FormShow();
     for (int c = 0; c < 12; ++c) {
         QCOMPARE(s->grid()->headerData(c, Qt::Horizontal).toString(), headers[c]);
@@ -295,18 +280,18 @@ void TestHistoryResults::intervalFilter()
     QFETCH(QString, to);
     QFETCH(QStringList, codes);
     QFETCH(QStringList, numbers);
-    WriteHistory(*m_folder, MarchHistory());
+    WriteHistory(*m_rig.folder, MarchHistory());
     FakeQuery query(from, to);
     auto s = open(query);
     QCOMPARE(Column(s->grid(), 1), codes);
     QCOMPARE(Column(s->grid(), 0), numbers);
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_rig.messages->count(), 0);
     QCOMPARE(s->panInfo()->text(), QStringLiteral("Esportazione archivio in Microsoft Excel."));
 }
 
 void TestHistoryResults::sortExamplesOnScreen()
 {
-    WriteHistory(*m_folder, {Operation("S1", "Scala", "02/03/2024"), Operation("C2", "Chiave", "03/03/2024"),
+    WriteHistory(*m_rig.folder, {Operation("S1", "Scala", "02/03/2024"), Operation("C2", "Chiave", "03/03/2024"),
                              Operation("S3", "Scala", "04/03/2024")});
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
@@ -345,7 +330,7 @@ void TestHistoryResults::fillSortsByTypeAndRefillsAlike()
         if (i % 2 == 0)
             marchCodes << code;
     }
-    WriteHistory(*m_folder, records);
+    WriteHistory(*m_rig.folder, records);
     QStringList expected;
     for (int row : SortOrderByKeys(keptTypes))
         expected << keptCodes.at(row);
@@ -367,7 +352,7 @@ void TestHistoryResults::fillSortsByTypeAndRefillsAlike()
 
 void TestHistoryResults::enlargedByDraggingNeverSmaller()
 {
-    WriteHistory(*m_folder, MarchHistory());
+    WriteHistory(*m_rig.folder, MarchHistory());
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QCOMPARE(s->size(), QSize(953, 620));
@@ -419,7 +404,7 @@ void TestHistoryResults::emptyResultSaysSo()
     QFETCH(QString, to);
     QFETCH(bool, empty);
     if (withHistory)
-        WriteHistory(*m_folder, MarchHistory());
+        WriteHistory(*m_rig.folder, MarchHistory());
     FakeQuery query(from, to);
     auto s = open(query);
     QLabel *notice = s->lblNessunaOperazione();
@@ -440,10 +425,10 @@ void TestHistoryResults::missingHistoryGivesEmptyGridAndBareExport()
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QCOMPARE(s->grid()->rowCount(), 0);
-    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("Storico_Operazioni.pro"))));
-    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")).size(), 0);
+    QVERIFY(QFile::exists(m_rig.folder->file(QStringLiteral("Storico_Operazioni.pro"))));
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Storico_Operazioni.pro")).size(), 0);
     s->cmdEsportaClick();
-    const QByteArray bytes = m_folder->read(QStringLiteral("Storico_Operazioni.xls"));
+    const QByteArray bytes = m_rig.folder->read(QStringLiteral("Storico_Operazioni.xls"));
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("storico_vuoto.xls"), bytes));
 }
 
@@ -451,10 +436,10 @@ void TestHistoryResults::damagedRecordsAreLeftOutAndTold()
 {
     // Two records whose withdrawal date cannot be read, the first at the third place: every other
     // operation of the interval is listed, sorted as usual.
-    WriteHistory(*m_folder, {Operation("Z1", "Zeta", "10/03/2024"), Operation("A2", "Alfa", "05/03/2024"),
+    WriteHistory(*m_rig.folder, {Operation("Z1", "Zeta", "10/03/2024"), Operation("A2", "Alfa", "05/03/2024"),
                              Operation("X3", "Alfa", "3x/03/2024"), Operation("B4", "Beta", "06/03/2024"),
                              Operation("Y5", "Alfa", ""), Operation("C6", "Alfa", "07/04/2024")});
-    const QByteArray history = m_folder->read(QStringLiteral("Storico_Operazioni.pro"));
+    const QByteArray history = m_rig.folder->read(QStringLiteral("Storico_Operazioni.pro"));
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QCOMPARE(Column(s->grid(), 1), QStringList({"A2", "B4", "Z1"}));
@@ -463,7 +448,7 @@ void TestHistoryResults::damagedRecordsAreLeftOutAndTold()
         "Attenzione: voci dello storico non leggibili: 2 (la prima \u00E8 la voce 3). "
         "L'elenco mostra tutte le altre.");
     QCOMPARE(s->panInfo()->text(), warning);
-    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(m_rig.messages->count(), 0);
     // Hover texts come and go; over the background the warning comes back.
     QVERIFY(QTest::qWaitForWindowExposed(s.get()));
     QTest::mouseMove(s->cmdEsci(), QPoint(5, 5));
@@ -474,13 +459,13 @@ void TestHistoryResults::damagedRecordsAreLeftOutAndTold()
     QTest::mouseMove(s->shpSfondo(), QPoint(5, 5));
     QCOMPARE(s->panInfo()->text(), warning);
     // The damaged file is only read.
-    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
 }
 
 void TestHistoryResults::exportBytesWithEditedCell()
 {
-    WriteHistory(*m_folder, MarchHistory());
-    const QByteArray history = m_folder->read(QStringLiteral("Storico_Operazioni.pro"));
+    WriteHistory(*m_rig.folder, MarchHistory());
+    const QByteArray history = m_rig.folder->read(QStringLiteral("Storico_Operazioni.pro"));
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QApplication::setActiveWindow(s.get());
@@ -498,29 +483,29 @@ void TestHistoryResults::exportBytesWithEditedCell()
     s->cmdEsportaClick();
 
     QCOMPARE(s->grid()->cell(0, 10), QStringLiteral("06/04/2024 \u20AC \u03B1"));
-    const QByteArray bytes = m_folder->read(QStringLiteral("Storico_Operazioni.xls"));
+    const QByteArray bytes = m_rig.folder->read(QStringLiteral("Storico_Operazioni.xls"));
     QVERIFY(bytes.contains("<td style=\"text-align: left;\">06/04/2024 \x80 ?</td>"));
     QVERIFY(bytes.contains("Officina &amp; cantiere</td><td style=\"text-align: left;\">Armadio &lt;B&gt;</td>"));
     QCOMPARE(bytes, ExpectedFile(QStringLiteral("storico_marzo.xls"), bytes));
-    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->messages().at(0).text,
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Storico_Operazioni.pro")), history);
+    QCOMPARE(m_rig.messages->count(), 2);
+    QCOMPARE(m_rig.messages->messages().at(0).text,
              QStringLiteral("L'esportazione dei dati in Excel pu\u00F2 richiedere diversi minuti a seconda del numero "
                             "di schede presenti "
                             "in archivio.\r\n\r\nSi vuole esportare i dati adesso?"));
-    QCOMPARE(m_messages->messages().at(0).buttons, TMsgButtons::YesNo);
-    QCOMPARE(m_messages->messages().at(1).text,
+    QCOMPARE(m_rig.messages->messages().at(0).buttons, TMsgButtons::YesNo);
+    QCOMPARE(m_rig.messages->messages().at(1).text,
              QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole aprire il file "
                             "di Excel?"));
     // The recorder sees the path that the quoted text names: the workbook, written beside the file.
-    QVERIFY(m_folder->read(QStringLiteral("Storico_Operazioni.xlsx")).startsWith("PK\x03\x04"));
-    QCOMPARE(m_shell->opened, QStringList{m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"))});
+    QVERIFY(m_rig.folder->read(QStringLiteral("Storico_Operazioni.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(m_rig.shell->opened, QStringList{m_rig.folder->file(QStringLiteral("Storico_Operazioni.xlsx"))});
 
-    m_shell->answer = false;
+    m_rig.shell->answer = false;
     s->cmdEsportaClick();
-    QCOMPARE(m_messages->count(), 5);
-    QCOMPARE(m_messages->last().text, OpenFailedMessage(QStringLiteral("Storico_Operazioni.xlsx")));
-    QCOMPARE(m_messages->last().type, TMsgType::Warning);
+    QCOMPARE(m_rig.messages->count(), 5);
+    QCOMPARE(m_rig.messages->last().text, OpenFailedMessage(QStringLiteral("Storico_Operazioni.xlsx")));
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Warning);
 }
 
 void TestHistoryResults::exportAnswers_data()
@@ -535,38 +520,38 @@ void TestHistoryResults::exportAnswers()
 {
     QFETCH(bool, firstYes);
     QFETCH(bool, secondYes);
-    WriteHistory(*m_folder, MarchHistory());
-    m_folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
+    WriteHistory(*m_rig.folder, MarchHistory());
+    m_rig.folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
-    m_messages->answerNext(firstYes ? TMsgResult::Yes : TMsgResult::No);
-    m_messages->answerNext(secondYes ? TMsgResult::Yes : TMsgResult::No);
+    m_rig.messages->answerNext(firstYes ? TMsgResult::Yes : TMsgResult::No);
+    m_rig.messages->answerNext(secondYes ? TMsgResult::Yes : TMsgResult::No);
     s->cmdEsportaClick();
-    const QByteArray bytes = m_folder->read(QStringLiteral("Storico_Operazioni.xls"));
+    const QByteArray bytes = m_rig.folder->read(QStringLiteral("Storico_Operazioni.xls"));
     if (firstYes)
         QVERIFY(bytes.startsWith("<html") && bytes.contains("A-04"));
     else
         QCOMPARE(bytes, QByteArray("earlier export"));
-    QCOMPARE(m_messages->count(), firstYes ? 2 : 1);
-    QVERIFY(m_shell->opened.isEmpty());
+    QCOMPARE(m_rig.messages->count(), firstYes ? 2 : 1);
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 void TestHistoryResults::exportFailureLeavesScreen()
 {
-    WriteHistory(*m_folder, MarchHistory());
+    WriteHistory(*m_rig.folder, MarchHistory());
     // A folder where the file should go: the file cannot be created.
-    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xls")));
+    QVERIFY(QDir(m_rig.folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xls")));
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     s->cmdEsportaClick();
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+    QCOMPARE(m_rig.messages->count(), 2);
+    QCOMPARE(m_rig.messages->last().text, QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
                                                      "Accertarsi che il file di Excel non sia gi\u00E0 aperto."));
-    QCOMPARE(m_messages->last().type, TMsgType::Plain);
+    QCOMPARE(m_rig.messages->last().type, TMsgType::Plain);
     QVERIFY(s->isVisible());
     QCOMPARE(Column(s->grid(), 1), QStringList({"A-04", "C-02", "T-01", "T-03"}));
-    QVERIFY(m_shell->opened.isEmpty());
-    QVERIFY(QFileInfo(m_folder->file(QStringLiteral("Storico_Operazioni.xls"))).isDir());
+    QVERIFY(m_rig.shell->opened.isEmpty());
+    QVERIFY(QFileInfo(m_rig.folder->file(QStringLiteral("Storico_Operazioni.xls"))).isDir());
 }
 
 // The query's waiting line stays while the results are open and goes when they close.
@@ -598,13 +583,13 @@ void TestHistoryResults::officeReadsTheExport()
 {
     if (OfficeProgram().isEmpty())
         QSKIP(OfficeMissingReason());
-    WriteHistory(*m_folder, MarchHistory());
+    WriteHistory(*m_rig.folder, MarchHistory());
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     s->grid()->setData(s->grid()->index(1, 3), QStringLiteral("Cantiere \u00E8 \"Nord\""));
     s->cmdEsportaClick();
     QString error;
-    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
+    const QList<QStringList> cells = ReadWithOffice(m_rig.folder->file(QStringLiteral("Storico_Operazioni.xls")), &error);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));
 }
@@ -618,7 +603,7 @@ void TestHistoryResults::officeReadsTheWorkbook()
     QList<TOperazioneStorico> history = MarchHistory();
     history << Operation(QStringLiteral("0007"), QStringLiteral("=1+1"), QStringLiteral("10/03/2024"),
                          QStringLiteral("+39"), QStringLiteral("0,5"));
-    WriteHistory(*m_folder, history);
+    WriteHistory(*m_rig.folder, history);
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QCOMPARE(s->grid()->cell(0, 1), QStringLiteral("0007")); // "=1+1" sorts first
@@ -626,7 +611,7 @@ void TestHistoryResults::officeReadsTheWorkbook()
     s->grid()->setData(s->grid()->index(2, 11), QStringLiteral("25:00"));
     s->cmdEsportaClick();
     QString error;
-    const QString file = m_folder->file(QStringLiteral("Storico_Operazioni.xlsx"));
+    const QString file = m_rig.folder->file(QStringLiteral("Storico_Operazioni.xlsx"));
     const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(file, &error);
     QVERIFY2(error.isEmpty() && !cells.isEmpty(), qPrintable(error));
     const QList<QStringList> texts = ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11);
@@ -663,18 +648,18 @@ void TestHistoryResults::officeReadsTheWorkbook()
 // The workbook cannot be put in place (a folder holds its name): the earlier file stays too.
 void TestHistoryResults::refusedWorkbookKeepsTheFile()
 {
-    WriteHistory(*m_folder, MarchHistory());
-    m_folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
-    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xlsx")));
+    WriteHistory(*m_rig.folder, MarchHistory());
+    m_rig.folder->write(QStringLiteral("Storico_Operazioni.xls"), "earlier export");
+    QVERIFY(QDir(m_rig.folder->path()).mkdir(QStringLiteral("Storico_Operazioni.xlsx")));
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     s->cmdEsportaClick();
-    QCOMPARE(m_messages->count(), 2);
-    QCOMPARE(m_messages->last().text, ExportFailedMessage());
-    QCOMPARE(m_folder->read(QStringLiteral("Storico_Operazioni.xls")), QByteArray("earlier export"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(m_rig.messages->count(), 2);
+    QCOMPARE(m_rig.messages->last().text, ExportFailedMessage());
+    QCOMPARE(m_rig.folder->read(QStringLiteral("Storico_Operazioni.xls")), QByteArray("earlier export"));
+    QCOMPARE(QDir(m_rig.folder->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"Storico_Operazioni.pro", "Storico_Operazioni.xls"}));
-    QVERIFY(m_shell->opened.isEmpty());
+    QVERIFY(m_rig.shell->opened.isEmpty());
 }
 
 using Ranks = std::vector<int>;
@@ -708,7 +693,7 @@ void TestHistoryResults::sortRanks()
 
 void TestHistoryResults::firstViewKeepsTheGivenOrder()
 {
-    WriteHistory(*m_folder, YearHistory());
+    WriteHistory(*m_rig.folder, YearHistory());
     FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
     auto s = open(query);
     QCOMPARE(Shown(s.get(), 1), Column(s->grid(), 1));
@@ -740,7 +725,7 @@ void TestHistoryResults::captionClicksSort()
 {
     QFETCH(int, column);
     QFETCH(QStringList, ascending);
-    WriteHistory(*m_folder, YearHistory());
+    WriteHistory(*m_rig.folder, YearHistory());
     FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
     auto s = open(query);
     QVERIFY(QTest::qWaitForWindowExposed(s.get()));
@@ -770,7 +755,7 @@ void TestHistoryResults::keyboardMenuSorts_data()
 void TestHistoryResults::keyboardMenuSorts()
 {
     QFETCH(bool, shiftF10);
-    WriteHistory(*m_folder, YearHistory());
+    WriteHistory(*m_rig.folder, YearHistory());
     FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
     auto s = open(query);
     QApplication::setActiveWindow(s.get());
@@ -849,7 +834,7 @@ void TestHistoryResults::filterNarrows()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, codes);
-    WriteHistory(*m_folder, YearHistory());
+    WriteHistory(*m_rig.folder, YearHistory());
     FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
     auto s = open(query);
     QVERIFY(QTest::qWaitForWindowExposed(s.get()));
@@ -870,7 +855,7 @@ void TestHistoryResults::filterNarrows()
 // writes the rows shown, in their order, edits included.
 void TestHistoryResults::editsSurviveAndExportFollowsTheView()
 {
-    WriteHistory(*m_folder, YearHistory());
+    WriteHistory(*m_rig.folder, YearHistory());
     FakeQuery query(QStringLiteral("01/01/2024"), QStringLiteral("31/12/2024"));
     auto s = open(query);
     QApplication::setActiveWindow(s.get());
@@ -905,7 +890,7 @@ void TestHistoryResults::editsSurviveAndExportFollowsTheView()
     const QStringList shown{"C-01", "C-05", "C-08", "C-03"};
     QCOMPARE(Shown(s.get(), 1), shown);
     s->cmdEsportaClick();
-    const QByteArray xls = m_folder->read(QStringLiteral("Storico_Operazioni.xls"));
+    const QByteArray xls = m_rig.folder->read(QStringLiteral("Storico_Operazioni.xls"));
     qsizetype at = 0;
     for (const QString &code : shown) {
         const qsizetype next = xls.indexOf(">" + code.toLatin1() + "</td>", at);
@@ -918,7 +903,7 @@ void TestHistoryResults::editsSurviveAndExportFollowsTheView()
     if (!OfficeProgram().isEmpty()) {
         QString error;
         const QList<QList<TOfficeCell>> cells = ReadTypedWithOffice(
-            m_folder->file(QStringLiteral("Storico_Operazioni.xlsx")), &error);
+            m_rig.folder->file(QStringLiteral("Storico_Operazioni.xlsx")), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(cells.size(), 5);
         for (int r = 0; r < 4; ++r)
@@ -953,7 +938,7 @@ void TestHistoryResults::officeKeepsTextsAsTexts()
         records << r;
         codes << LoadFieldText(r.Codice);
     }
-    WriteHistory(*m_folder, records);
+    WriteHistory(*m_rig.folder, records);
     FakeQuery query(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     auto s = open(query);
     QCOMPARE(s->grid()->rowCount(), int(records.size()));
@@ -966,7 +951,7 @@ void TestHistoryResults::officeKeepsTextsAsTexts()
     s->cmdEsportaClick();
     QString error;
     QList<QList<bool>> isText;
-    const QList<QStringList> cells = ReadWithOffice(m_folder->file(QStringLiteral("Storico_Operazioni.xls")), &error,
+    const QList<QStringList> cells = ReadWithOffice(m_rig.folder->file(QStringLiteral("Storico_Operazioni.xls")), &error,
                                                     &isText);
     QVERIFY2(!cells.isEmpty(), qPrintable(error));
     QCOMPARE(cells, ExpectedOfficeCells(*s->grid(), HistoryExportColumns(), 1, 11));

@@ -116,12 +116,7 @@ QWidget *TestKeyboardFocus::show(int screen, bool panel)
 {
     m_screen = MakeScreen(screen);
     QWidget *w = m_screen.get();
-    // The test display is smaller than a workstation's: the window gets its design size.
-    w->setWindowState(Qt::WindowNoState);
-    w->resize(1016, 713);
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
+    if (!ShowActive(w, true))
         return nullptr;
     if (auto *operation = qobject_cast<TfrmOperazione *>(w))
         operation->panAvvio()->setVisible(panel);

@@ -5,6 +5,7 @@
 #include "core/register/materiallist.h"
 #include "core/storage/registerfile.h"
 #include "materialfixtures.h"
+#include "support/listreference.h"
 
 #include <QTest>
 #include <algorithm>
@@ -12,21 +13,6 @@
 #include <random>
 
 namespace {
-
-QStringList ReferenceSort(QStringList lines)
-{
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return FoldAZ(a) < FoldAZ(b); });
-    return lines;
-}
-
-template <int C>
-void SetRaw(ShortText<C> &field, const QByteArray &bytes, int lengthByte = -1)
-{
-    std::memset(field.bytes, 0, sizeof field.bytes);
-    field.bytes[0] = std::uint8_t(lengthByte < 0 ? bytes.size() : lengthByte);
-    std::memcpy(field.bytes + 1, bytes.constData(), std::size_t(std::min<qsizetype>(bytes.size(), C)));
-}
 
 // Bytes that trimming, folding and decoding treat specially, the upper half included.
 QByteArray TrickyBytes()

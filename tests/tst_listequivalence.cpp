@@ -4,6 +4,7 @@
 // decided on bytes against the decoded texts.
 #include "core/register/materiallist.h"
 #include "materialfixtures.h"
+#include "support/listreference.h"
 
 #include <QTest>
 #include <algorithm>
@@ -11,23 +12,6 @@
 #include <random>
 
 namespace {
-
-// The order's definition: folded copies, stable.
-QStringList ReferenceSort(QStringList lines)
-{
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return FoldAZ(a) < FoldAZ(b); });
-    return lines;
-}
-
-// A field holding exactly `bytes` (not trimmed), with its own length byte.
-template <int C>
-void SetRaw(ShortText<C> &field, const QByteArray &bytes, int lengthByte = -1)
-{
-    std::memset(field.bytes, 0, sizeof field.bytes);
-    field.bytes[0] = std::uint8_t(lengthByte < 0 ? bytes.size() : lengthByte);
-    std::memcpy(field.bytes + 1, bytes.constData(), std::size_t(std::min<qsizetype>(bytes.size(), C)));
-}
 
 // Bytes that trimming, folding and decoding treat specially.
 const QByteArray TrickyBytes = QByteArray("  \t\x01\x1f"

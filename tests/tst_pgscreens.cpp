@@ -26,6 +26,7 @@
 #include "shellfixture.h"
 #include "support/pgproxy.h"
 #include "support/pgtest.h"
+#include "support/operationsteps.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -59,35 +60,6 @@ TSchedaMateriale Card(const QString &codice, const QString &tipo)
     return r;
 }
 
-void Select(TfrmOperazione *screen, const QString &codice)
-{
-    bool listed = false;
-    DialogHook hook([&](QDialog *dialog) {
-        auto *list = qobject_cast<TfrmRiepBase *>(dialog);
-        QVERIFY(list);
-        listed = true;
-        for (int row = 0; row < list->lstRecords()->count(); ++row)
-            if (list->lstRecords()->itemText(row).mid(5, 20).trimmed() == codice)
-                list->lstRecords()->selectRow(row);
-        QVERIFY(list->lstRecords()->selectedRow() >= 0);
-        list->lstRecordsDblClick();
-    });
-    QTest::mouseClick(screen->cmdSeleziona(), Qt::LeftButton);
-    QVERIFY(listed);
-}
-
-void Apply(TfrmOperazione *screen, const std::function<void(TfrmRiepilogo_Operazione *)> &onSummary = {})
-{
-    DialogHook hook([&](QDialog *dialog) {
-        auto *summary = qobject_cast<TfrmRiepilogo_Operazione *>(dialog);
-        QVERIFY(summary);
-        if (onSummary)
-            onSummary(summary);
-        QTest::mouseClick(summary->btnOK(), Qt::LeftButton);
-    });
-    QTest::mouseClick(screen->btnApplica(), Qt::LeftButton);
-}
-
 QString ReadOnlySituation(const QString &server)
 {
     return QStringLiteral("Il server dell'archivio %1 accetta in questo momento soltanto letture (database in sola "
@@ -99,19 +71,6 @@ QString ServerOverwrite()
 {
     return QStringLiteral("Attenzione: nella cartella dei documenti allegati \u00E8 presente un file con lo stesso "
                           "nome.\r\n\r\nSi vuole sovrascrivere il file esistente?");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // The archive tool as the administrator runs it; its exit code, and what it printed into `out`.
@@ -191,7 +150,7 @@ private slots:
         QTest::newRow("no connection string")
             << QByteArray("[Archivio]\r\n") << false << ""
             << file + QStringLiteral("non contiene la chiave Connessione nella sezione [Archivio]") + fixIt + Closing;
-        QTest::newRow("no section") << QByteArray("\xEF\xBB\xBFConnessione=host=srv01 dbname=velmora") << false << ""
+        QTest::newRow("no section") << QByteArray("\xEF\xBB\xBF" "Connessione=host=srv01 dbname=velmora") << false << ""
                                     << file + QStringLiteral("non contiene la sezione [Archivio]") + fixIt + Closing;
         QTest::newRow("empty connection string")
             << QByteArray("[Archivio]\r\nConnessione=  \r\n") << false << ""
@@ -302,7 +261,7 @@ private slots:
         card.show();
         TfrmRitiri withdrawal;
         withdrawal.show();
-        Select(&withdrawal, QStringLiteral("B2"));
+        ChooseArticle(&withdrawal, QStringLiteral("B2"));
         TypeText(withdrawal.txtPersonaRit(), QStringLiteral("operatore 7"));
 
         m_folder->write(QStringLiteral("Archivio.ini"),
@@ -445,7 +404,7 @@ private slots:
         RegisterStore().appendNew(card);
         TfrmRitiri screen;
         screen.show();
-        Select(&screen, QStringLiteral("B2"));
+        ChooseArticle(&screen, QStringLiteral("B2"));
         TypeText(screen.txtPersonaRit(), QStringLiteral("operatore 7"));
         QVERIFY(database.inCluster(
             QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
@@ -479,10 +438,10 @@ private slots:
         m_clock->set(ReturnTime);
         TfrmRiconsegne screen;
         screen.show();
-        Select(&screen, QStringLiteral("B2"));
+        ChooseArticle(&screen, QStringLiteral("B2"));
         TypeText(screen.txtPersonaRic(), QStringLiteral("operatore 8"));
         m_messages->answerNext(TMsgResult::No);
-        Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
+        ApplyOperation(&screen, [&](TfrmRiepilogo_Operazione *) {
             QVERIFY(database.inCluster(
                 QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(database.name())));
             QVERIFY(database.endSessions());
@@ -519,10 +478,10 @@ private slots:
         first.show();
         second.show();
         OnWorkstation(database);
-        Select(&first, QStringLiteral("B2"));
+        ChooseArticle(&first, QStringLiteral("B2"));
         TypeText(first.txtPersonaRit(), QStringLiteral("operatore 7"));
         OnWorkstation(database);
-        Select(&second, QStringLiteral("B2"));
+        ChooseArticle(&second, QStringLiteral("B2"));
         TypeText(second.txtPersonaRit(), QStringLiteral("operatore 9"));
 
         OnWorkstation(database);
@@ -538,9 +497,9 @@ private slots:
         m_clock->set(ReturnTime);
         TfrmRiconsegne back;
         back.show();
-        Select(&back, QStringLiteral("B2"));
+        ChooseArticle(&back, QStringLiteral("B2"));
         TypeText(back.txtPersonaRic(), QStringLiteral("operatore 9"));
-        Apply(&back);
+        ApplyOperation(&back);
         QCOMPARE(m_messages->lastText(), ReturnDone);
 
         OnWorkstation(database);
@@ -697,10 +656,7 @@ private slots:
     // the return goes on as done (the summary opens), and the operation reaches the history once.
     void returnWithLostCommitAnswers()
     {
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         SetStorage(MakeServerStorage(proxy.choice(database.name())));
         TSchedaMateriale card = Card(QStringLiteral("B2"), QStringLiteral("Trapano"));
         StoreFieldText(card.Stato, MakeWithdrawnStatus(QStringLiteral("operatore 7"), QStringLiteral("05/03/2025"),
@@ -710,11 +666,11 @@ private slots:
         m_clock->set(ReturnTime);
         TfrmRiconsegne screen;
         screen.show();
-        Select(&screen, QStringLiteral("B2"));
+        ChooseArticle(&screen, QStringLiteral("B2"));
         TypeText(screen.txtPersonaRic(), QStringLiteral("operatore 8"));
         bool summary = false;
         proxy.arm(TPgProxy::TCut::AnswerLost);
-        Apply(&screen, [&](TfrmRiepilogo_Operazione *) {
+        ApplyOperation(&screen, [&](TfrmRiepilogo_Operazione *) {
             summary = true;
             QCOMPARE(proxy.cuts(), 1);
             proxy.arm(TPgProxy::TCut::AnswerLost);
@@ -756,10 +712,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, headline);
         QFETCH(QString, check);
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         TServerOptions options;
         options.outcomeWaitMs = 1000;
         SetStorage(MakeServerStorage(proxy.choice(database.name()), options));
@@ -782,7 +735,7 @@ private slots:
         } else {
             TfrmRitiri screen;
             screen.show();
-            Select(&screen, QStringLiteral("B2"));
+            ChooseArticle(&screen, QStringLiteral("B2"));
             TypeText(screen.txtPersonaRit(), QStringLiteral("operatore 7"));
             if (path == QLatin1String("withdrawal")) {
                 proxy.arm(TPgProxy::TCut::CommitHeld);
@@ -794,10 +747,10 @@ private slots:
                 m_clock->set(ReturnTime);
                 TfrmRiconsegne back;
                 back.show();
-                Select(&back, QStringLiteral("B2"));
+                ChooseArticle(&back, QStringLiteral("B2"));
                 TypeText(back.txtPersonaRic(), QStringLiteral("operatore 8"));
                 m_messages->answerNext(TMsgResult::No);
-                Apply(&back, [&](TfrmRiepilogo_Operazione *) { proxy.arm(TPgProxy::TCut::CommitHeld); });
+                ApplyOperation(&back, [&](TfrmRiepilogo_Operazione *) { proxy.arm(TPgProxy::TCut::CommitHeld); });
             }
         }
         QCOMPARE(proxy.cuts(), 1);

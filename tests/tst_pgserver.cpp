@@ -511,10 +511,7 @@ private slots:
     void lostCommitAnswer()
     {
         QFETCH(QString, path);
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         TServerOptions options;
         options.firstPassword = QStringLiteral("GIRASOLE");
         auto engine = MakeServerStorage(proxy.choice(database.name()), options);
@@ -622,10 +619,7 @@ private slots:
     {
         QFETCH(TPgProxy::TCut, cut);
         QFETCH(TServerFault, expected);
-        TPgTestDatabase database;
-        QVERIFY2(database.ok(), qPrintable(database.why()));
-        TPgProxy proxy(database.cluster());
-        QVERIFY(proxy.listening());
+        PROXIED_TEST_DATABASE();
         TServerOptions options;
         options.outcomeWaitMs = 1500;
         auto engine = MakeServerStorage(proxy.choice(database.name()), options);

@@ -24,7 +24,7 @@ const QString PrintWarning = QStringLiteral("Attenzione: la stampa della scheda 
 
 // What a withdrawal or return screen hands its form when its controls hold `texts`
 // (person, day, month, year, hours, minutes, code, type, use).
-TFormTexts ScreenFormTexts(TfrmOperazione &screen, const QStringList &texts)
+TSchedaMateriale ScreenFormRecord(TfrmOperazione &screen, const QStringList &texts)
 {
     const TDateTimeGroup &g = screen.ownGroup();
     screen.ownPerson()->setText(texts.at(0));
@@ -36,7 +36,7 @@ TFormTexts ScreenFormTexts(TfrmOperazione &screen, const QStringList &texts)
     screen.txtCodice()->setText(texts.at(6));
     screen.txtTipo()->setText(texts.at(7));
     screen.txtUtilizzo()->setText(texts.at(8));
-    return screen.formTexts();
+    return screen.record();
 }
 
 } // namespace
@@ -78,7 +78,7 @@ void TestPrintSheets::cleanup()
 void TestPrintSheets::screenLayout()
 {
     QWidget opener;
-    TfrmStampaScheda_Ritiro screen(&opener, TFormTexts{});
+    TfrmStampaScheda_Ritiro screen(&opener, EmptyScheda());
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" Stampa scheda"));
     QCOMPARE(screen.size(), QSize(364, 287));
@@ -166,7 +166,7 @@ void TestPrintSheets::outcomesCloseTheScreen()
         return TPrintOutcome::Cancelled;
     });
     TfrmRiconsegne opener;
-    TfrmStampaScheda_Riconsegna screen(&opener, ScreenFormTexts(opener, QStringList(9, QStringLiteral("x"))));
+    TfrmStampaScheda_Riconsegna screen(&opener, ScreenFormRecord(opener, QStringList(9, QStringLiteral("x"))));
     screen.show();
     QTest::mouseClick(action == QLatin1String("annulla") ? screen.btnAnnulla() : screen.btnStampa(), Qt::LeftButton);
     SetReportPrintHandler({});
@@ -206,10 +206,10 @@ void TestPrintSheets::formsPrintTheirScreensTexts()
     std::unique_ptr<TfrmStampaScheda> screen;
     if (withdrawal) {
         opener = std::make_unique<TfrmRitiri>();
-        screen = std::make_unique<TfrmStampaScheda_Ritiro>(opener.get(), ScreenFormTexts(*opener, texts));
+        screen = std::make_unique<TfrmStampaScheda_Ritiro>(opener.get(), ScreenFormRecord(*opener, texts));
     } else {
         opener = std::make_unique<TfrmRiconsegne>();
-        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(opener.get(), ScreenFormTexts(*opener, texts));
+        screen = std::make_unique<TfrmStampaScheda_Riconsegna>(opener.get(), ScreenFormRecord(*opener, texts));
     }
     screen->show();
     PrintToPdf printer;

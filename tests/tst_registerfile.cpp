@@ -2,6 +2,7 @@
 #include "core/storage/registerfile.h"
 #include "support/filefault.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 
 #include <QTest>
 
@@ -11,11 +12,6 @@
 
 namespace {
 
-QByteArray RecordBytes(const TSchedaMateriale &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
-
 // A record with a distinct text in every field, as the register screen would build it.
 TSchedaMateriale FullRecord(const QString &tag)
 {
@@ -23,16 +19,7 @@ TSchedaMateriale FullRecord(const QString &tag)
     int n = 0;
     auto put = [&](auto &field) { StoreFieldText(field, tag + QString::number(++n)); };
     put(r.Scheda);
-    put(r.Codice);
-    put(r.Tipo);
-    put(r.Utilizzo);
-    put(r.Stato);
-    put(r.Duplicati);
-    put(r.Luogo);
-    put(r.Responsabile);
-    put(r.Recapiti);
-    put(r.Persone);
-    put(r.Note);
+    ForEachCardText(r, put);
     StoreFieldText(r.Smarrita, QStringLiteral("Sì"));
     put(r.GiornoRit);
     put(r.MeseRit);
@@ -87,13 +74,8 @@ private slots:
 
 void TestRegisterFile::layout_data()
 {
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<int>("expected");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("capacity");
-#define FIELD(name, off, cap)                                                                                          \
-    QTest::newRow(#name) << int(offsetof(TSchedaMateriale, name)) << (off) << int(sizeof(TSchedaMateriale::name))      \
-                         << (cap)
+    LayoutColumns();
+#define FIELD(name, off, cap) LAYOUT_ROW(TSchedaMateriale, name, off, cap)
     FIELD(Scheda, 0, 5);
     FIELD(Codice, 6, 20);
     FIELD(Tipo, 27, 50);
@@ -133,12 +115,7 @@ void TestRegisterFile::layout_data()
 
 void TestRegisterFile::layout()
 {
-    QFETCH(int, offset);
-    QFETCH(int, expected);
-    QFETCH(int, size);
-    QFETCH(int, capacity);
-    QCOMPARE(offset, expected);
-    QCOMPARE(size, capacity + 1);
+    CheckLayoutRow();
 }
 
 void TestRegisterFile::makeSchedaNumber_data()

@@ -4,6 +4,7 @@
 #include "gui/reports/reportprinter.h"
 #include "core/reports/sheets.h"
 #include "pdftext.h"
+#include "materialfixtures.h"
 #include "support/testsupport.h"
 
 #include <QTest>
@@ -20,6 +21,24 @@ QStringList NumberedLines(int count, int noteLength = 9)
         lines << QStringLiteral("Cod. R%1 riga").arg(i, 5, 10, QLatin1Char('0'))
                      + QString(noteLength, QLatin1Char('n'));
     return lines;
+}
+
+// A record whose fields by these names hold these texts, the others empty.
+TSchedaMateriale RecordOf(const QStringList &fields, const QStringList &texts)
+{
+    TSchedaMateriale record = EmptyScheda();
+    for (int i = 0; i < fields.size(); ++i)
+        SetRecordFieldText(record, fields.at(i), texts.at(i));
+    return record;
+}
+
+// The record of a form: texts are person, day, month, year, hours, minutes, codice, tipo, utilizzo.
+TSchedaMateriale FormRecord(TFormKind kind, const QStringList &texts)
+{
+    const QString s = kind == TFormKind::Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
+    return RecordOf({"Persona" + s, "Giorno" + s, "Mese" + s, "Anno" + s, "Ore" + s, "Minuti" + s, "Codice", "Tipo",
+                     "Utilizzo"},
+                    texts);
 }
 
 TPreparedReport PreparedList(const QStringList &lines, const QString &title = QStringLiteral("Elenco prova"))
@@ -202,25 +221,20 @@ void TestReports::longLineIsCutOnPaper()
 
 void TestReports::cardShowsLabelsAndValues()
 {
-    const TCardValues values = {"K-12",      "Chiave",      "Ufficio",  "Disponibile",        "Due copie",
+    const QStringList values = {"K-12",      "Chiave",      "Ufficio",  "Disponibile",        "Due copie",
                                 "Armadio 3", "Mario Rossi", "int. 204", "Tutto il personale", "  Nota finale  "};
     TReport report = TReport::Load(ReportTemplates::MaterialCard);
-    FillCardReport(report, values, When);
+    FillCardReport(report,
+                   RecordOf({"Codice", "Tipo", "Utilizzo", "Stato", "Duplicati", "Luogo", "Responsabile", "Recapiti",
+                             "Persone", "Note"},
+                            values),
+                   When);
     PrintToPdf printer;
     const TPreparedReport prepared = PrepareReport(report);
     QCOMPARE(prepared.pages.size(), 1);
     ExportReportPdf(prepared, printer.path());
     const QString text = PdfText(printer.path(), true);
-    const QStringList labels = {"Codice identificativo:",
-                                "Tipo articolo:",
-                                "Utilizzo:",
-                                "Stato attuale:",
-                                "Caratteristiche:",
-                                "Luogo conservazione:",
-                                "Responsabile:",
-                                "Recapiti:",
-                                "Persone autorizzate al ritiro:",
-                                "Note:"};
+    const QStringList labels = CardCaptions();
     const QStringList rows = text.split(QLatin1Char('\n'));
     QCOMPARE(rows.first().trimmed(), QStringLiteral("SCHEDA MATERIALI"));
     // Each label stands on one printed row with its (trimmed) value, in the card's order.
@@ -265,8 +279,7 @@ void TestReports::formTexts()
     QFETCH(QStringList, printed);
     const TFormKind k = TFormKind(kind);
     TReport report = TReport::Load(FormTemplate(k));
-    const TFormTexts t{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]};
-    FillFormReport(report, k, t, When);
+    FillFormReport(report, k, FormRecord(k, texts), When);
     const QString suffix = k == TFormKind::Withdrawal ? QStringLiteral("Rit") : QStringLiteral("Ric");
     const QStringList names = {"txtPersona" + suffix, "txtData" + suffix, "txtOra" + suffix,
                                "txtCodice",           "txtTipo",          "txtUtilizzo"};
@@ -279,7 +292,9 @@ void TestReports::formPdf()
 {
     TReport report = TReport::Load(ReportTemplates::ReturnForm);
     FillFormReport(report, TFormKind::Return,
-                   {"Anna Verdi", "28", "Febbraio", "2025", "17", "05", "B-7", "Trapano", "Officina"}, When);
+                   FormRecord(TFormKind::Return,
+                              {"Anna Verdi", "28", "Febbraio", "2025", "17", "05", "B-7", "Trapano", "Officina"}),
+                   When);
     PrintToPdf printer;
     ExportReportPdf(PrepareReport(report), printer.path());
     const QStringList page = PdfPages(printer.path()).first();

@@ -91,16 +91,7 @@ void TestSearchScreen::filterPanelLayout()
     QCOMPARE(screen.size(), QSize(862, 560));
     QVERIFY(screen.panAvvio()->isVisible());
     QVERIFY(!screen.panContainer()->isVisible());
-    const QStringList labels = {"Codice identificativo:",
-                                "Tipo articolo:",
-                                "Utilizzo:",
-                                "Stato attuale:",
-                                "Caratteristiche:",
-                                "Luogo conservazione:",
-                                "Responsabile:",
-                                "Recapiti:",
-                                "Persone autorizzate al ritiro:",
-                                "Note:"};
+    const QStringList labels = CardCaptions();
     for (int i = 0; i < 10; ++i) {
         const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         auto *label = screen.findChild<QLabel *>(QStringLiteral("lblCampo") + n);

@@ -3,6 +3,7 @@
 #include "materialfixtures.h"
 #include "core/storage/historyfile.h"
 #include "gui/register/frmexpchiavi.h"
+#include "core/register/registergrid.h"
 #include "gui/register/frmschedariochiavi.h"
 #include "core/register/gridmodel.h"
 #include "core/register/materiallist.h"

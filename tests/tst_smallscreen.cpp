@@ -75,9 +75,7 @@ private slots:
 private:
     QWidget *show(const QString &name);
 
-    std::unique_ptr<TempProgramFolder> m_folder;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<ShellRecorder> m_shell;
+    ScreenRig m_rig;
     TBuiltScreen m_built;
 };
 
@@ -88,34 +86,19 @@ void TestSmallScreen::initTestCase()
 
 void TestSmallScreen::init()
 {
-    m_folder = std::make_unique<TempProgramFolder>();
-    m_messages = std::make_unique<MessageRecorder>();
-    m_shell = std::make_unique<ShellRecorder>();
+    m_rig.start();
 }
 
 void TestSmallScreen::cleanup()
 {
     m_built = TBuiltScreen();
-    m_shell.reset();
-    m_messages.reset();
-    m_folder.reset();
+    m_rig.stop();
 }
 
 QWidget *TestSmallScreen::show(const QString &name)
 {
-    const TScreenCase c = ScreenCase(name);
-    if (!c.build)
-        return nullptr;
-    m_built = c.build();
-    QWidget *w = m_built.window;
     // Working screens open maximised, dialogs at their size: as on the user's display.
-    w->show();
-    QApplication::setActiveWindow(w);
-    if (!QTest::qWaitForWindowActive(w))
-        return nullptr;
-    if (c.prepare)
-        c.prepare(w);
-    return w;
+    return ShowScreenCase(name, m_built, false);
 }
 
 void TestSmallScreen::tabBringsEachControlIntoView_data()
@@ -177,7 +160,7 @@ void TestSmallScreen::messageNamingFieldBringsItIntoView()
     QVERIFY(InView(register_->txtNote()));
     QVERIFY(!InView(register_->txtCodice()));
     register_->cmdSalva()->click();
-    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_rig.messages->count(), 1);
     QCOMPARE(QApplication::focusWidget(), register_->txtCodice());
     QVERIFY(InView(register_->txtCodice()));
     QVERIFY(InView(CaptionOf(register_->txtCodice())));

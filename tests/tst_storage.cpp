@@ -4,6 +4,7 @@
 #include "server/pgstorage.h"
 #include "core/storage/storage.h"
 #include "support/coresupport.h"
+#include "support/records.h"
 #include "support/pgtest.h"
 
 #include <QSqlDatabase>
@@ -16,24 +17,6 @@
 #include <optional>
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QByteArray Bytes(const TSchedaMateriale &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
 
 TSchedaMateriale Card(const QString &codice, const QString &stato = QStringLiteral("Disponibile"))
 {
@@ -188,7 +171,7 @@ class TestStorage : public QObject
     {
         QList<QByteArray> out;
         engine.registerStore().scan([&](const TSchedaMateriale &r, int index) {
-            out.append(Bytes(r));
+            out.append(RecordBytes(r));
             return index >= 0;
         });
         return out;
@@ -244,7 +227,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             TSchedaMateriale expected = Card(QStringLiteral("K%1").arg(i + 1));
             StoreFieldText(expected.Scheda, MakeSchedaNumber(i + 1));
-            QCOMPARE(Bytes(reg().read(i)), Bytes(expected));
+            QCOMPARE(RecordBytes(reg().read(i)), RecordBytes(expected));
         }
     }
 
@@ -257,7 +240,7 @@ private slots:
         QCOMPARE(reg().count(), 1);
         TSchedaMateriale second = Card(QStringLiteral("K2"));
         QCOMPARE(reg().appendNew(second), 2);
-        QCOMPARE(all(*m_store), (QList<QByteArray>{Bytes(first), Bytes(second)}));
+        QCOMPARE(all(*m_store), (QList<QByteArray>{RecordBytes(first), RecordBytes(second)}));
     }
 
     // Scan hands over every record in order with its index, and stops when told.
@@ -305,7 +288,7 @@ private slots:
         TSchedaMateriale mine = shown;
         StoreFieldText(mine.Note, QStringLiteral("mia"));
         QCOMPARE(reg().rewriteIfUnchanged(1, shown, mine), !changedElsewhere);
-        QCOMPARE(Bytes(reg().read(1)), Bytes(changedElsewhere ? theirs : mine));
+        QCOMPARE(RecordBytes(reg().read(1)), RecordBytes(changedElsewhere ? theirs : mine));
         QCOMPARE(reg().count(), 2);
     }
 
@@ -347,7 +330,7 @@ private slots:
         StoreFieldText(next.Note, QStringLiteral("scritto"));
         QCOMPARE(reg().rewriteIfStill(0, {MakeSchedaNumber(1), checkCodice, TExpectedStatus(status), checkStato}, next),
                  written);
-        QCOMPARE(Bytes(reg().read(0)), Bytes(written ? next : stored));
+        QCOMPARE(RecordBytes(reg().read(0)), RecordBytes(written ? next : stored));
     }
 
     // A store that refuses writing can still be read; every write says so and changes nothing.
@@ -360,7 +343,7 @@ private slots:
         m_store->accessStore().change(QStringLiteral("SEGRETA"));
         m_fixture->setReadOnly(true);
         QCOMPARE(reg().count(), 1);
-        QCOMPARE(Bytes(reg().read(0)), Bytes(first));
+        QCOMPARE(RecordBytes(reg().read(0)), RecordBytes(first));
         QCOMPARE(all(*m_store).size(), 1);
         int history = 0;
         m_store->historyStore().scan([&](const TOperazioneStorico &) { ++history; });
@@ -373,7 +356,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError, m_store->historyStore().append(Operation("K2")));
         QVERIFY_THROWS_EXCEPTION(FileError, m_store->accessStore().change(QStringLiteral("ALTRA")));
         m_fixture->setReadOnly(false);
-        QCOMPARE(all(*m_store), QList<QByteArray>{Bytes(first)});
+        QCOMPARE(all(*m_store), QList<QByteArray>{RecordBytes(first)});
         QCOMPARE(m_store->accessStore().read(), QStringLiteral("SEGRETA"));
         reg().checkWritable();
     }
@@ -395,7 +378,7 @@ private slots:
             StoreFieldText(big.Luogo, QString(250, QLatin1Char('l')));
             QVERIFY_THROWS_EXCEPTION(FileError, m_store->historyStore().append(big));
         }
-        QCOMPARE(all(*m_store), QList<QByteArray>{Bytes(first)});
+        QCOMPARE(all(*m_store), QList<QByteArray>{RecordBytes(first)});
         QStringList history;
         m_store->historyStore().scan([&](const TOperazioneStorico &r) { history << LoadFieldText(r.Codice); });
         QCOMPARE(history, QStringList{"K1"});

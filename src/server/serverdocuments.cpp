@@ -1,5 +1,5 @@
 // The access password and the attached documents on the server.
-#include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/text/fieldtext.h"
 #include "server/pgstorage.h"
 #include "server/serverstores.h"
@@ -17,14 +17,14 @@ QString TServerAccess::read()
         return rows.rowCount() > 0 ? rows.textAt(0, 0) : QString();
     });
     // The same enciphered value as the store file's.
-    return TrimControls(DecryptText(value));
+    return PasswordFromStoredValue(value);
 }
 
 void TServerAccess::change(const QString &password)
 {
     m_session.run(TWork::Write, [&](PGconn *connection) {
         TParams params;
-        params.text(EncryptText(password).trimmed().toUtf8());
+        params.text(StoredPasswordValue(password).toUtf8());
         Execute(connection,
                 "INSERT INTO velmora.accesso (unica, valore) VALUES (true, $1::text) "
                 "ON CONFLICT (unica) DO UPDATE SET valore = EXCLUDED.valore",

@@ -1,6 +1,6 @@
 #include "server/serverschema.h"
 
-#include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/records/documentname.h"
 #include "core/text/fieldtext.h"
 #include "server/pgstorage.h"
@@ -106,7 +106,7 @@ void CreateSchema(PGconn *connection, const TServerOptions &options)
     SetVersion(connection, "INSERT INTO velmora.versione (versione) VALUES ($1::integer)");
     if (!options.firstPassword.isEmpty()) {
         TParams params;
-        params.text(EncryptText(options.firstPassword).trimmed().toUtf8());
+        params.text(StoredPasswordValue(options.firstPassword).toUtf8());
         Execute(connection, "INSERT INTO velmora.accesso (valore) VALUES ($1::text)", params);
     }
 }

@@ -29,6 +29,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Writes a whole file outside the program folder (a document chosen elsewhere, a copy); a failed
+// open or short write fails the test.
+void WriteFile(const QString &path, const QByteArray &bytes);
+// A whole file, or "<missing>" where it cannot be read.
+QByteArray ReadFile(const QString &path);
+
 // Records TMisc::Open requests instead of opening anything.
 class ShellRecorder
 {

@@ -67,3 +67,11 @@ private:
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };
+
+// A fresh test database and a proxy in front of its cluster, named `database` and `proxy`; the
+// test fails where either cannot be had.
+#define PROXIED_TEST_DATABASE()                                                                                        \
+    TPgTestDatabase database;                                                                                          \
+    QVERIFY2(database.ok(), qPrintable(database.why()));                                                               \
+    TPgProxy proxy(database.cluster());                                                                                \
+    QVERIFY(proxy.listening())

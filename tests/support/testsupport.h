@@ -7,7 +7,9 @@
 #include "gui/kit/messagebox.h"
 
 #include <QList>
+#include <QLineEdit>
 #include <QString>
+#include <memory>
 
 struct RecordedMessage
 {
@@ -42,3 +44,32 @@ public:
     explicit DialogHook(DialogOpenedHook hook);
     ~DialogHook();
 };
+
+// What a screen test function starts with: an empty program folder, a message recorder and a
+// shell recorder, made afresh by start() and ended in the reverse order by stop().
+struct ScreenRig
+{
+    void start()
+    {
+        folder = std::make_unique<TempProgramFolder>();
+        messages = std::make_unique<MessageRecorder>();
+        shell = std::make_unique<ShellRecorder>();
+    }
+    void stop()
+    {
+        shell.reset();
+        messages.reset();
+        folder.reset();
+    }
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<ShellRecorder> shell;
+};
+
+// Shows `w` and waits until it is the active window; false when it never became so. `designSize`:
+// the window gets its design size first, the test display being smaller than a workstation's.
+bool ShowActive(QWidget *w, bool designSize);
+
+// Puts `text` into `edit` at its cursor by another road than typing: "middle click" (a selection
+// inserted), "paste" or "paste over all" (the clipboard), or otherwise a drop.
+void InsertByRoad(QLineEdit *edit, const QString &road, const QString &text);

@@ -4,48 +4,12 @@
 
 namespace {
 
-QString TwoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 QStringList NumberItems(int first, int last)
 {
     QStringList items;
     for (int n = first; n <= last; ++n)
         items.append(TwoDigits(n));
     return items;
-}
-
-// A whole number of ASCII digits, or -1.
-int DigitsValue(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return -1;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
-
-// Day, month and year of a "d/m/y" text, or an invalid date.
-QDate ReadDate(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return QDate();
-    const int day = DigitsValue(parts.at(0));
-    const int month = DigitsValue(parts.at(1));
-    const int year = DigitsValue(parts.at(2));
-    if (day < 1 || month < 1 || month > 12 || year < 1 || year > 9999)
-        return QDate();
-    // QDate follows the Gregorian calendar for these years, leap rule included.
-    if (day > QDate(year, month, 1).daysInMonth())
-        return QDate();
-    return QDate(year, month, day);
 }
 
 QString Subject(TOperationWording wording)
@@ -84,11 +48,6 @@ TEntryCheckResult Failed(TEntryCheckResult result, int number, TOperationWording
 }
 
 } // namespace
-
-bool IsExistingDate(const QString &text)
-{
-    return ReadDate(text).isValid();
-}
 
 const QStringList &MonthNames()
 {
@@ -131,26 +90,6 @@ QStringList HourItems()
 QStringList MinuteItems()
 {
     return NumberItems(0, 59);
-}
-
-QString FormatDate(const QDate &date)
-{
-    if (!date.isValid())
-        return QString();
-    return TwoDigits(date.day()) + '/' + TwoDigits(date.month()) + '/'
-           + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-}
-
-QString FormatTime(const QTime &time)
-{
-    if (!time.isValid())
-        return QString();
-    return TwoDigits(time.hour()) + ':' + TwoDigits(time.minute());
-}
-
-QDate ParseDate(const QString &text)
-{
-    return ReadDate(text);
 }
 
 QString ComposeDate(const QString &day, const QString &monthNumber, const QString &year)

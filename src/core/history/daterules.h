@@ -1,12 +1,11 @@
 // Date and time entry rules of the withdrawal and return screens, as pure functions.
 #pragma once
 
+#include "core/text/datetext.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
-// True when text is an existing Gregorian date written day/month/year (year 1-9999). Never throws.
-bool IsExistingDate(const QString &text);
 
 // "Gennaio" .. "Dicembre".
 const QStringList &MonthNames();
@@ -19,11 +18,6 @@ QString MonthNameFromNumber(int month);
 QStringList DayItems();    // "01".."31"
 QStringList HourItems();   // "00".."23"
 QStringList MinuteItems(); // "00".."59"
-
-// dd/mm/yyyy and hh:nn whatever the system's regional setting.
-QString FormatDate(const QDate &date);
-QString FormatTime(const QTime &time);
-QDate ParseDate(const QString &text); // invalid when the text is not dd/mm/yyyy
 
 QString ComposeDate(const QString &day, const QString &monthNumber, const QString &year);
 QString ComposeTime(const QString &hour, const QString &minute);
@@ -46,8 +40,8 @@ struct TEntryCheckInput
 struct TEntryCheckResult
 {
     bool passed = false;
-    QString dateText;      // written to the hidden date label (when reached)
-    QString timeText;      // written to the hidden time label (when reached)
+    QString dateText;      // the date the record takes (when reached)
+    QString timeText;      // the time the record takes (when reached)
     int messageNumber = 0; // 1..9 when failed
     QString message;
     bool plainMessage = false; // message 9 is plain; 1..8 are warnings with OK and Cancel

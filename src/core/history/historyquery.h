@@ -17,7 +17,7 @@ struct TQueryInput
 struct TQueryResult
 {
     bool passed = false;
-    QString dataInizio, dataFine;          // what the hidden date labels hold after the request
+    QString dataInizio, dataFine;          // the interval's dates as built by the request (empty when not reached)
     QString message;                       // empty when passed
     bool plainMessage = false;             // warnings (OK, Cancel) otherwise
     TQueryField focus = TQueryField::None; // None: the focus stays where it is

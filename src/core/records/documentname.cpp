@@ -24,6 +24,18 @@ TNameProblem CheckDocumentName(const QString &name)
     return TNameProblem::None;
 }
 
+bool IsPlainDocumentName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    // A drive prefix ("C:name") or a stream/device form ("name:stream") on Windows.
+    if (name.contains(QLatin1Char(':')))
+        return false;
+    return true;
+}
+
 QString ShownDocumentName(const QByteArray &bytes)
 {
     QString shown;

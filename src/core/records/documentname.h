@@ -1,5 +1,6 @@
-// The one rule for the names of attached documents: what the attachment dialog accepts, what the
-// archive tool writes into Documenti_Allegati and what the server's table of documents takes.
+// The rules for the names of attached documents: what the attachment dialog accepts, what the
+// archive tool writes into Documenti_Allegati and what the server's table of documents takes,
+// and which stored names may be opened.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,10 @@ bool IsForbiddenNameChar(char16_t c);
 // "..", no forbidden character, nothing that trimming would take away, every character in
 // Windows-1252, at most DocumentNameCapacity bytes.
 TNameProblem CheckDocumentName(const QString &name);
+
+// A stored name may be opened only when it names a file directly inside the folder: no folder
+// part, no "." or "..", no drive or root prefix.
+bool IsPlainDocumentName(const QString &name);
 
 // A name read as bytes (from the server) shown in a message: every control byte as \xNN.
 QString ShownDocumentName(const QByteArray &bytes);

@@ -2,7 +2,7 @@
 #include "core/register/spreadsheet.h"
 
 #include "core/base/fileerror.h"
-#include "core/history/daterules.h"
+#include "core/text/datetext.h"
 
 #include <QFile>
 #include <QTemporaryDir>

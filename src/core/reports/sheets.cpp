@@ -13,13 +13,19 @@ void FillListReport(TReport &report, const QString &title, const QStringList &li
     report.FindBand(QStringLiteral("MasterData")).height = body.rect.height() + ListBandExtraMm;
 }
 
-void FillCardReport(TReport &report, const TCardValues &values, const QDateTime &now)
+void FillCardReport(TReport &report, const TSchedaMateriale &card, const QDateTime &now)
 {
-    static const char *const names[10] = {"txtCodice", "txtTipo",         "txtUtilizzo", "txtStato",   "txtDuplicati",
-                                          "txtLuogo",  "txtResponsabile", "txtRecapiti", "txtPersone", "txtNote"};
     report.landscape = false;
-    for (int i = 0; i < 10; ++i)
-        report.SetText(QLatin1String(names[i]), TrimControls(values[i]));
+    report.SetText(QStringLiteral("txtCodice"), LoadFieldText(card.Codice));
+    report.SetText(QStringLiteral("txtTipo"), LoadFieldText(card.Tipo));
+    report.SetText(QStringLiteral("txtUtilizzo"), LoadFieldText(card.Utilizzo));
+    report.SetText(QStringLiteral("txtStato"), LoadFieldText(card.Stato));
+    report.SetText(QStringLiteral("txtDuplicati"), LoadFieldText(card.Duplicati));
+    report.SetText(QStringLiteral("txtLuogo"), LoadFieldText(card.Luogo));
+    report.SetText(QStringLiteral("txtResponsabile"), LoadFieldText(card.Responsabile));
+    report.SetText(QStringLiteral("txtRecapiti"), LoadFieldText(card.Recapiti));
+    report.SetText(QStringLiteral("txtPersone"), LoadFieldText(card.Persone));
+    report.SetText(QStringLiteral("txtNote"), LoadFieldText(card.Note));
     report.SetText(QStringLiteral("txtCalce"), PrintFooterText(now));
 }
 
@@ -28,18 +34,21 @@ QString FormTemplate(TFormKind kind)
     return kind == TFormKind::Withdrawal ? ReportTemplates::WithdrawalForm : ReportTemplates::ReturnForm;
 }
 
-void FillFormReport(TReport &report, TFormKind kind, const TFormTexts &t, const QDateTime &now)
+void FillFormReport(TReport &report, TFormKind kind, const TSchedaMateriale &r, const QDateTime &now)
 {
     const bool out = kind == TFormKind::Withdrawal;
     report.landscape = false;
-    report.SetText(out ? QStringLiteral("txtPersonaRit") : QStringLiteral("txtPersonaRic"), TrimControls(t.person));
+    report.SetText(out ? QStringLiteral("txtPersonaRit") : QStringLiteral("txtPersonaRic"),
+                   LoadFieldText(out ? r.PersonaRit : r.PersonaRic));
     report.SetText(out ? QStringLiteral("txtDataRit") : QStringLiteral("txtDataRic"),
-                   TrimControls(t.day) + QLatin1Char(' ') + TrimControls(t.month) + QLatin1Char(' ')
-                       + TrimControls(t.year));
+                   LoadFieldText(out ? r.GiornoRit : r.GiornoRic) + QLatin1Char(' ')
+                       + LoadFieldText(out ? r.MeseRit : r.MeseRic) + QLatin1Char(' ')
+                       + LoadFieldText(out ? r.AnnoRit : r.AnnoRic));
     report.SetText(out ? QStringLiteral("txtOraRit") : QStringLiteral("txtOraRic"),
-                   TrimControls(t.hours) + QLatin1Char(':') + TrimControls(t.minutes));
-    report.SetText(QStringLiteral("txtCodice"), TrimControls(t.codice));
-    report.SetText(QStringLiteral("txtTipo"), TrimControls(t.tipo));
-    report.SetText(QStringLiteral("txtUtilizzo"), TrimControls(t.utilizzo));
+                   LoadFieldText(out ? r.OreRit : r.OreRic) + QLatin1Char(':')
+                       + LoadFieldText(out ? r.MinutiRit : r.MinutiRic));
+    report.SetText(QStringLiteral("txtCodice"), LoadFieldText(r.Codice));
+    report.SetText(QStringLiteral("txtTipo"), LoadFieldText(r.Tipo));
+    report.SetText(QStringLiteral("txtUtilizzo"), LoadFieldText(r.Utilizzo));
     report.SetText(QStringLiteral("txtCalce"), PrintFooterText(now));
 }

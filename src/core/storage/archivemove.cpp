@@ -2,7 +2,8 @@
 
 #include "core/access/cipher.h"
 #include "core/base/services.h"
-#include "core/register/attachments.h"
+#include "core/records/documentname.h"
+#include "core/storage/documentfolder.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/inifile.h"
 #include "core/storage/passwordstore.h"
@@ -176,7 +177,7 @@ public:
                 note(QStringLiteral("%1: copia interrotta di un documento: non importata.").arg(where));
                 continue;
             }
-            if (CheckAttachmentName(name) != TNameProblem::None) {
+            if (CheckDocumentName(name) != TNameProblem::None) {
                 note(QStringLiteral("%1: il nome non può stare nel campo di una scheda: non importato.").arg(where));
                 continue;
             }

@@ -1,6 +1,6 @@
 // The default engine: the record files in the program folder, under byte-range locks, and the
 // documents folder beside them.
-#include "core/register/attachments.h"
+#include "core/storage/documentfolder.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/passwordstore.h"
 #include "core/storage/registerfile.h"

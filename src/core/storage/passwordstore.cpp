@@ -1,8 +1,8 @@
 #include "core/storage/passwordstore.h"
 
+#include "core/access/password.h"
 #include "core/storage/inifile.h"
 #include "core/base/services.h"
-#include "core/text/fieldtext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ QString ReadStoredPassword()
     if (file.error() != QFileDevice::NoError)
         throw FileError(TFileFault::Read, "cannot read the password store " + path.toStdString());
     file.close();
-    return TrimControls(DecryptText(IniReadValue(content, Section, Key)));
+    return PasswordFromStoredValue(IniReadValue(content, Section, Key));
 }
 
 void WriteStoredPassword(const QString &password)
@@ -110,7 +110,7 @@ void WriteStoredPasswordTo(const QString &path, const QString &password)
         existing.close();
     }
 
-    const QByteArray updated = IniWriteValue(content, Section, Key, EncryptText(password).trimmed());
+    const QByteArray updated = IniWriteValue(content, Section, Key, StoredPasswordValue(password));
 
     // Written beside and renamed over, so a failure leaves the old store whole. Unbuffered,
     // so a full disk fails the write itself instead of hiding until the commit.

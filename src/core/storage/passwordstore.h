@@ -12,7 +12,8 @@ inline const char *const PasswordStoreFileName = "unins000.dll";
 // Raises CipherError when the stored value is not hexadecimal, FileError when the store
 // exists but cannot be read.
 QString ReadStoredPassword();
-// Stores EncryptText(password), keeping the rest of the file; raises FileError on failure.
+// Stores StoredPasswordValue(password), keeping the rest of the file; raises FileError on failure
+// and CipherError for a password the store cannot hold.
 void WriteStoredPassword(const QString &password);
 // Same, on an explicit path (used by the build-time generator).
 void WriteStoredPasswordTo(const QString &path, const QString &password);

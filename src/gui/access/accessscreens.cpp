@@ -1,8 +1,6 @@
 #include "gui/access/accessscreens.h"
 
-#include "core/access/cipher.h"
 #include "gui/kit/screenkit.h"
-#include "core/text/fieldtext.h"
 
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -35,18 +33,4 @@ void MaskPasswordField(QLineEdit *field)
 QFont AccessLabelFont()
 {
     return MakeFont(QStringLiteral("Verdana"), 12);
-}
-
-QString NormalisedPassword(const QString &typed)
-{
-    return TrimControls(UpperCaseAZ(typed));
-}
-
-bool FitsPasswordStore(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() > 255)
-            return false;
-    }
-    return true;
 }

@@ -18,9 +18,3 @@ TControlRow PasswordFieldRow(const QString &name, const QRect &geometry, TContro
 void MaskPasswordField(QLineEdit *field);
 // The font of the screens' labels.
 QFont AccessLabelFont();
-// The cipher counts characters in eight bits: no stored password is longer.
-inline constexpr int MaxPasswordLength = 255;
-// Typed password as it is compared and stored: letters a-z upper-cased, trimmed.
-QString NormalisedPassword(const QString &typed);
-// True when every character of the text can pass through the cipher unchanged.
-bool FitsPasswordStore(const QString &text);

@@ -3,6 +3,7 @@
 #include "gui/access/accessscreens.h"
 #include "gui/access/frmpassword.h"
 #include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
 #include "gui/kit/controltable.h"
@@ -30,7 +31,8 @@ const QString SuccessMessage = QStringLiteral("Modifica della password completat
 const QString ChangeErrorMessage = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. "
     "Si consiglia di reinstallare il software.");
-const QString TooLongMessage = QStringLiteral("Attenzione: la password pu\u00F2 contenere al massimo 255 caratteri.");
+const QString TooLongMessage =
+    QStringLiteral("Attenzione: la password pu\u00F2 contenere al massimo %1 caratteri.").arg(MaxPasswordLength);
 } // namespace
 
 TfrmCambiaPassword::TfrmCambiaPassword(QWidget *parent) : QDialog(parent)
@@ -165,17 +167,12 @@ void TfrmCambiaPassword::cmdOKClick()
             return;
         }
         const QString newPassword = NormalisedPassword(m_txtPasswordNew->text());
-        // Refused as a whole rather than cut: a cut password would not match what the clerk types.
-        if (newPassword.size() > MaxPasswordLength) {
-            ShowMessageBox(TooLongMessage, TMsgType::Warning, TMsgButtons::Ok);
-            m_txtPasswordNew->clear();
-            m_txtConferma->clear();
-            m_txtPasswordNew->setFocus();
-            return;
-        }
-        // A character the store cannot represent would make the password impossible to type again.
-        if (!FitsPasswordStore(newPassword)) {
-            ShowPlainMessage(UnstorableMessage);
+        const TPasswordProblem problem = CheckNewPassword(newPassword);
+        if (problem != TPasswordProblem::None) {
+            if (problem == TPasswordProblem::TooLong)
+                ShowMessageBox(TooLongMessage, TMsgType::Warning, TMsgButtons::Ok);
+            else
+                ShowPlainMessage(UnstorableMessage);
             m_txtPasswordNew->clear();
             m_txtConferma->clear();
             m_txtPasswordNew->setFocus();

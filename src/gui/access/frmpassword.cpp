@@ -2,6 +2,7 @@
 
 #include "gui/access/accessscreens.h"
 #include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/base/fileerror.h"
 #include "core/storage/storage.h"
 #include "gui/kit/controltable.h"

@@ -2,6 +2,7 @@
 #include "gui/guide/frmguida.h"
 
 #include "core/guide/guidetext.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/dialogs.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
@@ -10,16 +11,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-TControlRow CloseButtonRow(const QRect &geometry, TControlMember member)
-{
-    return {.kind = TControlKind::PushButton,
-            .name = "btnChiudi",
-            .geometry = geometry,
-            .member = std::move(member),
-            .text = QStringLiteral("Chiudi"),
-            .font = MakeFont(QStringLiteral("Verdana"), 12)};
-}
 
 TfrmGuida::TfrmGuida(QWidget *opener) : QDialog(opener)
 {

@@ -42,9 +42,6 @@ private:
     QPushButton *m_btnChiudi = nullptr;
 };
 
-// The "Chiudi" button of the guide, information and splash windows, as a row of their tables.
-TControlRow CloseButtonRow(const QRect &geometry, TControlMember member);
-
 // Every guide control calls this: a fresh TfrmGuida owned by `opener`, shown
 // modally on the topic and destroyed when it closes.
 void OpenGuide(QWidget *opener, GuideTopic topic);

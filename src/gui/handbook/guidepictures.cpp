@@ -356,7 +356,7 @@ QImage PrintedWithdrawalForm()
     TfrmRitiri screen;
     FillWithdrawal(screen);
     TReport report = TReport::Load(ReportTemplates::WithdrawalForm);
-    FillFormReport(report, TFormKind::Withdrawal, screen.formTexts(), Now());
+    FillFormReport(report, TFormKind::Withdrawal, screen.record(), Now());
     return PrintedPage(PrepareReport(report));
 }
 

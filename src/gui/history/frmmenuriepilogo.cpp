@@ -7,6 +7,7 @@
 #include "gui/kit/screenkit.h"
 #include "gui/kit/accessibleroles.h"
 #include "gui/kit/screens.h"
+#include "core/base/fileerror.h"
 #include "core/base/services.h"
 #include "gui/history/frmriepilogo.h"
 #include "core/history/historyquery.h"
@@ -338,7 +339,8 @@ void TfrmMenuRiepilogo::btnRiepilogoClick()
     try {
         RunModalDialog(new TfrmRiepilogo(this, m_dataInizio, m_dataFine));
         m_lblAttendere->hide();
-    } catch (const std::exception &) {
+    } catch (const FileError &) {
+        // Only the archive's own failures: a programming error is not told as an unreachable archive.
         m_lblAttendere->hide();
         ShowPlainMessage(QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
     }

@@ -1,6 +1,6 @@
 #include "gui/kit/programlook.h"
 
-#include "gui/kit/screenkit.h"
+#include "gui/kit/controlbasics.h"
 
 #include <QApplication>
 #include <QFile>

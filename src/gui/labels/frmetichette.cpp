@@ -1,10 +1,10 @@
 #include "gui/labels/frmetichette.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/register/frmriep.h"
 #include "gui/reports/reportprinter.h"
 #include "core/text/fieldtext.h"
 

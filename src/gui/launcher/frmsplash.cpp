@@ -1,7 +1,7 @@
 #include "gui/kit/messagebox.h"
 #include "gui/launcher/frmsplash.h"
 
-#include "gui/guide/frmguida.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/controltable.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"

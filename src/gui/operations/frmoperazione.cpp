@@ -490,21 +490,6 @@ TSchedaMateriale TfrmOperazione::record() const
     return record;
 }
 
-TFormTexts TfrmOperazione::formTexts() const
-{
-    TFormTexts t;
-    t.person = ownPerson()->text();
-    t.day = m_own.day->currentText();
-    t.month = m_own.month->currentText();
-    t.year = m_own.year->text();
-    t.hours = m_own.hour->currentText();
-    t.minutes = m_own.minute->currentText();
-    t.codice = m_txtCodice->text();
-    t.tipo = m_txtTipo->text();
-    t.utilizzo = m_txtUtilizzo->text();
-    return t;
-}
-
 bool TfrmOperazione::checkEntries()
 {
     // No current item in any drop-down field.

@@ -6,7 +6,6 @@
 #include "gui/operations/dategroup.h"
 #include "core/records/materialrecord.h"
 #include "gui/register/frmriep.h"
-#include "core/reports/sheets.h"
 #include "gui/kit/recordbinding.h"
 
 #include <QPointer>
@@ -31,8 +30,7 @@ public:
         TOperationWording wording;
         QString objectName;
         QString titleResource;
-        QString ownSuffix;   // the shown group: "Rit" or "Ric"
-        QString otherSuffix; // the hidden group
+        QString ownSuffix;   // the date and time group of this operation: "Rit" or "Ric"
         QString nowName;     // impRitiro, impRiconsegna
         QString dateCaption, timeCaption, personCaption;
         QString personMessage;  // the person check's warning
@@ -53,8 +51,6 @@ public:
     TSchedaMateriale record() const;
     // The chosen card's 1-based position in the register; none before an article is chosen.
     std::optional<int> position() const { return m_position; }
-    // What the printed form shows: the article and this operation's fields as typed.
-    TFormTexts formTexts() const;
     // What the list of articles handed back: the chosen article fills the screen and the
     // selection panel goes; a list that read the register fills the date and time anew.
     void ApplyListChoice(const TfrmRiepBase::TResult &choice);

@@ -17,7 +17,6 @@ TfrmOperazione::TOperationKind ReturnKind()
             QStringLiteral("frmRiconsegne"),
             QStringLiteral(":/pictures/oper_titolo_riconsegna.svg"),
             QStringLiteral("Ric"),
-            QStringLiteral("Rit"),
             QStringLiteral("impRiconsegna"),
             QStringLiteral(" Data riconsegna: "),
             QStringLiteral(" Ora riconsegna: "),
@@ -112,7 +111,7 @@ void TfrmRiconsegne::OpenSelectionList(const std::function<bool(const TSchedaMat
 
 void TfrmRiconsegne::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, formTexts()));
+    RunModalDialog(new TfrmStampaScheda_Riconsegna(this, record()));
 }
 
 QString TfrmRiconsegne::StoredStatus(const TSchedaMateriale &) const

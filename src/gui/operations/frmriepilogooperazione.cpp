@@ -4,9 +4,9 @@
 #include "core/storage/storage.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
-#include "gui/register/frmriep.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -16,7 +16,6 @@ TfrmOperazione::TOperationKind WithdrawalKind()
             QStringLiteral("frmRitiri"),
             QStringLiteral(":/pictures/oper_titolo_ritiro.svg"),
             QStringLiteral("Rit"),
-            QStringLiteral("Ric"),
             QStringLiteral("impRitiro"),
             QStringLiteral(" Data ritiro: "),
             QStringLiteral(" Ora ritiro: "),
@@ -111,7 +110,7 @@ void TfrmRitiri::OpenSelectionList(const std::function<bool(const TSchedaMateria
 
 void TfrmRitiri::OpenPrintForm()
 {
-    RunModalDialog(new TfrmStampaScheda_Ritiro(this, formTexts()));
+    RunModalDialog(new TfrmStampaScheda_Ritiro(this, record()));
 }
 
 QString TfrmRitiri::StoredStatus(const TSchedaMateriale &record) const

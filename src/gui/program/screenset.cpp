@@ -1,6 +1,6 @@
 #include "gui/program/screenset.h"
 
-#include "core/access/cipher.h"
+#include "core/access/password.h"
 #include "core/guide/guidetext.h"
 #include "core/storage/archivechoice.h"
 #include "gui/kit/messagebox.h"
@@ -42,7 +42,7 @@ TServerOptions ProgramServerOptions()
 {
     TServerOptions options;
     // A new archive on the server starts with the password of a new installation.
-    options.firstPassword = UpperCaseAZ(FirstAccessPassword());
+    options.firstPassword = NormalisedPassword(FirstAccessPassword());
     return options;
 }
 

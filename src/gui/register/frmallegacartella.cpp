@@ -1,16 +1,16 @@
 #include "gui/register/frmallegacartella.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/dialogs.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/kit/accessibleroles.h"
 #include "core/base/services.h"
 #include "gui/kit/windowgradient.h"
-#include "core/register/attachments.h"
+#include "core/records/documentname.h"
 #include "core/storage/storage.h"
 #include "core/text/fieldtext.h"
-#include "gui/register/frmriep.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -145,7 +145,7 @@ void TfrmAllegaCartella::browse(int slot)
     const QString name = QFileInfo(chosen).fileName();
     // The record keeps the name in a 250-character Windows-1252 field: a name it
     // would cut or change could never be opened again.
-    switch (CheckAttachmentName(name)) {
+    switch (CheckDocumentName(name)) {
     case TNameProblem::TooLong: ShowMessageBox(NameTooLongMessage, TMsgType::Warning, TMsgButtons::OkCancel); return;
     case TNameProblem::BadCharacters:
         ShowMessageBox(NameCharactersMessage, TMsgType::Warning, TMsgButtons::OkCancel);
@@ -200,7 +200,7 @@ void TfrmAllegaCartella::openDocument(int slot)
 {
     const QString name = TrimControls(m_slots[slot].file->text());
     // The register is shared: a stored name pointing elsewhere opens nothing.
-    if (!IsPlainAttachmentName(name))
+    if (!IsPlainDocumentName(name))
         return;
     QString path;
     try {

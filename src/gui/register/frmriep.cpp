@@ -1,6 +1,7 @@
 #include "gui/register/frmriep.h"
 
 #include "core/base/fileerror.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/register/materiallistview.h"
@@ -8,7 +9,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPushButton>
 
 namespace {
@@ -16,37 +16,6 @@ constexpr QSize ClientSize(862, 560);
 constexpr QSize PanelSize(833, 529);
 const QColor Crimson(0xDC, 0x14, 0x3C);
 } // namespace
-
-void ApplyDialogGradient(QWidget *dialog)
-{
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, Argb(Colors::SteelBlue));
-    gradient.setColorAt(1, Argb(Colors::White));
-    QPalette pal = dialog->palette();
-    pal.setBrush(QPalette::Window, QBrush(gradient));
-    dialog->setPalette(pal);
-    dialog->setAutoFillBackground(true);
-}
-
-QPushButton *MakeDialogButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
-{
-    QPushButton *button = nullptr;
-    BuildControls(parent, {DialogButtonRow(name, text, geometry, &button)}, nullptr, {});
-    return button;
-}
-
-TControlRow DialogButtonRow(const QString &name, const QString &text, const QRect &geometry, TControlMember member,
-                            const QString &parent)
-{
-    return {.kind = TControlKind::PushButton,
-            .name = name,
-            .geometry = geometry,
-            .member = std::move(member),
-            .parent = parent,
-            .text = text,
-            .font = MakeFont(QStringLiteral("Verdana"), 12)};
-}
 
 std::vector<TControlRow> ListPanelRows(TListPanel &panel, const QString &instructions, int listHeight,
                                        const QString &hint, int findWidth)

@@ -126,10 +126,3 @@ public:
 
 // "Operazione non applicabile: l'elenco non contiene nessun articolo."
 QString EmptyListOperationMessage();
-
-// The steel-blue to white background of the list, search and print dialogs.
-void ApplyDialogGradient(QWidget *dialog);
-QPushButton *MakeDialogButton(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
-// The same button as a row of a control table, on `parent` (a row of the table) when given.
-TControlRow DialogButtonRow(const QString &name, const QString &text, const QRect &geometry, TControlMember member = {},
-                            const QString &parent = {});

@@ -86,13 +86,6 @@ TSchedaMateriale TfrmSchedario_Chiavi::record() const
     return m_binding.collect(NormalizedScheda(m_record));
 }
 
-TCardValues TfrmSchedario_Chiavi::cardValues() const
-{
-    return {m_txtCodice->text(),    m_txtTipo->text(),  m_txtUtilizzo->text(),     m_txtStato->text(),
-            m_txtDuplicati->text(), m_txtLuogo->text(), m_txtResponsabile->text(), m_txtRecapiti->text(),
-            m_txtPersone->text(),   m_txtNote->text()};
-}
-
 void TfrmSchedario_Chiavi::clearCardData()
 {
     // Only the descriptive fields stay: no number, status, withdrawal, return or attachments.
@@ -311,8 +304,8 @@ void TfrmSchedario_Chiavi::cmdFileClick()
 
 void TfrmSchedario_Chiavi::cmdStampaClick()
 {
-    // Card print: reads the texts shown on this card.
-    RunModalDialog(new TfrmStampaScheda_Chiave(this, cardValues()));
+    // Card print: the card as it stands on the screen, saved or not.
+    RunModalDialog(new TfrmStampaScheda_Chiave(this, record()));
 }
 
 void TfrmSchedario_Chiavi::cmdEtichetteClick()

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/records/materialrecord.h"
-#include "core/reports/sheets.h"
 #include "gui/kit/recordbinding.h"
 #include "gui/register/frmallegacartella.h"
 
@@ -32,8 +31,6 @@ public:
     TSchedaMateriale record() const;
     // The card's 1-based position in the register; none for a card not yet stored.
     std::optional<int> position() const { return m_position; }
-    // What a printed card shows: the texts of the card's fields.
-    TCardValues cardValues() const;
     // The card's three attached files and descriptions, and applying those the attachment
     // screen hands back (stored with the card at the next save).
     TfrmAllegaCartella::TSlots attachments() const;

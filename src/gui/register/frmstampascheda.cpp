@@ -1,9 +1,9 @@
 #include "gui/register/frmstampascheda.h"
 
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/screenkit.h"
 #include "core/base/services.h"
-#include "gui/register/frmriep.h"
 #include "gui/reports/reportprinter.h"
 
 #include <QPushButton>
@@ -52,8 +52,8 @@ void TfrmStampaScheda::btnStampaClick()
     done(outcome == TPrintOutcome::Printed ? QDialog::Accepted : QDialog::Rejected);
 }
 
-TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener, TCardValues card)
-    : TfrmStampaScheda(opener, ReportTemplates::MaterialCard), m_card(std::move(card))
+TfrmStampaScheda_Chiave::TfrmStampaScheda_Chiave(QWidget *opener, const TSchedaMateriale &card)
+    : TfrmStampaScheda(opener, ReportTemplates::MaterialCard), m_card(card)
 {
 }
 
@@ -62,22 +62,22 @@ void TfrmStampaScheda_Chiave::FillReport(TReport &report)
     FillCardReport(report, m_card, Now());
 }
 
-TfrmStampaScheda_Ritiro::TfrmStampaScheda_Ritiro(QWidget *opener, TFormTexts texts)
-    : TfrmStampaScheda(opener, ReportTemplates::WithdrawalForm), m_texts(std::move(texts))
+TfrmStampaScheda_Ritiro::TfrmStampaScheda_Ritiro(QWidget *opener, const TSchedaMateriale &record)
+    : TfrmStampaScheda(opener, ReportTemplates::WithdrawalForm), m_record(record)
 {
 }
 
 void TfrmStampaScheda_Ritiro::FillReport(TReport &report)
 {
-    FillFormReport(report, TFormKind::Withdrawal, m_texts, Now());
+    FillFormReport(report, TFormKind::Withdrawal, m_record, Now());
 }
 
-TfrmStampaScheda_Riconsegna::TfrmStampaScheda_Riconsegna(QWidget *opener, TFormTexts texts)
-    : TfrmStampaScheda(opener, ReportTemplates::ReturnForm), m_texts(std::move(texts))
+TfrmStampaScheda_Riconsegna::TfrmStampaScheda_Riconsegna(QWidget *opener, const TSchedaMateriale &record)
+    : TfrmStampaScheda(opener, ReportTemplates::ReturnForm), m_record(record)
 {
 }
 
 void TfrmStampaScheda_Riconsegna::FillReport(TReport &report)
 {
-    FillFormReport(report, TFormKind::Return, m_texts, Now());
+    FillFormReport(report, TFormKind::Return, m_record, Now());
 }

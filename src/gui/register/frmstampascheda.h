@@ -1,5 +1,5 @@
 // The print screens of the one-page sheets: material card, withdrawal form,
-// return form. Each prints the texts its opener shows at this moment.
+// return form. Each prints the record its opener holds at this moment.
 #pragma once
 
 #include "core/reports/report.h"
@@ -35,47 +35,47 @@ private:
     QPushButton *m_btnStampa = nullptr;
 };
 
-// The material card, from the register screen's fields.
+// The material card, from the register screen's record.
 class TfrmStampaScheda_Chiave : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    // The texts to print come with the screen; it reads nothing of its opener.
-    TfrmStampaScheda_Chiave(QWidget *opener, TCardValues card);
+    // The record to print comes with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Chiave(QWidget *opener, const TSchedaMateriale &card);
 
 protected:
     void FillReport(TReport &report) override;
 
 private:
-    TCardValues m_card;
+    TSchedaMateriale m_card;
 };
 
-// The withdrawal form, from the withdrawal screen's fields.
+// The withdrawal form, from the withdrawal screen's record.
 class TfrmStampaScheda_Ritiro : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    // The texts to print come with the screen; it reads nothing of its opener.
-    TfrmStampaScheda_Ritiro(QWidget *opener, TFormTexts texts);
+    // The record to print comes with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Ritiro(QWidget *opener, const TSchedaMateriale &record);
 
 protected:
     void FillReport(TReport &report) override;
 
 private:
-    TFormTexts m_texts;
+    TSchedaMateriale m_record;
 };
 
-// The return form, from the return screen's fields.
+// The return form, from the return screen's record.
 class TfrmStampaScheda_Riconsegna : public TfrmStampaScheda
 {
     Q_OBJECT
 public:
-    // The texts to print come with the screen; it reads nothing of its opener.
-    TfrmStampaScheda_Riconsegna(QWidget *opener, TFormTexts texts);
+    // The record to print comes with the screen; it reads nothing of its opener.
+    TfrmStampaScheda_Riconsegna(QWidget *opener, const TSchedaMateriale &record);
 
 protected:
     void FillReport(TReport &report) override;
 
 private:
-    TFormTexts m_texts;
+    TSchedaMateriale m_record;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/fileerror.h"
 #include "gui/kit/controltable.h"
+#include "gui/kit/dialogparts.h"
 #include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/register/materiallistview.h"

@@ -1,28 +1,15 @@
-// Attached documents: the folder that holds their copies, the names a record can
-// keep, and the copy into the folder. Plain logic, no widgets.
+// Attached documents in the record files' engine: the folder that holds their copies and the
+// copy into the folder. The names a record can keep are in core/records/documentname.h.
 #pragma once
-
-#include "core/records/documentname.h"
 
 #include <QString>
 #include <QTemporaryFile>
 #include <memory>
 
-// Capacity of the File01..File03 fields of the material record.
-inline constexpr int AttachmentNameCapacity = DocumentNameCapacity;
-
 // The program folder's "Documenti_Allegati/" (with a trailing separator).
 QString AttachmentFolder();
 // Folder + name; the name is not checked here.
 QString AttachmentPath(const QString &name);
-
-// A name is kept exactly as chosen only when it passes the one rule of document names
-// (CheckDocumentName): it survives the record's field and can be opened again later.
-TNameProblem CheckAttachmentName(const QString &name);
-
-// A stored name may be opened only when it names a file directly inside the
-// folder: no folder part, no "." or "..", no drive or root prefix.
-bool IsPlainAttachmentName(const QString &name);
 
 // Makes sure the folder exists (with any missing parents). False when it cannot, or when
 // the folder is a link.

@@ -1,7 +1,6 @@
-#include "core/register/attachments.h"
+#include "core/storage/documentfolder.h"
 
 #include "core/base/services.h"
-#include "core/text/fieldtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,23 +23,6 @@ QString AttachmentFolder()
 QString AttachmentPath(const QString &name)
 {
     return AttachmentFolder() + name;
-}
-
-TNameProblem CheckAttachmentName(const QString &name)
-{
-    return CheckDocumentName(name);
-}
-
-bool IsPlainAttachmentName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    // A drive prefix ("C:name") or a stream/device form ("name:stream") on Windows.
-    if (name.contains(QLatin1Char(':')))
-        return false;
-    return true;
 }
 
 bool EnsureAttachmentFolder()
