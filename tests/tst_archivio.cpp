@@ -629,7 +629,7 @@ private slots:
             if (!tool.waitForFinished(120000))
                 return -1;
             // A Windows console program ends its lines with CRLF.
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+            *out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
@@ -690,7 +690,7 @@ private slots:
                    {QStringLiteral("esporta"), QStringLiteral("--sostituisci"), program});
         QVERIFY(tool.waitForFinished(120000));
         // A Windows console program ends its lines with CRLF.
-        const QString out = QString::fromLocal8Bit(tool.readAllStandardOutput() + tool.readAllStandardError())
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QVERIFY2(tool.exitCode() == 0, qPrintable(out));
         for (const QString &name : {QStringLiteral("../../outside/planted.sh"), QStringLiteral("../Archivio.ini"),
@@ -720,8 +720,8 @@ private slots:
             if (!tool.waitForFinished(120000))
                 return -1;
             // A Windows console program ends its lines with CRLF.
-            *out = QString::fromLocal8Bit(tool.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            *err = QString::fromLocal8Bit(tool.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            *out = QString::fromUtf8(tool.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            *err = QString::fromUtf8(tool.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return tool.exitCode();
         };
         QString out, err;

@@ -141,11 +141,25 @@ private:
 };
 
 // A line from a worker's standard output.
+// How a worker process ended, for a failure's message: still running, or its exit and its
+// standard error.
+QString WorkerState(QProcess &process)
+{
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.state() != QProcess::NotRunning)
+        return QStringLiteral("still running; standard error: \"%1\"").arg(err);
+    return QStringLiteral("%1 with code %2 (%3); standard error: \"%4\"")
+        .arg(process.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended") : QStringLiteral("crashed"))
+        .arg(process.exitCode())
+        .arg(QStringLiteral("0x") + QString::number(uint(process.exitCode()), 16))
+        .arg(err);
+}
+
 QString ReadLineFrom(QProcess &process)
 {
     while (!process.canReadLine())
         if (!process.waitForReadyRead(120000))
-            return QStringLiteral("(no answer: %1)").arg(QString::fromLocal8Bit(process.readAllStandardError()));
+            return QStringLiteral("(no answer: %1)").arg(WorkerState(process));
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
@@ -795,8 +809,8 @@ private slots:
         a.write("go\n");
         b.write("go\n");
         QVERIFY(a.waitForFinished(280000) && b.waitForFinished(280000));
-        QCOMPARE(a.exitCode(), 0);
-        QCOMPARE(b.exitCode(), 0);
+        for (QProcess *p : {&a, &b})
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(WorkerState(*p)));
         auto engine = MakeServerStorage(database.choice());
         QCOMPARE(engine->registerStore().count(), 2 * each);
         QSet<QString> codes;

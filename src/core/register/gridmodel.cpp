@@ -1,9 +1,16 @@
 #include "core/register/gridmodel.h"
 
 #include "core/base/fileerror.h"
+#include "core/storage/documentfolder.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 TGridModel::TGridModel(std::vector<TGridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_columnCount(int(m_columns.size()))
@@ -254,35 +261,38 @@ QByteArray BuildGridWorkbook(const TGridModel &grid, const QString &sheetName,
 
 void WriteExportFiles(const std::vector<TExportFile> &files)
 {
-    // A save file not committed removes its temporary file when it goes.
-    std::vector<std::unique_ptr<QSaveFile>> saves;
+    // Each file written whole beside its name, then renamed over it by ReplaceTemporary, which
+    // closes the handle first (Windows renames no open file) and waits a moment for another
+    // workstation that holds the old file open. A temporary file not renamed in is removed
+    // when it goes.
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (const TExportFile &f : files) {
-        auto &file = saves.emplace_back(std::make_unique<QSaveFile>(f.path));
-        if (!file->open(QIODevice::WriteOnly))
+        auto &file = written.emplace_back(
+            std::make_unique<QTemporaryFile>(QFileInfo(f.path).absolutePath() + QStringLiteral("/.velmora-XXXXXX.tmp")));
+        if (!file->open())
             throw FileError(TFileFault::Open,
                             "cannot create " + f.path.toStdString() + ": " + file->errorString().toStdString());
+#ifndef Q_OS_WIN
+        // Readable by the other workstations, as a file newly made there is.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(file->handle(), 0666 & ~mask) != 0)
+            throw FileError(TFileFault::Open, "cannot create " + f.path.toStdString());
+#endif
         if (file->write(f.bytes) != f.bytes.size() || !file->flush())
             throw FileError(TFileFault::Write,
                             "cannot write " + f.path.toStdString() + ": " + file->errorString().toStdString());
+#ifndef Q_OS_WIN
+        if (::fsync(file->handle()) != 0)
+            throw FileError(TFileFault::Write, "cannot write " + f.path.toStdString());
+#endif
     }
-    for (std::size_t i = 0; i < saves.size(); ++i)
-        if (!saves[i]->commit())
-            throw FileError(TFileFault::Write, "cannot replace " + files[i].path.toStdString() + ": "
-                                                   + saves[i]->errorString().toStdString());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (!ReplaceTemporary(std::move(written[i]), files[i].path))
+            throw FileError(TFileFault::Write, "cannot replace " + files[i].path.toStdString());
 }
 
 void WriteExportFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(TFileFault::Open,
-                        "cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw FileError(TFileFault::Write,
-                        "cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-    }
-    if (!file.commit())
-        throw FileError(TFileFault::Write,
-                        "cannot replace " + path.toStdString() + ": " + file.errorString().toStdString());
+    WriteExportFiles({{path, bytes}});
 }
