@@ -132,7 +132,7 @@ constexpr TRecordField SearchFieldPlaces[10] = {
     RegisterField("Persone"),   RegisterField("Note")};
 // What the list filters and a list line read.
 constexpr TRecordField ListLinePlaces[6] = {RegisterField("Codice"), RegisterField("Tipo"), RegisterField("Utilizzo"),
-                                           RegisterField("Stato"),  RegisterField("Note"), RegisterField("Smarrita")};
+                                            RegisterField("Stato"),  RegisterField("Note"), RegisterField("Smarrita")};
 
 TRecordPart PartOf(const TRecordField &place)
 {
@@ -749,7 +749,7 @@ std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
     std::vector<TRecordPart> parts;
     if (m_filters.empty())
         for (const TRecordPart &part : ListLineParts())
-            if (part.offset != offsetof(TSchedaMateriale, Stato) && part.offset != offsetof(TSchedaMateriale, Smarrita))
+            if (part.offset != RegisterField("Stato").offset && part.offset != RegisterField("Smarrita").offset)
                 parts.push_back(part);
     for (const Filter &f : m_filters) {
         const TRecordPart part = PartOf(SearchFieldPlaces[f.field]);
