@@ -358,6 +358,38 @@ private slots:
         QCOMPARE(history, QByteArray(reinterpret_cast<const char *>(&operation), sizeof operation));
     }
 
+    // The tables' columns are named after the records' fields: databases made before keep
+    // matching them, whatever the field tables grow into.
+    void tablesKeepTheirColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("register")
+            << "schedario"
+            << "posizione, scheda, codice, tipo, utilizzo, stato, duplicati, luogo, responsabile, "
+               "recapiti, persone, note, smarrita, giornorit, meserit, annorit, datarit, orerit, "
+               "minutirit, orarit, giornoric, meseric, annoric, dataric, oreric, minutiric, "
+               "oraric, personarit, personaric, file01, file02, file03, desc01, desc02, desc03";
+        QTest::newRow("history") << "storico"
+                                 << "progressivo, codice, tipo, utilizzo, luogo, persone, personarit, datarit, "
+                                    "orarit, personaric, dataric, oraric, operazione";
+    }
+    void tablesKeepTheirColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        MakeServerStorage(database.choice())->registerStore().count();
+        const QString names = database
+                                  .value(QStringLiteral("SELECT string_agg(attname, ', ' ORDER BY attnum) FROM "
+                                                        "pg_attribute WHERE attrelid = 'velmora.%1'::regclass AND "
+                                                        "attnum > 0 AND NOT attisdropped")
+                                             .arg(table))
+                                  .toString();
+        QCOMPARE(names, columns);
+    }
+
     // A new archive starts with the password it is given, once: a change is never undone.
     void firstPassword()
     {

@@ -126,26 +126,15 @@ std::uint64_t PackedKey(const QString &text, qsizetype from)
 constexpr qsizetype KeyUnits = 8;
 
 // The ten fields of the search, in the order of TSearchFilters.
-struct TFieldPlace
-{
-    std::size_t offset;
-    int capacity;
-};
-#define VELMORA_FIELD(name)                                                                                            \
-    TFieldPlace                                                                                                        \
-    {                                                                                                                  \
-        offsetof(TSchedaMateriale, name), decltype(TSchedaMateriale::name)::Capacity                                   \
-    }
-const TFieldPlace SearchFieldPlaces[10] = {
-    VELMORA_FIELD(Codice),    VELMORA_FIELD(Tipo),  VELMORA_FIELD(Utilizzo),     VELMORA_FIELD(Stato),
-    VELMORA_FIELD(Duplicati), VELMORA_FIELD(Luogo), VELMORA_FIELD(Responsabile), VELMORA_FIELD(Recapiti),
-    VELMORA_FIELD(Persone),   VELMORA_FIELD(Note)};
+constexpr TRecordField SearchFieldPlaces[10] = {
+    RegisterField("Codice"),    RegisterField("Tipo"),  RegisterField("Utilizzo"),     RegisterField("Stato"),
+    RegisterField("Duplicati"), RegisterField("Luogo"), RegisterField("Responsabile"), RegisterField("Recapiti"),
+    RegisterField("Persone"),   RegisterField("Note")};
 // What the list filters and a list line read.
-const TFieldPlace ListLinePlaces[6] = {VELMORA_FIELD(Codice), VELMORA_FIELD(Tipo), VELMORA_FIELD(Utilizzo),
-                                       VELMORA_FIELD(Stato),  VELMORA_FIELD(Note), VELMORA_FIELD(Smarrita)};
-#undef VELMORA_FIELD
+constexpr TRecordField ListLinePlaces[6] = {RegisterField("Codice"), RegisterField("Tipo"), RegisterField("Utilizzo"),
+                                            RegisterField("Stato"),  RegisterField("Note"), RegisterField("Smarrita")};
 
-TRecordPart PartOf(const TFieldPlace &place)
+TRecordPart PartOf(const TRecordField &place)
 {
     return {place.offset, std::size_t(place.capacity) + 1};
 }
@@ -156,7 +145,7 @@ const std::vector<TRecordPart> &ListLineParts()
 {
     static const std::vector<TRecordPart> parts = [] {
         std::vector<TRecordPart> out;
-        for (const TFieldPlace &place : ListLinePlaces)
+        for (const TRecordField &place : ListLinePlaces)
             out.push_back(PartOf(place));
         return out;
     }();
@@ -396,7 +385,7 @@ bool TSearchMatcher::keeps(const TSchedaMateriale &record) const
         --left;
         if (!f.representable)
             continue;
-        const TFieldPlace &place = SearchFieldPlaces[f.field];
+        const TRecordField &place = SearchFieldPlaces[f.field];
         const TBytes field = TrimmedBytes(bytes + place.offset, place.capacity);
         if (field.size < f.folded.size())
             continue;
@@ -760,7 +749,7 @@ std::vector<TRecordPart> TSearchMatcher::partsWithListLine() const
     std::vector<TRecordPart> parts;
     if (m_filters.empty())
         for (const TRecordPart &part : ListLineParts())
-            if (part.offset != offsetof(TSchedaMateriale, Stato) && part.offset != offsetof(TSchedaMateriale, Smarrita))
+            if (part.offset != RegisterField("Stato").offset && part.offset != RegisterField("Smarrita").offset)
                 parts.push_back(part);
     for (const Filter &f : m_filters) {
         const TRecordPart part = PartOf(SearchFieldPlaces[f.field]);
