@@ -8,8 +8,18 @@
 // Own options (before the benchmark library's):
 //   --velmora_rounds=N          interleaved rounds of the user-view, start-up and memory tables (9; 0 skips them)
 //   --velmora_sizes=A,B,...     register sizes of the user-view table (10000,100000)
+//   --velmora_growth=G,...      how the user-view table's files were written: chunks (large writes,
+//                               which the page cache may keep in large pages), appends (one write per
+//                               record, as the program grows a register) (chunks,appends)
 //   --velmora_memory_size=N     register size of the peak memory table (100000)
+//   --velmora_only=M,...        only these measures of the user-view table, and the plain read (for
+//                               profiling one of them)
+//   --velmora_data=DIR          the generated files in DIR (made when missing, kept) instead of a
+//                               temporary folder
+// The user-view table also times SQLite answering the two-filter search with LIKE over the same
+// rows (a database made once per size), the reference of that search.
 #include "registergenerator.h"
+#include "sqlitecopy.h"
 
 #include "gui/kit/screens.h"
 #include "core/base/services.h"
@@ -46,27 +56,44 @@ extern char **environ;
 
 namespace {
 
-QTemporaryDir &Folder()
+// Where the generated files are: a temporary folder, or the one --velmora_data names (kept, so that
+// two builds of the benchmark can run on the very same files, in the same state of the page cache).
+QString g_dataFolder;
+
+QDir Folder()
 {
     static QTemporaryDir dir;
-    return dir;
+    return QDir(g_dataFolder.isEmpty() ? dir.path() : g_dataFolder);
 }
 
-QString RegisterFolder(int count)
+QString RegisterFolder(int count, TRegisterGrowth growth = TRegisterGrowth::Chunks)
 {
-    return Folder().filePath(QString::number(count)) + QLatin1Char('/');
+    return Folder().filePath(QString::number(count) + (growth == TRegisterGrowth::Chunks ? "" : "-appended"))
+           + QLatin1Char('/');
 }
 
-// Points the program folder at a generated register of `count` records, made once per size.
-void UseRegister(int count)
+// Points the program folder at a generated register of `count` records, made once per size and
+// way of growth (the same bytes either way).
+void UseRegister(int count, TRegisterGrowth growth = TRegisterGrowth::Chunks)
 {
-    const QString folder = RegisterFolder(count);
+    const QString folder = RegisterFolder(count, growth);
     const QString file = folder + QString::fromLatin1(RegisterFileName);
     if (!QFile::exists(file)) {
         QDir().mkpath(folder);
-        GenerateRegister(file, count);
+        GenerateRegister(file, count, 1, growth);
     }
     SetProgramFolder(folder);
+}
+
+// The SQLite database with the rows of the register of `count` records, made once per size.
+QString SqlitePath(int count)
+{
+    const QString path = Folder().filePath(QString::number(count) + QStringLiteral(".sqlite"));
+    if (!QFile::exists(path)) {
+        UseRegister(count);
+        WriteSqliteCopy(RegisterFolder(count) + QString::fromLatin1(RegisterFileName), path);
+    }
+    return path;
 }
 
 double CpuSeconds()
@@ -189,6 +216,21 @@ void SortLines(benchmark::State &state)
         benchmark::DoNotOptimize(copy.constData());
     }
     state.counters["lines"] = double(lines.size());
+}
+
+// The sort of the line buffer alone, on the lines of every record of the register (already built).
+void SortLineBuffer(benchmark::State &state)
+{
+    UseRegister(int(state.range(0)));
+    const TListLines lines = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        TListLines copy = lines;
+        state.ResumeTiming();
+        copy.sort();
+        benchmark::DoNotOptimize(copy.count());
+    }
+    state.counters["lines"] = double(lines.count());
 }
 
 void Sizes(benchmark::internal::Benchmark *b)
@@ -321,6 +363,22 @@ double SearchTwoFiltersAsUser()
     return SearchAsUser(QStringLiteral("chiave"), QStringLiteral("UFF"));
 }
 
+std::vector<std::string> g_onlyMeasures;
+
+// The same search as SQLite answers it over the same rows: open, query, every answer read, close.
+QString g_sqlitePath;
+long long g_sqliteRows = 0;
+
+double SqliteTwoFilters()
+{
+    const double start = CpuSeconds();
+    const TSqliteAnswer answer = SqliteLikeSearch(g_sqlitePath, QStringLiteral("chiave"), QStringLiteral("UFF"));
+    const double took = CpuSeconds() - start;
+    g_sqliteRows = answer.rows;
+    benchmark::DoNotOptimize(answer.bytes);
+    return took;
+}
+
 double LastClose()
 {
     return g_lastClose;
@@ -344,7 +402,12 @@ struct TUserMeasure
     std::function<double()> run;
 };
 
-void UserViewTable(int rounds, const std::vector<int> &sizes)
+const char *GrowthName(TRegisterGrowth growth)
+{
+    return growth == TRegisterGrowth::Chunks ? "chunks" : "appends";
+}
+
+void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<TRegisterGrowth> &growths)
 {
     const std::vector<TUserMeasure> measures = {
         {"ReadPlain", PlainReadTimed},
@@ -358,44 +421,85 @@ void UserViewTable(int rounds, const std::vector<int> &sizes)
         {"  its closing", LastClose},
         {"  its closing, wall", LastCloseWall},
         {"SearchTwoFilters", SearchTwoFiltersAsUser},
+        {"SqliteTwoFilters", SqliteTwoFilters},
     };
-    // samples[size][measure]
-    std::map<int, std::vector<std::vector<double>>> samples;
-    for (int size : sizes) {
-        UseRegister(size);
-        samples[size].assign(measures.size(), {});
+    const size_t searchTwo = measures.size() - 2, sqliteTwo = measures.size() - 1;
+    // samples[(growth, size)][measure]
+    using TPlace = std::pair<TRegisterGrowth, int>;
+    std::vector<TPlace> places;
+    for (TRegisterGrowth growth : growths)
+        for (int size : sizes)
+            places.push_back({growth, size});
+    std::map<TPlace, std::vector<std::vector<double>>> samples;
+    std::map<int, QString> sqlite;
+    for (const TPlace &place : places) {
+        sqlite[place.second] = SqlitePath(place.second);
+        UseRegister(place.second, place.first);
+        samples[place].assign(measures.size(), {});
         PlainRead(RegisterPath()); // warm the page cache
     }
+    std::map<int, long long> ourRows, sqliteRows;
     for (int round = 0; round < rounds; ++round)
-        for (int size : sizes) {
-            UseRegister(size);
-            for (size_t m = 0; m < measures.size(); ++m)
-                samples[size][m].push_back(measures[m].run());
+        for (const TPlace &place : places) {
+            UseRegister(place.second, place.first);
+            g_sqlitePath = sqlite[place.second];
+            for (size_t m = 0; m < measures.size(); ++m) {
+                const bool skipped = m > 0 && !g_onlyMeasures.empty()
+                                     && std::find(g_onlyMeasures.begin(), g_onlyMeasures.end(), measures[m].name)
+                                            == g_onlyMeasures.end();
+                samples[place][m].push_back(skipped ? 0.0 : measures[m].run());
+            }
+            sqliteRows[place.second] = g_sqliteRows;
         }
-
-    std::printf("\nAs the user sees it (created, shown, painted, closed): CPU ms over %d interleaved rounds\n", rounds);
-    std::printf("%-20s %8s %9s %9s %10s %10s\n", "measure", "records", "min", "median", "min/read", "med/read");
     for (int size : sizes) {
-        const auto &s = samples[size];
+        UseRegister(size, growths.front());
+        TfrmTrovaSchedario_Chiavi screen;
+        screen.txtTipo()->setText(QStringLiteral("chiave"));
+        screen.txtUtilizzo()->setText(QStringLiteral("UFF"));
+        screen.btnCercaClick();
+        ourRows[size] = screen.lstRecords()->count();
+    }
+
+    std::printf("\nAs the user sees it (created, shown, painted, closed): CPU ms over %d interleaved rounds;\n"
+                "files written in large chunks, or grown one record per write (appends)\n",
+                rounds);
+    std::printf("%-20s %8s %8s %9s %9s %10s %10s\n", "measure", "file", "records", "min", "median", "min/read",
+                "med/read");
+    for (const TPlace &place : places) {
+        const auto &s = samples[place];
         for (size_t m = 0; m < measures.size(); ++m)
-            std::printf("%-20s %8d %9.1f %9.1f %10.2f %10.2f\n", measures[m].name, size, Min(s[m]) * 1e3,
-                        Median(s[m]) * 1e3, Min(s[m]) / Min(s[0]), Median(s[m]) / Median(s[0]));
+            std::printf("%-20s %8s %8d %9.1f %9.1f %10.2f %10.2f\n", measures[m].name, GrowthName(place.first),
+                        place.second, Min(s[m]) * 1e3, Median(s[m]) * 1e3, Min(s[m]) / Min(s[0]),
+                        Median(s[m]) / Median(s[0]));
+    }
+    std::printf("\nThe two-filter search against SQLite's LIKE over the same rows (same rounds)\n");
+    std::printf("%-8s %8s %10s %10s %10s %10s\n", "file", "records", "our rows", "its rows", "min/sqlite",
+                "med/sqlite");
+    for (const TPlace &place : places) {
+        const auto &s = samples[place];
+        std::printf("%-8s %8d %10lld %10lld %10.2f %10.2f\n", GrowthName(place.first), place.second,
+                    ourRows[place.second], sqliteRows[place.second], Min(s[searchTwo]) / Min(s[sqliteTwo]),
+                    Median(s[searchTwo]) / Median(s[sqliteTwo]));
     }
     if (sizes.size() >= 2) {
         std::printf("\nGrowth exponent of the median, log(t2/t1)/log(n2/n1)\n");
-        for (size_t m = 0; m < measures.size(); ++m) {
-            std::printf("%-20s", measures[m].name);
-            for (size_t i = 1; i < sizes.size(); ++i) {
-                const double t1 = Median(samples[sizes[i - 1]][m]), t2 = Median(samples[sizes[i]][m]);
-                std::printf("  %d->%d: %5.2f", sizes[i - 1], sizes[i],
-                            std::log(t2 / t1) / std::log(double(sizes[i]) / sizes[i - 1]));
+        for (TRegisterGrowth growth : growths) {
+            std::printf("%s:\n", GrowthName(growth));
+            for (size_t m = 0; m < measures.size(); ++m) {
+                std::printf("%-20s", measures[m].name);
+                auto median = [&](int size) { return Median(samples[{growth, size}][m]); };
+                for (size_t i = 1; i < sizes.size(); ++i) {
+                    const double t1 = median(sizes[i - 1]), t2 = median(sizes[i]);
+                    std::printf("  %d->%d: %5.2f", sizes[i - 1], sizes[i],
+                                std::log(t2 / t1) / std::log(double(sizes[i]) / sizes[i - 1]));
+                }
+                if (sizes.size() > 2) {
+                    const double t1 = median(sizes.front()), t2 = median(sizes.back());
+                    std::printf("  %d->%d: %5.2f", sizes.front(), sizes.back(),
+                                std::log(t2 / t1) / std::log(double(sizes.back()) / sizes.front()));
+                }
+                std::printf("\n");
             }
-            if (sizes.size() > 2) {
-                const double t1 = Median(samples[sizes.front()][m]), t2 = Median(samples[sizes.back()][m]);
-                std::printf("  %d->%d: %5.2f", sizes.front(), sizes.back(),
-                            std::log(t2 / t1) / std::log(double(sizes.back()) / sizes.front()));
-            }
-            std::printf("\n");
         }
     }
 }
@@ -562,6 +666,7 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
+BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -577,10 +682,21 @@ int main(int argc, char **argv)
     const std::string roundsText = TakeOption(argc, argv, "--velmora_rounds");
     const std::string sizesText = TakeOption(argc, argv, "--velmora_sizes");
     const std::string memorySizeText = TakeOption(argc, argv, "--velmora_memory_size");
+    const std::string growthText = TakeOption(argc, argv, "--velmora_growth");
+    const std::string dataText = TakeOption(argc, argv, "--velmora_data");
+    for (const QString &m : QString::fromStdString(TakeOption(argc, argv, "--velmora_only")).split(',', Qt::SkipEmptyParts))
+        g_onlyMeasures.push_back(m.toStdString());
+    if (!dataText.empty()) {
+        g_dataFolder = QString::fromStdString(dataText);
+        QDir().mkpath(g_dataFolder);
+    }
     const int rounds = roundsText.empty() ? 9 : std::stoi(roundsText);
     std::vector<int> sizes;
     for (const QString &s : QString::fromStdString(sizesText.empty() ? "10000,100000" : sizesText).split(','))
         sizes.push_back(s.toInt());
+    std::vector<TRegisterGrowth> growths;
+    for (const QString &g : QString::fromStdString(growthText.empty() ? "chunks,appends" : growthText).split(','))
+        growths.push_back(g == QLatin1String("appends") ? TRegisterGrowth::RecordAppends : TRegisterGrowth::Chunks);
     const std::string self = "/proc/self/exe";
 
     QApplication app(argc, argv);
@@ -589,7 +705,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (rounds > 0) {
-        UserViewTable(rounds, sizes);
+        UserViewTable(rounds, sizes, growths);
         StartupTable(self, rounds);
         MemoryTable(self, memorySizeText.empty() ? 100000 : std::stoi(memorySizeText));
     }

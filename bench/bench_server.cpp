@@ -15,6 +15,7 @@
 #include "core/base/services.h"
 #include "core/storage/archivemove.h"
 #include "server/pgstorage.h"
+#include "core/storage/recordcolumns.h"
 #include "core/storage/registerfile.h"
 #include "gui/program/screenset.h"
 #include "gui/register/frmriep.h"
@@ -43,10 +44,8 @@
 
 namespace {
 
-const char *const Columns =
-    "scheda, codice, tipo, utilizzo, stato, duplicati, luogo, responsabile, recapiti, persone, note, smarrita, "
-    "giornorit, meserit, annorit, datarit, orerit, minutirit, orarit, giornoric, meseric, annoric, dataric, oreric, "
-    "minutiric, oraric, personarit, personaric, file01, file02, file03, desc01, desc02, desc03";
+// The register table's columns, in the order of the record's fields.
+const QByteArray Columns = ColumnList(RegisterColumns());
 
 double CpuSeconds()
 {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <random>
 
-void GenerateRegister(const QString &path, int count, unsigned randomStart)
+void GenerateRegister(const QString &path, int count, unsigned randomStart, TRegisterGrowth growth)
 {
     static const char *const types[] = {"Chiave",   "Chiavetta USB", "Trapano a percussione",
                                         "Notebook", "Proiettore",    "Scala telescopica",
@@ -15,7 +15,8 @@ void GenerateRegister(const QString &path, int count, unsigned randomStart)
     static const char *const people[] = {"Mario Rossi", "Luca Bianchi", "Anna Verdi", "Giulia Neri", "Paolo Gallo"};
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so that record appends reach the system one record at a time.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw FileError(TFileFault::Open, "cannot write " + path.toStdString());
     std::mt19937 random(randomStart);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -49,7 +50,7 @@ void GenerateRegister(const QString &path, int count, unsigned randomStart)
             StoreFieldText(r.Stato, QString::fromLatin1(StatoDisponibile));
         }
         chunk.append(reinterpret_cast<const char *>(&r), sizeof r);
-        if (chunk.size() >= 1000 * RegisterRecordSize || i == count) {
+        if (growth == TRegisterGrowth::RecordAppends || chunk.size() >= 1000 * RegisterRecordSize || i == count) {
             if (file.write(chunk) != chunk.size())
                 throw FileError(TFileFault::Write, "cannot write " + path.toStdString());
             chunk.clear();

@@ -1,6 +1,7 @@
 // The user guide Guida.pdf: written at build time with pictures of the real screens.
 #include "gui/handbook/guidepdf.h"
 #include "gui/handbook/guidepictures.h"
+#include "gui/program/screenset.h"
 #include "pdftext.h"
 #include "support/testsupport.h"
 
@@ -77,6 +78,7 @@ class TestGuidePdf : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void builtGuideHasEveryTopicAndPicture();
     void contentsNamePagesAndKeysChapterIsLast();
     void bookmarksAndContentsLinksLeadToTheChapters();
@@ -88,6 +90,14 @@ private slots:
     void queryAndResultsShowOneInterval();
     void pagesAreFilledBeforeTheNextBegins();
 };
+
+// The pictures drawn as velmora_mkguide draws them, with the program's look and its fonts (Verdana,
+// Arial and the others mapped to the faces installed with it): a system without those families
+// would otherwise draw the screens in whatever face its font list offers first.
+void TestGuidePdf::initTestCase()
+{
+    ApplyProgramSettings(*qApp);
+}
 
 void TestGuidePdf::builtGuideHasEveryTopicAndPicture()
 {

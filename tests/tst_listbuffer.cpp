@@ -67,19 +67,31 @@ private slots:
     void everyByteInUnicodeOrder();
     void findMatchesFindInList();
     void scanMappedOrInBlocksGivesTheSameLines();
+    void largeScanGoesOnEitherWay_data();
+    void largeScanGoesOnEitherWay();
     void networkFileSystemsAreShares_data();
     void networkFileSystemsAreShares();
 };
 
 void TestListBuffer::linesAndOrderMatchStringLists()
 {
-    for (unsigned start = 1; start <= 12; ++start) {
+    // From 13 on, codes of any bytes: too many distinct ones for the sort's compact keys.
+    for (unsigned start = 1; start <= 16; ++start) {
         std::mt19937 random(start);
         TListLines buffer;
         QStringList lines;
-        const int count = int(random() % 500);
+        const int count = int(random() % 500) + (start > 12 ? 2000 : 0);
         for (int i = 0; i < count; ++i) {
-            const TSchedaMateriale r = RandomRecord(random);
+            TSchedaMateriale r = RandomRecord(random);
+            if (start > 12) {
+                QByteArray code;
+                for (int k = 0; k < 20; ++k)
+                    code.append(char(random() % 256));
+                SetRaw(r.Codice, code);
+            } else if (start % 4 == 0) {
+                // Every code beginning alike (in either case): the keys start after that.
+                SetRaw(r.Codice, (i % 2 ? "Kk-" : "kK-") + QByteArray::number(int(random() % 1000)));
+            }
             buffer.append(r);
             lines << MakeListLine(r);
         }
@@ -218,6 +230,59 @@ void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
     QCOMPARE(blocks, mapped);
     QCOMPARE(buffer.toStringList(), expected);
     QCOMPARE(bufferFromBlocks.toStringList(), expected);
+}
+
+void TestListBuffer::largeScanGoesOnEitherWay_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("stopAt");
+    // A large file's first stretch is read both ways; the rest as measured or as a test forces.
+    for (const auto &[name, choice] : {std::pair{"measured", TScanChoice::Measured},
+                                       std::pair{"mapping", TScanChoice::Mapping},
+                                       std::pair{"blocks", TScanChoice::Blocks}}) {
+        QTest::addRow("%s, whole file", name) << int(choice) << -1;
+        // Stopped inside the mapped stretch, inside the read one, and after both.
+        QTest::addRow("%s, stopped at 700", name) << int(choice) << 700;
+        QTest::addRow("%s, stopped at 1800", name) << int(choice) << 1800;
+        QTest::addRow("%s, stopped at 9000", name) << int(choice) << 9000;
+    }
+}
+
+void TestListBuffer::largeScanGoesOnEitherWay()
+{
+    QFETCH(int, choice);
+    QFETCH(int, stopAt);
+    static QList<TSchedaMateriale> records;
+    static QStringList expected;
+    if (records.isEmpty()) {
+        std::mt19937 random(17);
+        // Over 32 MiB, where the scan reads a first stretch both ways.
+        for (int i = 0; i < 9800; ++i)
+            records << RandomRecord(random);
+        for (const TSchedaMateriale &r : records)
+            expected << MakeListLine(r);
+    }
+    TempProgramFolder folder;
+    WriteRegister(folder, records, QByteArray(2000, 'x'));
+    SetScanChoice(TScanChoice(choice));
+    QStringList lines;
+    TRegisterFile file = OpenRegisterFileForReading();
+    const TScanMethod method = ScanRegisterRecords(
+        file,
+        [&](const TSchedaMateriale &r, int at) {
+            if (at != lines.size())
+                return false;
+            lines << MakeListLine(r);
+            return lines.size() != stopAt;
+        },
+        ListLineParts());
+    CloseRegisterFile(file);
+    const TListLines buffer = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
+    SetScanChoice(TScanChoice::Measured);
+
+    QCOMPARE(method, TScanMethod::Mapped);
+    QCOMPARE(lines, stopAt < 0 ? expected : expected.mid(0, stopAt));
+    QCOMPARE(buffer.toStringList(), expected);
 }
 
 void TestListBuffer::networkFileSystemsAreShares_data()

@@ -141,11 +141,25 @@ private:
 };
 
 // A line from a worker's standard output.
+// How a worker process ended, for a failure's message: still running, or its exit and its
+// standard error.
+QString WorkerState(QProcess &process)
+{
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (process.state() != QProcess::NotRunning)
+        return QStringLiteral("still running; standard error: \"%1\"").arg(err);
+    return QStringLiteral("%1 with code %2 (%3); standard error: \"%4\"")
+        .arg(process.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended") : QStringLiteral("crashed"))
+        .arg(process.exitCode())
+        .arg(QStringLiteral("0x") + QString::number(uint(process.exitCode()), 16))
+        .arg(err);
+}
+
 QString ReadLineFrom(QProcess &process)
 {
     while (!process.canReadLine())
         if (!process.waitForReadyRead(120000))
-            return QStringLiteral("(no answer: %1)").arg(QString::fromLocal8Bit(process.readAllStandardError()));
+            return QStringLiteral("(no answer: %1)").arg(WorkerState(process));
     return QString::fromLocal8Bit(process.readLine()).trimmed();
 }
 
@@ -342,6 +356,38 @@ private slots:
         engine->historyStore().scan(
             [&](const TOperazioneStorico &r) { history = QByteArray(reinterpret_cast<const char *>(&r), sizeof r); });
         QCOMPARE(history, QByteArray(reinterpret_cast<const char *>(&operation), sizeof operation));
+    }
+
+    // The tables' columns are named after the records' fields: databases made before keep
+    // matching them, whatever the field tables grow into.
+    void tablesKeepTheirColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("register")
+            << "schedario"
+            << "posizione, scheda, codice, tipo, utilizzo, stato, duplicati, luogo, responsabile, "
+               "recapiti, persone, note, smarrita, giornorit, meserit, annorit, datarit, orerit, "
+               "minutirit, orarit, giornoric, meseric, annoric, dataric, oreric, minutiric, "
+               "oraric, personarit, personaric, file01, file02, file03, desc01, desc02, desc03";
+        QTest::newRow("history") << "storico"
+                                 << "progressivo, codice, tipo, utilizzo, luogo, persone, personarit, datarit, "
+                                    "orarit, personaric, dataric, oraric, operazione";
+    }
+    void tablesKeepTheirColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        MakeServerStorage(database.choice())->registerStore().count();
+        const QString names = database
+                                  .value(QStringLiteral("SELECT string_agg(attname, ', ' ORDER BY attnum) FROM "
+                                                        "pg_attribute WHERE attrelid = 'velmora.%1'::regclass AND "
+                                                        "attnum > 0 AND NOT attisdropped")
+                                             .arg(table))
+                                  .toString();
+        QCOMPARE(names, columns);
     }
 
     // A new archive starts with the password it is given, once: a change is never undone.
@@ -763,8 +809,8 @@ private slots:
         a.write("go\n");
         b.write("go\n");
         QVERIFY(a.waitForFinished(280000) && b.waitForFinished(280000));
-        QCOMPARE(a.exitCode(), 0);
-        QCOMPARE(b.exitCode(), 0);
+        for (QProcess *p : {&a, &b})
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(WorkerState(*p)));
         auto engine = MakeServerStorage(database.choice());
         QCOMPARE(engine->registerStore().count(), 2 * each);
         QSet<QString> codes;

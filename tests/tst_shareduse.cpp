@@ -22,6 +22,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 #include "support/unixcalls.h"
 
 namespace {
@@ -97,6 +100,8 @@ private slots:
     void mappedScanKeepsTheFileWhileAnotherWorkstationShortensIt();
     void scanOnAShareReadsBlocks();
     void twoWorkstationsExportAtOnce();
+    void exportOverAFileHeldOpen_data();
+    void exportOverAFileHeldOpen();
 };
 
 void TestSharedUse::twoWorkstationsAppend_data()
@@ -489,6 +494,53 @@ void TestSharedUse::twoWorkstationsExportAtOnce()
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({"Storico_Operazioni.xls", "Storico_Operazioni.xlsx"}));
     qInfo("%d reads while exporting; files of %s seen", reads, qPrintable(QStringList(seen.values()).join(',')));
+}
+
+void TestSharedUse::exportOverAFileHeldOpen_data()
+{
+    QTest::addColumn<int>("holdMs"); // -1: held until the export has returned
+    QTest::newRow("closed after a moment") << 300;
+    QTest::newRow("held") << -1;
+}
+
+// Another program has the exported file open (Qt opens it as an office program does, without
+// letting it be deleted). Windows refuses to replace it meanwhile: the export waits a moment for
+// it, and when it stays open the export fails and leaves the file whole as it was. Linux never
+// refuses the rename: the reader keeps reading the file it opened.
+void TestSharedUse::exportOverAFileHeldOpen()
+{
+    QFETCH(int, holdMs);
+    TempProgramFolder folder;
+    const QString name = QStringLiteral("Storico_Operazioni.xls");
+    folder.write(name, "old export");
+    QFile reader(folder.file(name));
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    std::thread closer;
+    if (holdMs >= 0)
+        closer = std::thread([&reader, holdMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            reader.close();
+        });
+    bool failed = false;
+    try {
+        WriteExportFiles({{folder.file(name), "new export"}});
+    } catch (const FileError &) {
+        failed = true;
+    }
+    if (closer.joinable())
+        closer.join();
+#ifdef Q_OS_WIN
+    const bool refused = holdMs < 0;
+#else
+    const bool refused = false;
+#endif
+    QCOMPARE(failed, refused);
+    if (holdMs < 0) {
+        QCOMPARE(reader.readAll(), QByteArray("old export"));
+        reader.close();
+    }
+    QCOMPARE(folder.read(name), refused ? QByteArray("old export") : QByteArray("new export"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
 }
 
 QTEST_MAIN(TestSharedUse)

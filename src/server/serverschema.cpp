@@ -42,7 +42,7 @@ void CreateDocuments(PGconn *connection)
 {
     Execute(connection, "CREATE TABLE velmora.documenti (nome bytea PRIMARY KEY CHECK (octet_length(nome) BETWEEN 1 "
                         "AND "
-                            + QByteArray::number(decltype(TSchedaMateriale::File01)::Capacity)
+                            + QByteArray::number(DocumentNameCapacity)
                             + "), contenuto bytea NOT NULL)");
 }
 

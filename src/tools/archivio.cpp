@@ -19,11 +19,36 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
+// A line of the tool's report. A Windows console is written in UTF-16, which shows every character
+// whatever its code page; a file or a pipe gets UTF-8, as on Linux: the ANSI code page has no room
+// for the arrows of the report, and a redirected report has no code page to be read back with.
 void Print(FILE *to, const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
+#ifdef Q_OS_WIN
+    const HANDLE handle = GetStdHandle(to == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        std::fflush(to);
+        const QString line = text + QStringLiteral("\r\n");
+        const auto *chars = reinterpret_cast<const wchar_t *>(line.utf16());
+        DWORD left = DWORD(line.size());
+        while (left > 0) {
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, chars, left, &written, nullptr) || written == 0)
+                break;
+            chars += written;
+            left -= written;
+        }
+        return;
+    }
+#endif
+    std::fputs(text.toUtf8().constData(), to);
     std::fputc('\n', to);
 }
 
@@ -208,19 +233,26 @@ int main(int argc, char *argv[])
                                          "cartella è stato rinominato o scritto. Prima di ripetere, verificare sul "
                                          "server se il database contiene l'archivio (schede, operazioni, documenti): "
                                          "se lo contiene, ripetere con --sostituisci.\n%2")
-                              .arg(choice.server, QString::fromLocal8Bit(e.what())));
+                              .arg(choice.server, QString::fromUtf8(e.what())));
             return 6;
+        }
+        if (e.serverFault() == TServerFault::NoDriver) {
+            Print(stderr, QStringLiteral("Su questa macchina manca il driver PostgreSQL necessario per raggiungere il "
+                                         "server %1 (il driver QPSQL di Qt o il modulo velmora_server del "
+                                         "programma): reinstallare il software. Nulla è stato cambiato.\n%2")
+                              .arg(choice.server, QString::fromLocal8Bit(e.what())));
+            return 1;
         }
         if (IsConnectionFailure(e)) {
             Print(stderr, ConnectionFailure(choice.server, e));
             return 1;
         }
         Print(stderr, QStringLiteral("Il server %1 non ha completato l'operazione: nulla è stato cambiato.\n%2")
-                          .arg(choice.server, QString::fromLocal8Bit(e.what())));
+                          .arg(choice.server, QString::fromUtf8(e.what())));
         return 1;
     } catch (const std::exception &e) {
         Print(stderr, QStringLiteral("L'operazione non è riuscita: nulla è stato cambiato.\n%1")
-                          .arg(QString::fromLocal8Bit(e.what())));
+                          .arg(QString::fromUtf8(e.what())));
         return 1;
     }
     return 0;

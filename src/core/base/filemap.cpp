@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
@@ -118,5 +119,18 @@ TReadOnlyMapping::~TReadOnlyMapping()
     CloseHandle(m_mapping);
 #else
     munmap(m_view, size_t(m_viewSize));
+#endif
+}
+
+qint64 ThreadCpuNanoseconds()
+{
+#if defined(Q_OS_WIN)
+    // Its thread times advance in clock ticks of several milliseconds: too coarse to compare.
+    return -1;
+#else
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0)
+        return -1;
+    return qint64(ts.tv_sec) * 1000000000 + qint64(ts.tv_nsec);
 #endif
 }

@@ -31,3 +31,6 @@ private:
     void *m_mapping = nullptr;
 #endif
 };
+
+// CPU time of the calling thread in nanoseconds, or -1 where the system has no precise clock of it.
+qint64 ThreadCpuNanoseconds();

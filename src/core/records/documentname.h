@@ -3,11 +3,15 @@
 // and which stored names may be opened.
 #pragma once
 
+#include "core/records/materialrecord.h"
+
 #include <QByteArray>
 #include <QString>
 
 // Capacity of the File01..File03 fields of the material record, in Windows-1252 bytes.
-inline constexpr int DocumentNameCapacity = 250;
+inline constexpr int DocumentNameCapacity = RegisterField("File01").capacity;
+static_assert(RegisterField("File02").capacity == DocumentNameCapacity
+              && RegisterField("File03").capacity == DocumentNameCapacity);
 
 // Why a name cannot be kept, if it cannot.
 enum class TNameProblem { None, TooLong, BadCharacters };

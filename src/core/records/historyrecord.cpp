@@ -12,16 +12,10 @@ TOperazioneStorico EmptyOperazione()
 TOperazioneStorico CompletedOperation(const TSchedaMateriale &returned)
 {
     TOperazioneStorico r = EmptyOperazione();
-    StoreFieldText(r.Codice, LoadFieldText(returned.Codice));
-    StoreFieldText(r.Tipo, LoadFieldText(returned.Tipo));
-    StoreFieldText(r.Utilizzo, LoadFieldText(returned.Utilizzo));
-    StoreFieldText(r.Luogo, LoadFieldText(returned.Luogo));
-    StoreFieldText(r.Persone, LoadFieldText(returned.Persone));
-    StoreFieldText(r.PersonaRit, LoadFieldText(returned.PersonaRit));
-    StoreFieldText(r.DataRit, LoadFieldText(returned.DataRit));
-    StoreFieldText(r.OraRit, LoadFieldText(returned.OraRit));
-    StoreFieldText(r.PersonaRic, LoadFieldText(returned.PersonaRic));
-    StoreFieldText(r.DataRic, LoadFieldText(returned.DataRic));
-    StoreFieldText(r.OraRic, LoadFieldText(returned.OraRic));
+    for (const TRecordField &to : HistoryFieldTable) {
+        const TRecordField &from = *FindRecordField(RegisterFieldTable, to.name);
+        StoreFieldBytes(reinterpret_cast<std::uint8_t *>(&r) + to.offset, to.capacity,
+                        LoadFieldBytes(reinterpret_cast<const std::uint8_t *>(&returned) + from.offset, from.capacity));
+    }
     return r;
 }

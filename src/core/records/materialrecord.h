@@ -2,6 +2,7 @@
 // The same bytes are stored by every engine.
 #pragma once
 
+#include "core/records/recordfields.h"
 #include "core/text/fieldtext.h"
 
 #include <QString>
@@ -44,9 +45,38 @@ struct TSchedaMateriale
     ShortText<250> Desc02;
     ShortText<250> Desc03;
 };
-static_assert(sizeof(TSchedaMateriale) == 3581, "register record must be 3581 bytes");
 
 inline constexpr int RegisterRecordSize = 3581;
+
+// The register record's one field table. A month takes at most 9 characters in an edit (the
+// longest name, "Settembre"), one less than its field holds.
+#define VELMORA_FIELD(...) VELMORA_RECORD_FIELD(TSchedaMateriale, __VA_ARGS__)
+inline constexpr TRecordField RegisterFieldTable[] = {
+    VELMORA_FIELD(Scheda),     VELMORA_FIELD(Codice),     VELMORA_FIELD(Tipo),       VELMORA_FIELD(Utilizzo),
+    VELMORA_FIELD(Stato),      VELMORA_FIELD(Duplicati),  VELMORA_FIELD(Luogo),      VELMORA_FIELD(Responsabile),
+    VELMORA_FIELD(Recapiti),   VELMORA_FIELD(Persone),    VELMORA_FIELD(Note),       VELMORA_FIELD(Smarrita),
+    VELMORA_FIELD(GiornoRit),  VELMORA_FIELD(MeseRit, 9), VELMORA_FIELD(AnnoRit),    VELMORA_FIELD(DataRit),
+    VELMORA_FIELD(OreRit),     VELMORA_FIELD(MinutiRit),  VELMORA_FIELD(OraRit),     VELMORA_FIELD(GiornoRic),
+    VELMORA_FIELD(MeseRic, 9), VELMORA_FIELD(AnnoRic),    VELMORA_FIELD(DataRic),    VELMORA_FIELD(OreRic),
+    VELMORA_FIELD(MinutiRic),  VELMORA_FIELD(OraRic),     VELMORA_FIELD(PersonaRit), VELMORA_FIELD(PersonaRic),
+    VELMORA_FIELD(File01),     VELMORA_FIELD(File02),     VELMORA_FIELD(File03),     VELMORA_FIELD(Desc01),
+    VELMORA_FIELD(Desc02),     VELMORA_FIELD(Desc03),
+};
+#undef VELMORA_FIELD
+// The table covers the record field by field, and both are the file's record.
+static_assert(IsWholeLayout(RegisterFieldTable, RegisterRecordSize), "register fields must make the 3581-byte record");
+static_assert(sizeof(TSchedaMateriale) == RegisterRecordSize, "register record must be 3581 bytes");
+
+constexpr TFieldTable FieldTableOf(const TSchedaMateriale *)
+{
+    return RegisterFieldTable;
+}
+// A register field by name, at compile time.
+constexpr const TRecordField &RegisterField(std::string_view name)
+{
+    return RecordField(RegisterFieldTable, name);
+}
+
 inline const char *const StatoDisponibile = "Disponibile";
 
 // An empty record: every field of length 0.
@@ -67,7 +97,7 @@ QString MakeSchedaNumber(int position);
 // "Ritirato da " + person + " in data " + date + " alle ore " + time, pieces trimmed.
 QString MakeWithdrawnStatus(const QString &person, const QString &date, const QString &time);
 
-// The names of the 34 fields in stored order ("Scheda", "Codice", ..., "Desc03").
+// The names of the fields in stored order ("Scheda", "Codice", ..., "Desc03").
 const QStringList &RegisterFieldNames();
 // The loaded (trimmed) text of a field by its name; empty for an unknown name.
 QString RecordFieldText(const TSchedaMateriale &record, const QString &fieldName);

@@ -106,14 +106,24 @@ public:
     qint64 textBytes() const { return qint64(m_text.size()) * qint64(sizeof(QChar)); }
 
 private:
+    // A line's place in the text (its start, and its length in the low 16 bits: a line has at most
+    // 113 + 250 bytes) and, made while it is written and in the cache, the ranks of its bytes from
+    // KeyFrom on, eight packed in one integer, for the sort.
     struct Line
     {
-        qsizetype start;
-        qsizetype length;
+        std::uint64_t place;
+        std::uint64_t key;
+        qsizetype start() const { return qsizetype(place >> 16); }
+        qsizetype length() const { return qsizetype(place & 0xFFFF); }
     };
     QByteArray m_text;
     std::vector<Line> m_lines;
     qsizetype m_longest = 0;
+    // Which ranks occur at each of the key's bytes, and how many leading bytes every line shares
+    // with the first (up to 64).
+    static constexpr qsizetype KeyFrom = 5;
+    std::array<std::array<std::uint64_t, 4>, 8> m_seen{};
+    qsizetype m_shared = 0;
 };
 
 // The order of the lists for each byte of the code page: bytes of equal rank are equal letters

@@ -7,7 +7,6 @@
 #include "core/storage/historyfile.h"
 #include "core/storage/inifile.h"
 #include "core/storage/passwordstore.h"
-#include "core/storage/recordcolumns.h"
 #include "core/storage/registerfile.h"
 
 #include <QDateTime>
@@ -65,10 +64,10 @@ struct TRecordCheck
     bool padding = false;  // bytes other than zero after a field's text
 };
 
-TRecordCheck CheckRecord(const void *record, const std::vector<TColumn> &columns)
+TRecordCheck CheckRecord(const void *record, TFieldTable fields)
 {
     TRecordCheck check;
-    for (const TColumn &c : columns) {
+    for (const TRecordField &c : fields) {
         const auto *field = static_cast<const std::uint8_t *>(record) + c.offset;
         const int length = field[0];
         if (length > c.capacity)
@@ -124,7 +123,7 @@ public:
     // The records as the record-file engine reads them, each checked for what the target will not keep.
     void cards(const std::function<void(const TSchedaMateriale &)> &take) override
     {
-        readRecords(InFolder(RegisterFileName), RegisterRecordSize, RegisterColumns(), QStringLiteral("schede"),
+        readRecords(InFolder(RegisterFileName), RegisterRecordSize, RegisterFieldTable, QStringLiteral("schede"),
                     [&](const std::function<void(const void *)> &check) {
                         m_files->registerStore().scan([&](const TSchedaMateriale &record, int) {
                             check(&record);
@@ -136,7 +135,7 @@ public:
 
     void operations(const std::function<void(const TOperazioneStorico &)> &take) override
     {
-        readRecords(InFolder(HistoryFileName), HistoryRecordSize, HistoryColumns(), QStringLiteral("operazioni"),
+        readRecords(InFolder(HistoryFileName), HistoryRecordSize, HistoryFieldTable, QStringLiteral("operazioni"),
                     [&](const std::function<void(const void *)> &check) {
                         m_files->historyStore().scan([&](const TOperazioneStorico &record) {
                             check(&record);
@@ -214,7 +213,7 @@ public:
 private:
     void note(const QString &text) { m_report.notes << text; }
 
-    void readRecords(const QString &path, int size, const std::vector<TColumn> &columns, const QString &what,
+    void readRecords(const QString &path, int size, TFieldTable fields, const QString &what,
                      const std::function<void(const std::function<void(const void *)> &)> &scan)
     {
         if (!Exists(path))
@@ -224,7 +223,7 @@ private:
         int position = 0;
         scan([&](const void *record) {
             ++position;
-            const TRecordCheck check = CheckRecord(record, columns);
+            const TRecordCheck check = CheckRecord(record, fields);
             if (check.overlong)
                 overlong.push_back(position);
             if (check.padding)

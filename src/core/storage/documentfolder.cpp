@@ -2,6 +2,7 @@
 
 #include "core/base/services.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,13 +57,33 @@ bool IsSameFile(const QString &source, const QString &target)
     return !a.isEmpty() && a == b;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// How long a replace waits for another process to close the file it replaces.
+constexpr int ReplacePatienceMs = 3000;
+} // namespace
+#endif
+
 bool ReplaceByRename(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-           != 0;
+    const QString nativeFrom = QDir::toNativeSeparators(from), nativeTo = QDir::toNativeSeparators(to);
+    const auto *source = reinterpret_cast<const wchar_t *>(nativeFrom.utf16());
+    const auto *target = reinterpret_cast<const wchar_t *>(nativeTo.utf16());
+    // Windows refuses to replace a file that another process has open (a workstation reading it,
+    // or replacing it at the same moment) until that handle is closed: asked again for a while.
+    // A read-only file is refused for good.
+    QDeadlineTimer patience(ReplacePatienceMs);
+    for (;;) {
+        if (MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+                          || (error == ERROR_ACCESS_DENIED && !(GetFileAttributesW(target) & FILE_ATTRIBUTE_READONLY));
+        if (!held || patience.hasExpired())
+            return false;
+        Sleep(10);
+    }
 #else
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif

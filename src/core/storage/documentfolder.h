@@ -24,7 +24,8 @@ bool NameTakenInFolder(const QString &path);
 bool IsSameFile(const QString &source, const QString &target);
 
 // Renames `from` to `to` in one step, replacing what is there; a link at `to` is replaced
-// itself, never what it points to.
+// itself, never what it points to. On Windows a target that another process holds open is
+// waited for a few seconds before the rename is given up.
 bool ReplaceByRename(const QString &from, const QString &to);
 
 // Closes a written temporary file and renames it over `target` the same way; the temporary

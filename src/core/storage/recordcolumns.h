@@ -15,12 +15,12 @@
 
 struct TColumn
 {
-    const char *name;
+    QByteArray name;
     std::size_t offset;
     int capacity;
 };
 
-// In the order of the record's fields.
+// The records' field tables as columns, in the order of the fields.
 const std::vector<TColumn> &RegisterColumns();
 const std::vector<TColumn> &HistoryColumns();
 

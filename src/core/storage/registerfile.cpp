@@ -133,12 +133,14 @@ bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record)
 
 static_assert(alignof(TSchedaMateriale) == 1, "a record must be usable where it lies in a block");
 
-const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+namespace {
+
+// Reads blocks of `blockRecords` records.
+const TSchedaMateriale *ReadNextInPlace(TRegisterFile &file, qint64 blockRecords)
 {
     if (file.isMissing())
         return nullptr;
-    // A scan reads whole blocks of records: one system call per block, not per record.
-    constexpr qint64 BlockRecords = 256;
+    const qint64 BlockRecords = blockRecords;
     const qint64 index = file.position();
     QByteArray &ahead = file.readAhead();
     qint64 offset = (index - file.readAheadFirst()) * RegisterRecordSize;
@@ -163,6 +165,15 @@ const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
     return reinterpret_cast<const TSchedaMateriale *>(ahead.constData() + offset);
 }
 
+} // namespace
+
+const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file)
+{
+    // A scan reads whole blocks of records: one system call per block, not per record (over a
+    // share, one round trip).
+    return ReadNextInPlace(file, 256);
+}
+
 namespace {
 
 TScanMethod ScanInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit, int from)
@@ -183,60 +194,124 @@ void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(c
     ScanInBlocks(file, visit, 0);
 }
 
+namespace {
+
+TScanChoice ForcedScanChoice = TScanChoice::Measured;
+
+} // namespace
+
+void SetScanChoice(TScanChoice choice)
+{
+    ForcedScanChoice = choice;
+}
+
 TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
                                 const std::vector<TRecordPart> &parts)
 {
     if (file.isMissing())
         return TScanMethod::Blocks;
     QFile &f = OpenFile(file);
-    if (IsOnLocalFileSystem(f)) {
-        const TSharedFileLock lock(f);
-        if (lock.held()) {
-            // Counted under the lock: no writer appends or cuts the file until the scan ends.
-            const qint64 count = f.size() / RegisterRecordSize;
-            // The cache lines of the parts the visitor reads, fetched a few records ahead: the
-            // records lie far apart, so each part would otherwise wait for memory.
-            std::vector<qint64> lines;
-            for (const TRecordPart &part : parts) {
-                for (std::size_t at = 0; at < part.size; at += 64)
-                    lines.push_back(qint64(part.offset + at));
-                if (part.size > 0)
-                    lines.push_back(qint64(part.offset + part.size - 1));
-            }
-            // Mapped a window of the file at a time, so only that much of it is mapped at once. The
-            // windows start on 2 MiB of the file: there the system maps the page cache's large
-            // pages whole, one entry per 2 MiB instead of one fault and entry per 4 KiB, which
-            // cost more than the plain read of the records did.
-            constexpr qint64 Align = qint64(2) << 20;
-            constexpr qint64 WindowBytes = qint64(8) << 20;
-            constexpr qint64 Ahead = 4;
-            qint64 first = 0;
-            for (qint64 windowStart = 0; first < count; windowStart += WindowBytes) {
-                static_assert(WindowBytes % Align == 0 && WindowBytes > RegisterRecordSize);
-                // The records that start in the window, the last one whole.
-                const qint64 end = std::min(count, (windowStart + WindowBytes + RegisterRecordSize - 1) / RegisterRecordSize);
-                const qint64 n = end - first;
-                const qint64 from = first * RegisterRecordSize - windowStart;
-                const TReadOnlyMapping mapping(f, windowStart, end * RegisterRecordSize - windowStart);
-                if (!mapping.data())
-                    break; // the rest is read in blocks
-                const uchar *records = mapping.data() + from;
-                for (qint64 i = 0; i < n; ++i) {
-                    if (i + Ahead < n)
-                        for (qint64 line : lines)
-                            __builtin_prefetch(records + (i + Ahead) * RegisterRecordSize + line);
-                    if (!visit(*reinterpret_cast<const TSchedaMateriale *>(records + i * RegisterRecordSize),
-                               int(first + i)))
-                        return TScanMethod::Mapped;
-                }
-                first = end;
-            }
-            if (first >= count)
-                return TScanMethod::Mapped;
-            return ScanInBlocks(file, visit, int(first));
-        }
+    if (!IsOnLocalFileSystem(f))
+        return ScanInBlocks(file, visit, 0);
+    const TSharedFileLock lock(f);
+    if (!lock.held())
+        return ScanInBlocks(file, visit, 0);
+    // Counted under the lock: no writer appends or cuts the file until the scan ends.
+    const qint64 count = f.size() / RegisterRecordSize;
+    // The cache lines of the parts the visitor reads, fetched a few records ahead: the
+    // records lie far apart, so each part would otherwise wait for memory.
+    // Of a long text field only its start: most texts are short, and every line fetched
+    // for nothing costs as much as one that is needed.
+    std::vector<qint64> lines;
+    for (const TRecordPart &part : parts) {
+        const std::size_t size = std::min<std::size_t>(part.size, 64);
+        for (std::size_t at = 0; at < size; at += 64)
+            lines.push_back(qint64(part.offset + at));
+        if (size > 0)
+            lines.push_back(qint64(part.offset + size - 1));
     }
-    return ScanInBlocks(file, visit, 0);
+    // Windows of the file mapped one at a time, so only that much of it is mapped at once. They
+    // start on 2 MiB of the file: where the page cache holds large pages, the system can map them
+    // whole.
+    constexpr qint64 Align = qint64(2) << 20;
+    constexpr qint64 WindowBytes = qint64(8) << 20;
+    static_assert(WindowBytes % Align == 0 && WindowBytes > RegisterRecordSize);
+    constexpr qint64 Ahead = 8;
+    qint64 first = 0; // the next record to visit
+    bool stopped = false;
+    // The records from `first` that start before byte `endByte`, mapped; false where the system
+    // refuses a mapping (the rest is read in blocks).
+    auto mapped = [&](qint64 endByte) {
+        const qint64 endRecord = std::min(count, (endByte + RegisterRecordSize - 1) / RegisterRecordSize);
+        while (first < endRecord && !stopped) {
+            const qint64 windowStart = first * RegisterRecordSize / Align * Align;
+            // The records that start in the window, the last one whole.
+            const qint64 end =
+                std::min(endRecord, (windowStart + WindowBytes + RegisterRecordSize - 1) / RegisterRecordSize);
+            const qint64 n = end - first;
+            const TReadOnlyMapping mapping(f, windowStart, end * RegisterRecordSize - windowStart);
+            if (!mapping.data())
+                return false;
+            const uchar *records = mapping.data() + (first * RegisterRecordSize - windowStart);
+            for (qint64 i = 0; i < n; ++i) {
+                if (i + Ahead < n)
+                    for (qint64 line : lines)
+                        __builtin_prefetch(records + (i + Ahead) * RegisterRecordSize + line);
+                if (!visit(*reinterpret_cast<const TSchedaMateriale *>(records + i * RegisterRecordSize),
+                           int(first + i))) {
+                    stopped = true;
+                    break;
+                }
+            }
+            first = end;
+        }
+        return true;
+    };
+    // The records from `first` that start before byte `endByte`, read in blocks.
+    auto blocks = [&](qint64 endByte) {
+        const qint64 endRecord = std::min(count, (endByte + RegisterRecordSize - 1) / RegisterRecordSize);
+        file.position() = first;
+        while (first < endRecord && !stopped) {
+            // A local file costs no more in smaller blocks, which take less memory.
+            const TSchedaMateriale *record = ReadNextInPlace(file, 64);
+            if (!record)
+                break;
+            stopped = !visit(*record, int(first++));
+        }
+    };
+    // Which costs less depends on how the page cache holds the file: in large pages a mapping
+    // costs a fraction of reading, in small ones (a file grown record by record) more than it.
+    // A large file's first stretch is scanned both ways, and the rest the way that took less of
+    // this thread's time per record.
+    constexpr qint64 ProbeBytes = qint64(4) << 20;
+    constexpr qint64 ProbeFrom = qint64(32) << 20;
+    bool useMapping = ForcedScanChoice != TScanChoice::Blocks;
+    const qint64 fileBytes = count * RegisterRecordSize;
+    if (fileBytes >= ProbeFrom) {
+        file.readAhead().clear();
+        const qint64 t0 = ThreadCpuNanoseconds();
+        const qint64 r0 = first;
+        if (!mapped(ProbeBytes))
+            useMapping = false;
+        const qint64 t1 = ThreadCpuNanoseconds();
+        const qint64 r1 = first;
+        blocks(2 * ProbeBytes);
+        const qint64 t2 = ThreadCpuNanoseconds();
+        const qint64 r2 = first;
+        if (ForcedScanChoice == TScanChoice::Measured && useMapping && r1 > r0 && r2 > r1 && t0 >= 0)
+            useMapping = double(t1 - t0) / double(r1 - r0) <= double(t2 - t1) / double(r2 - r1);
+        // A mapping goes on without the block read's buffer.
+        if (useMapping)
+            file.readAhead() = QByteArray();
+    }
+    if (useMapping && !stopped)
+        useMapping = mapped(fileBytes);
+    if (!useMapping && !stopped)
+        blocks(fileBytes);
+    // Past the counted records (or where the system refused a mapping): what the file holds.
+    if (!stopped && first < count)
+        ScanInBlocks(file, visit, int(first));
+    return TScanMethod::Mapped;
 }
 
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)

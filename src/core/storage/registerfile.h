@@ -71,7 +71,9 @@ bool ReadNextRegisterRecord(TRegisterFile &file, TSchedaMateriale &record);
 // The same without a copy: the record in the file's read-ahead block, valid until the
 // next read or write of `file`; nullptr at the end.
 const TSchedaMateriale *ReadNextRegisterRecordInPlace(TRegisterFile &file);
-// How a scan read the register: mapped, or in blocks of records.
+// How a scan read the register: on a local file system under the shared lock, mapped (a large
+// file mapped or in blocks, whichever its first stretch showed to cost less), or in blocks of
+// records without that lock (a share).
 enum class TScanMethod { Mapped, Blocks };
 // Hands every whole record, from the first on, with its
 // 0-based index, to `visit` until it returns false. On a local file system the file is mapped
@@ -81,6 +83,9 @@ enum class TScanMethod { Mapped, Blocks };
 // `parts` (where given) are the parts of each record that `visit` mostly reads, fetched ahead of it.
 TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
                                 const std::vector<TRecordPart> &parts = {});
+// Tests: how a large local file's scan goes on after its first stretch (read both ways).
+enum class TScanChoice { Measured, Mapping, Blocks };
+void SetScanChoice(TScanChoice choice);
 // The same always in blocks: for a visitor that reads whole records, where a mapping saves no
 // copy and costs more in page tables than the block reads cost.
 void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit);

@@ -12,6 +12,7 @@
 #include "gui/history/frmriepilogo.h"
 #include "core/history/historyquery.h"
 #include "core/history/daterules.h"
+#include "core/records/materialrecord.h"
 #include "core/text/fieldtext.h"
 #include "gui/register/frmriep.h"
 
@@ -269,11 +270,12 @@ void TfrmMenuRiepilogo::SetupDateField(QComboBox *field)
 void TfrmMenuRiepilogo::FormCreate()
 {
     ApplyProgramFormats();
-    m_txtAnno->setMaxLength(4);
-    m_txtGiornoInizio->lineEdit()->setMaxLength(2);
-    m_txtGiornoFine->lineEdit()->setMaxLength(2);
-    m_txtMeseInizio->lineEdit()->setMaxLength(9);
-    m_txtMeseFine->lineEdit()->setMaxLength(9);
+    // The query's year, days and months take what the withdrawal's fields take.
+    m_txtAnno->setMaxLength(RegisterField("AnnoRit").editLimit);
+    for (QComboBox *day : {m_txtGiornoInizio, m_txtGiornoFine})
+        day->lineEdit()->setMaxLength(RegisterField("GiornoRit").editLimit);
+    for (QComboBox *month : {m_txtMeseInizio, m_txtMeseFine})
+        month->lineEdit()->setMaxLength(RegisterField("MeseRit").editLimit);
 }
 
 void TfrmMenuRiepilogo::FormShow()

@@ -1,7 +1,9 @@
 #include "gui/kit/controltable.h"
 
+#include "gui/kit/accessibleroles.h"
 #include "gui/kit/screenkit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
@@ -57,6 +59,11 @@ QWidget *MakeRowControl(const TControlRow &row, QWidget *parent)
             edit->setMaxLength(row.maxLength);
         return edit;
     }
+    case K::CheckBox: {
+        auto *check = Placed(new QCheckBox(row.text, parent), row);
+        SetHandCursor(check);
+        return check;
+    }
     case K::PushButton: {
         auto *button = Placed(new QPushButton(row.text, parent), row);
         // Enter belongs to the focused control, never to a default button.
@@ -101,6 +108,16 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
         if (!parent)
             qFatal("control %s is placed on %s, which the table has not made before it", qPrintable(row.name),
                    qPrintable(row.parent));
+        if (row.title) {
+            const TFieldTitle &title = *row.title;
+            QLabel *label = MakeLabel(parent, title.name, title.text, title.geometry, title.font, title.color);
+            if (title.alignment)
+                label->setAlignment(title.alignment);
+            backgrounds.push_back(label);
+            buddies.emplace_back(label, row.name);
+            named.insert(title.name, label);
+            title.member(label);
+        }
         QWidget *made = nullptr;
         if (row.kind == K::HighlightFrame) {
             QWidget *field = named.value(row.buddy);
@@ -130,6 +147,10 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
         if (!row.name.isEmpty())
             named.insert(row.name, made);
         row.member(made);
+        if (row.bind)
+            row.bind(made);
+        if (row.required && row.title)
+            MarkRequired(made, QString(row.title->text).remove(QLatin1Char(':')));
     }
     for (const auto &[label, buddy] : buddies) {
         QWidget *target = named.value(buddy);

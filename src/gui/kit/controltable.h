@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 #include <QRect>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@ enum class TControlKind {
     Panel,          // a plain widget that holds other rows (their `parent`)
     Label,          // QLabel: text, font, colour; sized to its text when the geometry has no size
     Edit,           // QLineEdit: font, maximum length
+    CheckBox,       // QCheckBox: text, font; hand cursor
     PushButton,     // QPushButton: text, font, style sheet; hand cursor, never pressed by Enter elsewhere
     DropDown,       // TDropDownField, editable, holding `items`, none chosen
     Group,          // QGroupBox titled `text`
@@ -47,6 +49,17 @@ public:
           })
     {
     }
+    // Appends each control made to the list (the rows of one family, in table order).
+    template <class T>
+    TControlMember(QList<T *> *list)
+        : m_assign([list](QWidget *w) {
+              T *control = qobject_cast<T *>(w);
+              if (!control)
+                  qFatal("control %s does not match its list's type", qPrintable(w->objectName()));
+              list->append(control);
+          })
+    {
+    }
     void operator()(QWidget *w) const
     {
         if (m_assign)
@@ -56,6 +69,23 @@ public:
 private:
     std::function<void(QWidget *)> m_assign;
 };
+
+// The caption of a field, made just before it: a label that names the field (its buddy) and,
+// like the other backgrounds, empties the status line.
+struct TFieldTitle
+{
+    QString name;
+    QString text;
+    QRect geometry;
+    QFont font;
+    QColor color = Qt::black;
+    Qt::Alignment alignment = {};
+    TControlMember member = {};
+};
+
+// Binds a made control to a field of the screen's record (TRecordBinding::field), which also
+// gives an edit its maximum length.
+using TControlBind = std::function<void(QWidget *)>;
 
 struct TControlRow
 {
@@ -70,7 +100,7 @@ struct TControlRow
     QColor gradientTop = QColor(); // Box: gradient from this colour down to white when valid
     std::function<QWidget *(QWidget *panel)> make = {};
     QString parent = {};            // name of an earlier Panel or Group row that holds it; the panel otherwise
-    QString text = {};              // Label, PushButton, Group, Link
+    QString text = {};              // Label, CheckBox, PushButton, Group, Link
     std::optional<QFont> font = {}; // the inherited font when not given
     QColor color = Qt::black;       // Label: text colour
     Qt::Alignment alignment = {};   // Label, Edit: when given
@@ -83,6 +113,11 @@ struct TControlRow
     QString buddy = {};             // Label: the control it names; HighlightFrame: the field it surrounds
     QString caption = {};           // the name a screen reader gives it
     bool hidden = false;            // hidden until the screen shows it
+    // Field rows: the caption made before the field and naming it; the record field it shows;
+    // whether a screen reader says it must be filled (after its caption's words).
+    std::optional<TFieldTitle> title = {};
+    TControlBind bind = {};
+    bool required = false;
 };
 
 // Creates the controls on `panel` in table order, which is also their stacking order and

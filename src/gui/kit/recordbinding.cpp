@@ -40,3 +40,10 @@ void ShowInControl(QWidget *control, const QString &text)
         label->setText(text);
     }
 }
+
+void LimitEdit(QWidget *control, int limit)
+{
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (edit && limit > 0)
+        edit->setMaxLength(limit);
+}

@@ -18,7 +18,6 @@
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +76,6 @@ QLineEdit *TfrmOperazione::ownPerson() const
 void TfrmOperazione::FormCreate()
 {
     ApplyProgramFormats();
-    ownPerson()->setMaxLength(50);
 }
 
 void TfrmOperazione::buildControls()
@@ -96,136 +94,140 @@ void TfrmOperazione::buildControls()
             && metrics.horizontalAdvance(QStringLiteral("Persone autorizzate al ritiro:")) <= 236)
             break;
     }
-    // Captions empty the status line like the other backgrounds; each is kept to name its field.
-    QHash<QString, QLabel *> captions;
-    auto caption = [&](const QString &name, const QString &text, const QRect &geometry) {
-        return TControlRow{
-            K::Background, name, {}, {}, {}, {}, Qt::white, Qt::transparent, QColor(), [=, &captions](QWidget *panel) {
-                return captions[name] = MakeLabel(panel, name, text, geometry, captionFont, captionColour);
-            }};
-    };
-    auto box = [](const QString &name, const QRect &geometry, QColor fill, QColor border, TControlMember member) {
-        TControlRow row{K::Box, name, geometry, QString(), QString(), std::move(member)};
-        row.fill = fill;
-        row.border = border;
-        return row;
-    };
-
-    TControlRow container = box("shpContainer", QRect(8, 8, 979, 676), Qt::white, Qt::transparent, &m_shpContainer);
-    container.gradientTop = Argb(Colors::SteelBlue);
-    std::vector<TControlRow> table = {
-        container,
-        {K::Picture, "icoTitolo", QRect(16, 16, 963, 62), QFileInfo(m_kind.titleResource).fileName(), {}, &m_icoTitolo},
-        box("shpScheda", QRect(24, 88, 947, 538), Argb(0xFFF7FAFD), Argb(Colors::TileBorder), &m_shpScheda),
-    };
-
-    // Article data: caption at the left, read-only field at the right.
-    struct Row
-    {
-        QLineEdit **member;
-        const char *name;
-        const char *captionName;
-        QString caption;
-        int width;
-    };
-    const Row rows[] = {
-        {&m_txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250},
-        {&m_txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 420},
-        {&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 420},
-        {&m_txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 640},
-        {&m_txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 640},
-        {&m_txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 640},
-        {&m_txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 640},
-    };
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
+    auto title = [&](const char *name, const QString &text, const QRect &geometry) {
+        return TFieldTitle{
+            .name = name, .text = text, .geometry = geometry, .font = captionFont, .color = captionColour};
+    };
+    // Article data, one line a field: caption at the left naming the read-only field at the right.
     int y = 104;
-    for (const Row &row : rows) {
-        TControlRow captionRow = caption(QString::fromLatin1(row.captionName), row.caption, QRect(48, y, 236, 26));
-        table.push_back(captionRow);
-        TControlRow edit{K::Edit, QString::fromLatin1(row.name), QRect(298, y, row.width, 26), {}, {}, row.member};
-        edit.font = fieldFont;
-        table.push_back(edit);
+    auto article = [&](QLineEdit **member, const char *name, const char *captionName, const QString &caption, int width,
+                       TControlBind bind) {
+        const int at = y;
         y += 40;
-    }
-
-    // The operation's own date and time group comes from its own maker, as one row.
+        return TControlRow{.kind = K::Edit,
+                           .name = name,
+                           .geometry = QRect(298, at, width, 26),
+                           .member = member,
+                           .font = fieldFont,
+                           .title = title(captionName, caption, QRect(48, at, 236, 26)),
+                           .bind = std::move(bind)};
+    };
+    using R = TSchedaMateriale;
     const QString s = m_kind.ownSuffix;
-    TControlRow personCaption = caption(QStringLiteral("titPersona") + s, m_kind.personCaption,
-                                        QRect(48, 515, 236, 26));
-    TControlRow personRow{K::Edit, QStringLiteral("txtPersona") + s, QRect(298, 514, 420, 28), {}, {}, {}};
-    personRow.font = MakeFont(QStringLiteral("Verdana"), 13, true);
     const bool withdrawal = s == QLatin1String("Rit");
-    personRow.member = withdrawal ? &m_txtPersonaRit : &m_txtPersonaRic;
-    // The pictures' own captions name them.
-    TControlRow print{K::Button,         "btnStampa",       QRect(486, 566, 214, 48),
-                      "oper_stampa.svg", m_kind.printHover, &m_btnStampa};
-    print.caption = QStringLiteral("Stampa modulo");
-    TControlRow apply{K::Button,
-                      "btnApplica",
-                      QRect(716, 566, 222, 48),
-                      "oper_applica.svg",
-                      QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."),
-                      &m_btnApplica};
-    apply.caption = QStringLiteral("Applica e chiudi");
-    table.insert(table.end(),
-                 {
-                     {K::Custom,
-                      "grpData" + s,
-                      {},
-                      {},
-                      {},
-                      {},
-                      Qt::white,
-                      Qt::transparent,
-                      QColor(),
-                      [this](QWidget *panel) {
-                          m_own = BuildDateTimeGroup(panel, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption,
-                                                     m_kind.timeCaption, QPoint(48, 388), QPoint(538, 388));
-                          return m_own.dateBox;
-                      }},
-                     personRow,
-                     personCaption,
-                     print,
-                     apply,
-                     box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, &m_shpInfo),
-                     {K::Custom,
-                      "panInfo",
-                      {},
-                      {},
-                      {},
-                      &m_panInfo,
-                      Qt::white,
-                      Qt::transparent,
-                      QColor(),
-                      [](QWidget *panel) {
-                          QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
-                                                    MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-                          SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
-                          return label;
-                      }},
-                     // The selection panel lies over the whole working area until an article is chosen.
-                     box("panAvvio", QRect(24, 88, 947, 538), Argb(0xFFF7FAFD), Argb(Colors::TileBorder), &m_panAvvio),
-                 });
-    TControlRow photo{K::Button,          "btnSeleziona", QRect(243, 28, 460, 360), "oper_seleziona_foto.svg",
-                      m_kind.selectHover, &m_btnSeleziona};
-    photo.parent = QStringLiteral("panAvvio");
-    photo.caption = QStringLiteral("Seleziona articolo");
-    TControlRow select{K::Button,          "cmdSeleziona", QRect(313, 420, 320, 56), "oper_seleziona.svg",
-                       m_kind.selectHover, &m_cmdSeleziona};
-    select.parent = QStringLiteral("panAvvio");
-    select.caption = QStringLiteral("Seleziona articolo");
-    table.push_back(photo);
-    table.push_back(select);
-    // A scanner types the code and Enter here.
-    TControlRow scanCaption = caption(QStringLiteral("lblScansione"), QStringLiteral("Codice articolo:"),
-                                      QRect(283, 490, 150, 26));
-    scanCaption.parent = QStringLiteral("panAvvio");
-    TControlRow scan{K::Edit, "txtScansione", QRect(440, 490, 230, 26), {}, {}, &m_txtScansione};
-    scan.parent = QStringLiteral("panAvvio");
-    scan.font = fieldFont;
-    scan.hover = QStringLiteral("Leggi o digita il codice identificativo dell'articolo e premi Invio.");
-    table.push_back(scanCaption);
-    table.push_back(scan);
+    std::vector<TControlRow> table = {
+        {.kind = K::Box,
+         .name = "shpContainer",
+         .geometry = QRect(8, 8, 979, 676),
+         .member = &m_shpContainer,
+         .gradientTop = Argb(Colors::SteelBlue)},
+        {.kind = K::Picture,
+         .name = "icoTitolo",
+         .geometry = QRect(16, 16, 963, 62),
+         .picture = QFileInfo(m_kind.titleResource).fileName(),
+         .member = &m_icoTitolo},
+        {.kind = K::Box,
+         .name = "shpScheda",
+         .geometry = QRect(24, 88, 947, 538),
+         .member = &m_shpScheda,
+         .fill = Argb(0xFFF7FAFD),
+         .border = Argb(Colors::TileBorder)},
+        article(&m_txtCodice, "txtCodice", "titCodice", "Codice identificativo:", 250, m_binding.field(&R::Codice)),
+        article(&m_txtTipo, "txtTipo", "titTipo", "Tipo articolo:", 420, m_binding.field(&R::Tipo)),
+        article(&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", "Utilizzo:", 420, m_binding.field(&R::Utilizzo)),
+        article(&m_txtLuogo, "txtLuogo", "titLuogo", "Luogo conservazione:", 640, m_binding.field(&R::Luogo)),
+        article(&m_txtResponsabile, "txtResponsabile", "titResponsabile", "Responsabile:", 640,
+                m_binding.field(&R::Responsabile)),
+        article(&m_txtRecapiti, "txtRecapiti", "titRecapiti", "Recapiti:", 640, m_binding.field(&R::Recapiti)),
+        article(&m_txtPersone, "txtPersone", "titPersone", "Persone autorizzate al ritiro:", 640,
+                m_binding.field(&R::Persone)),
+        // The operation's own date and time group comes from its own maker, as one row.
+        {.kind = K::Custom,
+         .name = "grpData" + s,
+         .make =
+             [this](QWidget *panel) {
+                 m_own = BuildDateTimeGroup(panel, m_kind.ownSuffix, m_kind.nowName, m_kind.dateCaption,
+                                            m_kind.timeCaption, QPoint(48, 388), QPoint(538, 388));
+                 return m_own.dateBox;
+             }},
+        {.kind = K::Edit,
+         .name = QStringLiteral("txtPersona") + s,
+         .geometry = QRect(298, 514, 420, 28),
+         .member = withdrawal ? &m_txtPersonaRit : &m_txtPersonaRic,
+         .font = MakeFont(QStringLiteral("Verdana"), 13, true),
+         .title = TFieldTitle{.name = QStringLiteral("titPersona") + s,
+                              .text = m_kind.personCaption,
+                              .geometry = QRect(48, 515, 236, 26),
+                              .font = captionFont,
+                              .color = captionColour},
+         .bind = m_binding.field(withdrawal ? &R::PersonaRit : &R::PersonaRic),
+         .required = true},
+        // The pictures' own captions name them.
+        {.kind = K::Button,
+         .name = "btnStampa",
+         .geometry = QRect(486, 566, 214, 48),
+         .picture = "oper_stampa.svg",
+         .hover = m_kind.printHover,
+         .member = &m_btnStampa,
+         .caption = QStringLiteral("Stampa modulo")},
+        {.kind = K::Button,
+         .name = "btnApplica",
+         .geometry = QRect(716, 566, 222, 48),
+         .picture = "oper_applica.svg",
+         .hover = QStringLiteral("Salva la scheda e chiudi questa finestra di lavoro."),
+         .member = &m_btnApplica,
+         .caption = QStringLiteral("Applica e chiudi")},
+        {.kind = K::Box,
+         .name = "shpInfo",
+         .geometry = QRect(16, 642, 962, 32),
+         .member = &m_shpInfo,
+         .fill = Argb(Colors::StatusBar)},
+        {.kind = K::Label,
+         .name = "panInfo",
+         .geometry = QRect(22, 650, 0, 0),
+         .member = &m_panInfo,
+         .text = QStringLiteral("Pronto per archiviare una nuova scheda..."),
+         .font = MakeFont(QStringLiteral("Tahoma"), 12),
+         .color = Qt::white},
+        // The selection panel lies over the whole working area until an article is chosen.
+        {.kind = K::Box,
+         .name = "panAvvio",
+         .geometry = QRect(24, 88, 947, 538),
+         .member = &m_panAvvio,
+         .fill = Argb(0xFFF7FAFD),
+         .border = Argb(Colors::TileBorder)},
+        {.kind = K::Button,
+         .name = "btnSeleziona",
+         .geometry = QRect(243, 28, 460, 360),
+         .picture = "oper_seleziona_foto.svg",
+         .hover = m_kind.selectHover,
+         .member = &m_btnSeleziona,
+         .parent = "panAvvio",
+         .caption = QStringLiteral("Seleziona articolo")},
+        {.kind = K::Button,
+         .name = "cmdSeleziona",
+         .geometry = QRect(313, 420, 320, 56),
+         .picture = "oper_seleziona.svg",
+         .hover = m_kind.selectHover,
+         .member = &m_cmdSeleziona,
+         .parent = "panAvvio",
+         .caption = QStringLiteral("Seleziona articolo")},
+        // A scanner types the code and Enter here.
+        {.kind = K::Edit,
+         .name = "txtScansione",
+         .geometry = QRect(440, 490, 230, 26),
+         .hover = QStringLiteral("Leggi o digita il codice identificativo dell'articolo e premi Invio."),
+         .member = &m_txtScansione,
+         .parent = "panAvvio",
+         .font = fieldFont,
+         .title = TFieldTitle{.name = "lblScansione",
+                              .text = QStringLiteral("Codice articolo:"),
+                              .geometry = QRect(283, 490, 150, 26),
+                              .font = captionFont,
+                              .color = captionColour,
+                              .alignment = Qt::AlignRight | Qt::AlignVCenter}},
+    };
 
     // The group boxes and their captions empty the status line like the other backgrounds.
     std::vector<QWidget *> backgrounds{this, p};
@@ -242,33 +244,18 @@ void TfrmOperazione::buildControls()
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
-        captions.value(QStringLiteral("tit") + edit->objectName().mid(3))->setBuddy(edit);
     }
     ApplyPaintedFocus(own);
-    captions.value(QStringLiteral("titPersona") + s)->setBuddy(own);
-    captions.value(QStringLiteral("lblScansione"))->setBuddy(m_txtScansione);
-    captions.value(QStringLiteral("lblScansione"))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ApplyPaintedFocus(m_txtScansione);
     SetEnterAction(m_txtScansione, [this] { txtScansioneEnter(); });
     RestrictToStorableText(own, m_panInfo);
-    MarkRequired(own, QString(m_kind.personCaption).remove(QLatin1Char(':')));
     (withdrawal ? m_txtGiornoRit : m_txtGiornoRic) = m_own.day;
     (withdrawal ? m_txtMeseRit : m_txtMeseRic) = m_own.month;
     (withdrawal ? m_txtOreRit : m_txtOreRic) = m_own.hour;
     (withdrawal ? m_txtMinutiRit : m_txtMinutiRic) = m_own.minute;
     (withdrawal ? m_lblAnnoRit : m_lblAnnoRic) = m_own.year;
-    QLineEdit *person = own;
 
-    // The article's fields and this operation's; the rest of the record stays as read.
-    m_binding.bind(&TSchedaMateriale::Codice, m_txtCodice);
-    m_binding.bind(&TSchedaMateriale::Tipo, m_txtTipo);
-    m_binding.bind(&TSchedaMateriale::Utilizzo, m_txtUtilizzo);
-    m_binding.bind(&TSchedaMateriale::Luogo, m_txtLuogo);
-    m_binding.bind(&TSchedaMateriale::Responsabile, m_txtResponsabile);
-    m_binding.bind(&TSchedaMateriale::Recapiti, m_txtRecapiti);
-    m_binding.bind(&TSchedaMateriale::Persone, m_txtPersone);
-    using R = TSchedaMateriale;
-    m_binding.bind(withdrawal ? &R::PersonaRit : &R::PersonaRic, person);
+    // This operation's date and time; the rest of the record stays as read.
     m_binding.bind(withdrawal ? &R::GiornoRit : &R::GiornoRic, m_own.day);
     m_binding.bind(withdrawal ? &R::MeseRit : &R::MeseRic, m_own.month);
     m_binding.bind(withdrawal ? &R::AnnoRit : &R::AnnoRic, m_own.year);
@@ -280,7 +267,7 @@ void TfrmOperazione::buildControls()
     setTabOrder(m_own.day, m_own.month);
     setTabOrder(m_own.month, m_own.hour);
     setTabOrder(m_own.hour, m_own.minute);
-    setTabOrder(m_own.minute, person);
+    setTabOrder(m_own.minute, own);
 
     m_panAvvio->installEventFilter(this);
     connect(m_btnSeleziona, &TPicture::clicked, this, &TfrmOperazione::btnSelezionaClick);
@@ -568,7 +555,7 @@ void TfrmOperazione::btnApplicaClick()
         } else if (m_kind.ownSuffix == QLatin1String("Rit")) {
             ShowMessageBox(
                 OutcomeUnknownMessage(
-                cause, 
+                    cause,
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se il ritiro \u00E8 stato registrato in "
                                    "archivio."),
                     QStringLiteral("Prima di ripeterlo, verificare nell'elenco degli articoli ritirati se l'articolo "
@@ -578,7 +565,7 @@ void TfrmOperazione::btnApplicaClick()
         } else {
             ShowMessageBox(
                 OutcomeUnknownMessage(
-                cause, 
+                    cause,
                     QStringLiteral("Attenzione: non \u00E8 possibile sapere se la riconsegna \u00E8 stata registrata "
                                    "in archivio."),
                     QStringLiteral("Prima di ripeterla, verificare nell'elenco degli articoli ritirati se l'articolo "

@@ -36,68 +36,69 @@ TfrmRiepilogo_Operazione::TfrmRiepilogo_Operazione(QWidget *opener, const TOpera
                                    QSize(647, 514), Argb(Colors::SteelBlue));
     ApplyDialogGradient(this);
     using K = TControlKind;
-    TControlRow background{K::Box, "shpSfondo", QRect(12, 72, 623, 384), {}, {}, &m_shpSfondo};
-    background.fill = Argb(Colors::White);
-    background.border = Argb(Colors::TileBorder);
-    background.radius = 6;
-    std::vector<TControlRow> table = {
-        {K::Picture, "icoTitolo", QRect(12, 12, 623, 52), "riepilogo_titolo.svg", {}, &m_icoTitolo},
-        background,
-    };
-
-    // Each row binds a field of the history record to its control.
-    using R = TOperazioneStorico;
-    struct Row
-    {
-        QLineEdit **member;
-        const char *name;
-        QString caption;
-        std::function<void(QWidget *)> bind;
-    };
-    auto binder = [this](auto field) { return [this, field](QWidget *w) { m_binding.bind(field, w); }; };
-    const Row rows[] = {
-        {&m_txtCodice, "txtCodice", QStringLiteral("Codice identificativo:"), binder(&R::Codice)},
-        {&m_txtTipo, "txtTipo", QStringLiteral("Tipo articolo:"), binder(&R::Tipo)},
-        {&m_txtUtilizzo, "txtUtilizzo", QStringLiteral("Utilizzo:"), binder(&R::Utilizzo)},
-        {&m_txtLuogo, "txtLuogo", QStringLiteral("Luogo conservazione:"), binder(&R::Luogo)},
-        {&m_txtPersone, "txtPersone", QStringLiteral("Persone autorizzate:"), binder(&R::Persone)},
-        {&m_txtPersonaRit, "txtPersonaRit", QStringLiteral("Ritirato da:"), binder(&R::PersonaRit)},
-        {&m_txtDataRit, "txtDataRit", QStringLiteral("Data ritiro:"), binder(&R::DataRit)},
-        {&m_txtOraRit, "txtOraRit", QStringLiteral("Ora ritiro:"), binder(&R::OraRit)},
-        {&m_txtPersonaRic, "txtPersonaRic", QStringLiteral("Riconsegnato da:"), binder(&R::PersonaRic)},
-        {&m_txtDataRic, "txtDataRic", QStringLiteral("Data riconsegna:"), binder(&R::DataRic)},
-        {&m_txtOraRic, "txtOraRic", QStringLiteral("Ora riconsegna:"), binder(&R::OraRic)},
-    };
     const QFont font = MakeFont(QStringLiteral("Verdana"), 12, true);
+    // One line a field: its caption naming it, the read-only edit, the history field it shows.
     int y = 82;
-    for (const Row &row : rows) {
-        const QString name = QString::fromLatin1(row.name);
-        TControlRow caption{K::Label, QStringLiteral("tit") + name.mid(3), QRect(26, y, 190, 26)};
-        caption.text = row.caption;
-        caption.font = font;
-        caption.color = Argb(0xFF2F4F4F);
-        caption.buddy = name;
-        TControlRow edit{K::Edit, name, QRect(222, y, 400, 26), {}, {}, row.member};
-        edit.font = font;
-        table.push_back(caption);
-        table.push_back(edit);
+    auto line = [&](QLineEdit **member, const char *name, const char *captionName, const QString &caption,
+                    TControlBind bind) {
+        const int at = y;
         y += 34;
-    }
-    // No default button: Enter in the return date must not write the history record before
-    // the clerk has finished; Enter on the focused OK still presses it.
-    table.push_back(
-        {K::Custom, "btnOK", {}, {}, {}, &m_btnOK, Qt::white, Qt::transparent, QColor(), [](QWidget *panel) {
-             return MakeDialogButton(panel, QStringLiteral("btnOK"), QStringLiteral("OK"), QRect(248, 468, 150, 32));
-         }});
-    BuildControls(p, table, nullptr, {});
+        return TControlRow{.kind = K::Edit,
+                           .name = name,
+                           .geometry = QRect(222, at, 400, 26),
+                           .member = member,
+                           .font = font,
+                           .title = TFieldTitle{.name = captionName,
+                                                .text = caption,
+                                                .geometry = QRect(26, at, 190, 26),
+                                                .font = font,
+                                                .color = Argb(0xFF2F4F4F)},
+                           .bind = std::move(bind)};
+    };
+    using R = TOperazioneStorico;
+    BuildControls(
+        p,
+        {
+            {.kind = K::Picture,
+             .name = "icoTitolo",
+             .geometry = QRect(12, 12, 623, 52),
+             .picture = "riepilogo_titolo.svg",
+             .member = &m_icoTitolo},
+            {.kind = K::Box,
+             .name = "shpSfondo",
+             .geometry = QRect(12, 72, 623, 384),
+             .member = &m_shpSfondo,
+             .fill = Argb(Colors::White),
+             .border = Argb(Colors::TileBorder),
+             .radius = 6},
+            line(&m_txtCodice, "txtCodice", "titCodice", "Codice identificativo:", m_binding.field(&R::Codice)),
+            line(&m_txtTipo, "txtTipo", "titTipo", "Tipo articolo:", m_binding.field(&R::Tipo)),
+            line(&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", "Utilizzo:", m_binding.field(&R::Utilizzo)),
+            line(&m_txtLuogo, "txtLuogo", "titLuogo", "Luogo conservazione:", m_binding.field(&R::Luogo)),
+            line(&m_txtPersone, "txtPersone", "titPersone", "Persone autorizzate:", m_binding.field(&R::Persone)),
+            line(&m_txtPersonaRit, "txtPersonaRit", "titPersonaRit", "Ritirato da:", m_binding.field(&R::PersonaRit)),
+            line(&m_txtDataRit, "txtDataRit", "titDataRit", "Data ritiro:", m_binding.field(&R::DataRit)),
+            line(&m_txtOraRit, "txtOraRit", "titOraRit", "Ora ritiro:", m_binding.field(&R::OraRit)),
+            line(&m_txtPersonaRic, "txtPersonaRic", "titPersonaRic",
+                 "Riconsegnato da:", m_binding.field(&R::PersonaRic)),
+            line(&m_txtDataRic, "txtDataRic", "titDataRic", "Data riconsegna:", m_binding.field(&R::DataRic)),
+            line(&m_txtOraRic, "txtOraRic", "titOraRic", "Ora riconsegna:", m_binding.field(&R::OraRic)),
+            // No default button: Enter in the return date must not write the history record before
+            // the clerk has finished; Enter on the focused OK still presses it.
+            {.kind = K::PushButton,
+             .name = "btnOK",
+             .geometry = QRect(248, 468, 150, 32),
+             .member = &m_btnOK,
+             .text = QStringLiteral("OK"),
+             .font = MakeFont(QStringLiteral("Verdana"), 12)},
+        },
+        nullptr, {});
 
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        QLineEdit *edit = *rows[i].member;
+    for (QLineEdit *edit : fields()) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         // Fixed colouring, no focus colours.
         ApplyReadOnlyFill(edit, Argb(Colors::AliceBlue));
-        rows[i].bind(edit);
     }
     m_binding.show(operation);
     // Only the return date may be corrected here; it goes to the history alone.
@@ -165,11 +166,11 @@ void TfrmRiepilogo_Operazione::btnOKClick()
             // The return stays stored in the register; the user must know the history lacks it,
             // and may try again once the cause (a full disk, a lost share) is mended.
             const QString message = OutcomeUnknown(cause) ? OutcomeUnknownMessage(
-                cause, 
+                                        cause,
                                         QStringLiteral("Attenzione: non \u00E8 possibile sapere se l'operazione "
                                                        "\u00E8 stata registrata nello storico."),
                                         QStringLiteral("Riprovando, l'operazione non viene registrata due volte."))
-                                                     : HistoryWriteFailedMessage(cause);
+                                                          : HistoryWriteFailedMessage(cause);
             if (ShowMessageBox(message + QStringLiteral("\n\r\n\r") + HistoryRetryQuestion, TMsgType::Error,
                                TMsgButtons::YesNo)
                 != TMsgResult::Yes) {

@@ -136,7 +136,6 @@ private:
     // Gives the field captions their common size; run once, at the first showing.
     void FitCardCaptions();
     QList<QLabel *> m_cardCaptions;
-    QLabel *m_noteCaption = nullptr;
     // Showing the card's record on its fields and reading it back.
     TRecordBinding<TSchedaMateriale> m_binding;
     // The card's record: the fields not shown on the card as read, the attachments as applied.

@@ -21,37 +21,21 @@ constexpr int CardFirstRowY = 122;
 constexpr int CardRowStep = 48;
 constexpr int CardRowHeight = 22;
 
-struct Row
-{
-    QLineEdit **member;
-    const char *name;
-    const char *captionName;
-    QString caption;
-    int width;
-    int capacity;
-};
-
 TControlRow Box(const QString &name, const QRect &geometry, QColor fill, QColor border = Qt::transparent,
                 QColor gradientTop = QColor(), TControlMember member = {})
 {
-    TControlRow row{TControlKind::Box, name, geometry, QString(), QString(), std::move(member)};
-    row.fill = fill;
-    row.border = border;
-    row.gradientTop = gradientTop;
-    return row;
+    return {.kind = TControlKind::Box,
+            .name = name,
+            .geometry = geometry,
+            .member = std::move(member),
+            .fill = fill,
+            .border = border,
+            .gradientTop = gradientTop};
 }
 
 TControlRow Picture(const QString &name, const QRect &geometry, const QString &file)
 {
-    return {TControlKind::Picture, name, geometry, file, QString()};
-}
-
-TControlRow Make(TControlKind kind, const QString &name, TControlMember member,
-                 std::function<QWidget *(QWidget *)> make, const QString &hover = QString())
-{
-    TControlRow row{kind, name, QRect(), QString(), hover, std::move(member)};
-    row.make = std::move(make);
-    return row;
+    return {.kind = TControlKind::Picture, .name = name, .geometry = geometry, .picture = file};
 }
 
 } // namespace
@@ -83,82 +67,155 @@ void TfrmSchedario_Chiavi::buildControls()
         Box("shpGruppo04", QRect(528, 16, 254, 57), Qt::white, boxBorder),
         Box("shpGruppo05", QRect(787, 16, 92, 57), Qt::white, boxBorder),
         Box("shpGruppo06", QRect(884, 16, 94, 57), Qt::white, boxBorder),
-        {K::Button, "cmdNuovo", QRect(QPoint(24, 26), small), "reg_nuovo.svg",
-         "Prepara la schermata per la registrazione di una nuova scheda.", &m_cmdNuovo},
-        {K::Button, "cmdDuplica", QRect(QPoint(64, 26), small), "reg_duplica.svg",
-         "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &m_cmdDuplica},
-        {K::Button, "cmdSalva", QRect(QPoint(104, 26), small), "reg_salva.svg", "Salva la scheda corrente in archivio.",
-         &m_cmdSalva},
-        {K::Button, "cmdTrova", QRect(QPoint(144, 26), small), "reg_trova.svg", "Trova una scheda in archivio.",
-         &m_cmdTrova},
-        {K::Button, "cmdFile", QRect(200, 28, 148, 32), "reg_allega.svg", "Allega file alla scheda corrente.",
-         &m_cmdFile},
-        {K::Button, "cmdStampa", QRect(368, 28, 148, 32), "reg_stampa.svg", "Stampa la scheda corrente.", &m_cmdStampa},
-        {K::Button, "cmdPrimo", QRect(QPoint(538, 26), small), "reg_primo.svg",
-         "Visualizza la prima scheda in archivio.", &m_cmdPrimo},
-        {K::Button, "cmdIndietro", QRect(QPoint(580, 26), small), "reg_indietro.svg",
-         "Visualizza la scheda precedente in archivio.", &m_cmdIndietro},
-        {K::Button, "cmdAvanti", QRect(QPoint(696, 26), small), "reg_avanti.svg",
-         "Visualizza la scheda successiva in archivio.", &m_cmdAvanti},
-        {K::Button, "cmdUltimo", QRect(QPoint(738, 26), small), "reg_ultimo.svg",
-         "Visualizza l'ultima scheda in archivio.", &m_cmdUltimo},
-        {K::Button, "cmdEsporta", QRect(QPoint(795, 26), small), "reg_esporta.svg",
-         "Esporta le schede in archivio in un file di Microsoft Excel.", &m_cmdEsporta},
-        {K::Button, "cmdSmarrite", QRect(QPoint(835, 26), small), "reg_smarrite.svg",
-         "Visualizza l'elenco dei materiali non prelevabili.", &m_cmdSmarrite},
-        {K::Button, "cmdGuida", QRect(QPoint(892, 26), small), "reg_guida.svg", "Visualizza la guida in linea.",
-         &m_cmdGuida},
-        {K::Button, "cmdEsci", QRect(QPoint(934, 26), small), "reg_esci.svg", "Esci da questa schermata.", &m_cmdEsci},
-        Make(K::Custom, "lblPosizione", &m_lblPosizione,
-             [](QWidget *panel) {
-                 QLabel *label = MakeLabel(panel, QStringLiteral("lblPosizione"), QString(), QRect(619, 34, 74, 24),
-                                           MakeFont(QStringLiteral("Verdana"), 14, true), Argb(0xFF2F4F4F));
-                 label->setAlignment(Qt::AlignCenter);
-                 return label;
-             }),
+        {.kind = K::Button,
+         .name = "cmdNuovo",
+         .geometry = QRect(QPoint(24, 26), small),
+         .picture = "reg_nuovo.svg",
+         .hover = "Prepara la schermata per la registrazione di una nuova scheda.",
+         .member = &m_cmdNuovo},
+        {.kind = K::Button,
+         .name = "cmdDuplica",
+         .geometry = QRect(QPoint(64, 26), small),
+         .picture = "reg_duplica.svg",
+         .hover = "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.",
+         .member = &m_cmdDuplica},
+        {.kind = K::Button,
+         .name = "cmdSalva",
+         .geometry = QRect(QPoint(104, 26), small),
+         .picture = "reg_salva.svg",
+         .hover = "Salva la scheda corrente in archivio.",
+         .member = &m_cmdSalva},
+        {.kind = K::Button,
+         .name = "cmdTrova",
+         .geometry = QRect(QPoint(144, 26), small),
+         .picture = "reg_trova.svg",
+         .hover = "Trova una scheda in archivio.",
+         .member = &m_cmdTrova},
+        {.kind = K::Button,
+         .name = "cmdFile",
+         .geometry = QRect(200, 28, 148, 32),
+         .picture = "reg_allega.svg",
+         .hover = "Allega file alla scheda corrente.",
+         .member = &m_cmdFile},
+        {.kind = K::Button,
+         .name = "cmdStampa",
+         .geometry = QRect(368, 28, 148, 32),
+         .picture = "reg_stampa.svg",
+         .hover = "Stampa la scheda corrente.",
+         .member = &m_cmdStampa},
+        {.kind = K::Button,
+         .name = "cmdPrimo",
+         .geometry = QRect(QPoint(538, 26), small),
+         .picture = "reg_primo.svg",
+         .hover = "Visualizza la prima scheda in archivio.",
+         .member = &m_cmdPrimo},
+        {.kind = K::Button,
+         .name = "cmdIndietro",
+         .geometry = QRect(QPoint(580, 26), small),
+         .picture = "reg_indietro.svg",
+         .hover = "Visualizza la scheda precedente in archivio.",
+         .member = &m_cmdIndietro},
+        {.kind = K::Button,
+         .name = "cmdAvanti",
+         .geometry = QRect(QPoint(696, 26), small),
+         .picture = "reg_avanti.svg",
+         .hover = "Visualizza la scheda successiva in archivio.",
+         .member = &m_cmdAvanti},
+        {.kind = K::Button,
+         .name = "cmdUltimo",
+         .geometry = QRect(QPoint(738, 26), small),
+         .picture = "reg_ultimo.svg",
+         .hover = "Visualizza l'ultima scheda in archivio.",
+         .member = &m_cmdUltimo},
+        {.kind = K::Button,
+         .name = "cmdEsporta",
+         .geometry = QRect(QPoint(795, 26), small),
+         .picture = "reg_esporta.svg",
+         .hover = "Esporta le schede in archivio in un file di Microsoft Excel.",
+         .member = &m_cmdEsporta},
+        {.kind = K::Button,
+         .name = "cmdSmarrite",
+         .geometry = QRect(QPoint(835, 26), small),
+         .picture = "reg_smarrite.svg",
+         .hover = "Visualizza l'elenco dei materiali non prelevabili.",
+         .member = &m_cmdSmarrite},
+        {.kind = K::Button,
+         .name = "cmdGuida",
+         .geometry = QRect(QPoint(892, 26), small),
+         .picture = "reg_guida.svg",
+         .hover = "Visualizza la guida in linea.",
+         .member = &m_cmdGuida},
+        {.kind = K::Button,
+         .name = "cmdEsci",
+         .geometry = QRect(QPoint(934, 26), small),
+         .picture = "reg_esci.svg",
+         .hover = "Esci da questa schermata.",
+         .member = &m_cmdEsci},
+        {.kind = K::Label,
+         .name = "lblPosizione",
+         .geometry = QRect(619, 34, 74, 24),
+         .member = &m_lblPosizione,
+         .font = MakeFont(QStringLiteral("Verdana"), 14, true),
+         .color = Argb(0xFF2F4F4F),
+         .alignment = Qt::AlignCenter},
         // Card area: white frame, pale blue inside, two decorative pictures.
         Box("shpScheda", QRect(24, 88, 946, 538), Qt::white, boxBorder),
         Box("shpSchedaInterno", QRect(32, 96, 930, 458), Argb(0xFFDDE9F4)),
         Picture("icoChiave01", QRect(43, 107, 210, 436), "reg_chiave01.svg"),
         Picture("icoChiave02", QRect(790, 107, 112, 120), "reg_chiave02.svg"),
-        {K::Button, "cmdEtichette", QRect(QPoint(716, 114), small), "reg_etichette.svg",
-         "Stampa l'etichetta con il codice a barre e il codice QR della scheda corrente.", &m_cmdEtichette},
+        {.kind = K::Button,
+         .name = "cmdEtichette",
+         .geometry = QRect(QPoint(716, 114), small),
+         .picture = "reg_etichette.svg",
+         .hover = "Stampa l'etichetta con il codice a barre e il codice QR della scheda corrente.",
+         .member = &m_cmdEtichette},
     };
 
+    // One line a field: caption, edit, the caption naming it, the record field it shows (which
+    // gives its maximum length), and whether the card can be saved without it.
     const QFont fieldFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    const Row rows[] = {
-        {&m_txtCodice, "txtCodice", "titCodice", QStringLiteral("Codice identificativo:"), 250, 20},
-        {&m_txtTipo, "txtTipo", "titTipo", QStringLiteral("Tipo articolo:"), 250, 50},
-        {&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", QStringLiteral("Utilizzo:"), 250, 50},
-        {&m_txtStato, "txtStato", "titStato", QStringLiteral("Stato attuale:"), 490, 250},
-        {&m_txtDuplicati, "txtDuplicati", "titDuplicati", QStringLiteral("Caratteristiche:"), 490, 250},
-        {&m_txtLuogo, "txtLuogo", "titLuogo", QStringLiteral("Luogo conservazione:"), 490, 250},
-        {&m_txtResponsabile, "txtResponsabile", "titResponsabile", QStringLiteral("Responsabile:"), 490, 250},
-        {&m_txtRecapiti, "txtRecapiti", "titRecapiti", QStringLiteral("Recapiti:"), 490, 250},
-        {&m_txtPersone, "txtPersone", "titPersone", QStringLiteral("Persone autorizzate al ritiro:"), 490, 250},
-    };
     // The captions' size is fitted at the first showing (FitCardCaptions), not at start-up.
     const QFont captionFont = MakeFont(QStringLiteral("Verdana"), 12, true);
-    int y = CardFirstRowY;
-    for (const Row &row : rows) {
-        const QString captionName = QString::fromLatin1(row.captionName);
-        table.push_back(Make(K::Background, captionName, {}, [=, this](QWidget *panel) {
-            QLabel *caption = MakeLabel(panel, captionName, row.caption, QRect(CardCaptionX, y, 180, CardRowHeight),
-                                        captionFont, Argb(0xFF2F4F4F));
-            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            m_cardCaptions.append(caption);
-            return caption;
-        }));
-        table.push_back(Make(K::Custom, QString::fromLatin1(row.name), row.member, [=](QWidget *panel) {
-            auto *edit = new QLineEdit(panel);
-            edit->setObjectName(QString::fromLatin1(row.name));
-            edit->setGeometry(CardFieldX, y, row.width, CardRowHeight);
-            edit->setFont(fieldFont);
-            edit->setMaxLength(row.capacity);
-            return edit;
-        }));
-        y += CardRowStep;
-    }
+    int line = 0;
+    auto cardField = [&](QLineEdit **member, const char *name, const char *captionName, const QString &caption,
+                         int width, TControlBind bind, bool required = false) {
+        const int y = CardFirstRowY + CardRowStep * line++;
+        return TControlRow{.kind = K::Edit,
+                           .name = name,
+                           .geometry = QRect(CardFieldX, y, width, CardRowHeight),
+                           .member = member,
+                           .font = fieldFont,
+                           .title = TFieldTitle{.name = captionName,
+                                                .text = caption,
+                                                .geometry = QRect(CardCaptionX, y, 180, CardRowHeight),
+                                                .font = captionFont,
+                                                .color = Argb(0xFF2F4F4F),
+                                                .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                                .member = &m_cardCaptions},
+                           .bind = std::move(bind),
+                           .required = required};
+    };
+    using R = TSchedaMateriale;
+    constexpr bool Required = true;
+    table.insert(
+        table.end(),
+        {
+            cardField(&m_txtCodice, "txtCodice", "titCodice", "Codice identificativo:", 250,
+                      m_binding.field(&R::Codice), Required),
+            cardField(&m_txtTipo, "txtTipo", "titTipo", "Tipo articolo:", 250, m_binding.field(&R::Tipo), Required),
+            cardField(&m_txtUtilizzo, "txtUtilizzo", "titUtilizzo", "Utilizzo:", 250, m_binding.field(&R::Utilizzo),
+                      Required),
+            cardField(&m_txtStato, "txtStato", "titStato", "Stato attuale:", 490, m_binding.field(&R::Stato)),
+            cardField(&m_txtDuplicati, "txtDuplicati", "titDuplicati", "Caratteristiche:", 490,
+                      m_binding.field(&R::Duplicati)),
+            cardField(&m_txtLuogo, "txtLuogo", "titLuogo", "Luogo conservazione:", 490, m_binding.field(&R::Luogo),
+                      Required),
+            cardField(&m_txtResponsabile, "txtResponsabile", "titResponsabile", "Responsabile:", 490,
+                      m_binding.field(&R::Responsabile)),
+            cardField(&m_txtRecapiti, "txtRecapiti", "titRecapiti", "Recapiti:", 490, m_binding.field(&R::Recapiti)),
+            cardField(&m_txtPersone, "txtPersone", "titPersone", "Persone autorizzate al ritiro:", 490,
+                      m_binding.field(&R::Persone), Required),
+        });
 
     table.insert(
         table.end(),
@@ -166,55 +223,42 @@ void TfrmSchedario_Chiavi::buildControls()
             // Notes box.
             Box("shpNote", QRect(32, 560, 700, 58), Qt::white, Qt::transparent, Argb(Colors::SteelBlue)),
             Picture("icoNote", QRect(44, 568, 44, 42), "reg_note.svg"),
-            Make(K::Background, "titNote", {},
-                 [this](QWidget *panel) {
-                     return m_noteCaption = MakeLabel(panel, QStringLiteral("titNote"), QStringLiteral("Note:"),
-                                                      QRect(96, 568, 200, 16),
-                                                      MakeFont(QStringLiteral("Verdana"), 12, true), Qt::white);
-                 }),
-            Make(K::Custom, "txtNote", &m_txtNote,
-                 [fieldFont](QWidget *panel) {
-                     auto *edit = new QLineEdit(panel);
-                     edit->setObjectName(QStringLiteral("txtNote"));
-                     edit->setGeometry(96, 584, 626, 22);
-                     edit->setFont(fieldFont);
-                     edit->setMaxLength(250);
-                     return edit;
-                 }),
+            {.kind = K::Edit,
+             .name = "txtNote",
+             .geometry = QRect(96, 584, 626, 22),
+             .member = &m_txtNote,
+             .font = fieldFont,
+             .title = TFieldTitle{.name = "titNote",
+                                  .text = QStringLiteral("Note:"),
+                                  .geometry = QRect(96, 568, 200, 16),
+                                  .font = MakeFont(QStringLiteral("Verdana"), 12, true),
+                                  .color = Qt::white},
+             .bind = m_binding.field(&R::Note)},
             // Non-withdrawable box.
             Box("shpSmarrita", QRect(744, 560, 219, 58), Qt::white, Qt::transparent, Argb(Colors::Orange)),
             Picture("icoAllarme", QRect(756, 568, 44, 42), "reg_allarme.svg"),
-            Make(
-                K::Custom, "chkSmarrita", &m_chkSmarrita,
-                [](QWidget *panel) {
-                    auto *check = new QCheckBox(QStringLiteral("Non prelevabile"), panel);
-                    check->setObjectName(QStringLiteral("chkSmarrita"));
-                    check->setGeometry(816, 576, 138, 25);
-                    check->setFont(MakeFont(QStringLiteral("Verdana"), 12, true));
-                    SetHandCursor(check);
-                    return check;
-                },
-                QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile.")),
+            {.kind = K::CheckBox,
+             .name = "chkSmarrita",
+             .geometry = QRect(816, 576, 138, 25),
+             .hover = QStringLiteral("Spunta questa casella per indicare che l'articolo non \u00E8 prelevabile."),
+             .member = &m_chkSmarrita,
+             .text = QStringLiteral("Non prelevabile"),
+             .font = MakeFont(QStringLiteral("Verdana"), 12, true),
+             .bind = m_binding.field(&R::Smarrita)},
             // Status bar.
             Box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, QColor(), &m_shpInfo),
-            Make(K::Custom, "panInfo", &m_panInfo,
-                 [](QWidget *panel) {
-                     QLabel *label = MakeLabel(panel, QStringLiteral("panInfo"), QString(), QRect(22, 650, 0, 0),
-                                               MakeFont(QStringLiteral("Tahoma"), 12), Qt::white);
-                     SetStatusText(label, QStringLiteral("Pronto per archiviare una nuova scheda..."));
-                     return label;
-                 }),
+            {.kind = K::Label,
+             .name = "panInfo",
+             .geometry = QRect(22, 650, 0, 0),
+             .member = &m_panInfo,
+             .text = QStringLiteral("Pronto per archiviare una nuova scheda..."),
+             .font = MakeFont(QStringLiteral("Tahoma"), 12),
+             .color = Qt::white},
         });
     // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
     BuildControls(m_panContainer, table, &m_panInfo, {this, m_panContainer});
     m_txtStato->setReadOnly(true);
 
-    // Each caption names its field for a screen reader and comes into view with it.
-    const QList<QLineEdit *> captioned{m_txtCodice, m_txtTipo,         m_txtUtilizzo, m_txtStato,  m_txtDuplicati,
-                                       m_txtLuogo,  m_txtResponsabile, m_txtRecapiti, m_txtPersone};
-    for (qsizetype i = 0; i < captioned.size(); ++i)
-        m_cardCaptions.at(i)->setBuddy(captioned.at(i));
-    m_noteCaption->setBuddy(m_txtNote);
     // The two wide pictures carry their caption; the others are named by their hover text.
     SetCaption(m_cmdFile, QStringLiteral("Allega file"));
     SetCaption(m_cmdStampa, QStringLiteral("Stampa"));
@@ -225,9 +269,13 @@ void TfrmSchedario_Chiavi::buildControls()
     SetShortcut(m_cmdAvanti, QKeySequence(Qt::ALT | Qt::Key_Right));
     SetShortcut(m_cmdGuida, QKeySequence(Qt::Key_F1));
 
-    // Focus colours and the Enter ring (the read-only status field is skipped).
-    const QList<QLineEdit *> ring{m_txtCodice,       m_txtTipo,     m_txtUtilizzo, m_txtDuplicati, m_txtLuogo,
-                                  m_txtResponsabile, m_txtRecapiti, m_txtPersone,  m_txtNote};
+    // Focus colours and the Enter ring over the card's edits (the read-only status is skipped),
+    // and the tab order from top to bottom, the check box last.
+    const QList<QWidget *> fields = m_binding.controls();
+    QList<QLineEdit *> ring;
+    for (QWidget *w : fields)
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !edit->isReadOnly())
+            ring << edit;
     for (int i = 0; i < ring.size(); ++i) {
         ApplyPaintedFocus(ring[i]);
         SetEnterNext(ring[i], ring[(i + 1) % ring.size()]);
@@ -235,33 +283,8 @@ void TfrmSchedario_Chiavi::buildControls()
     }
     ApplyReadOnlyFill(m_txtStato, Argb(Colors::Beige));
     SetEnterNext(m_txtStato, m_txtDuplicati);
-
-    // Tab order follows the card from top to bottom.
-    QWidget *previous = m_txtCodice;
-    for (QWidget *w : QList<QWidget *>{m_txtTipo, m_txtUtilizzo, m_txtStato, m_txtDuplicati, m_txtLuogo,
-                                       m_txtResponsabile, m_txtRecapiti, m_txtPersone, m_txtNote, m_chkSmarrita}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
-
-    // The fields the card shows; the others stay in the card's record as they were read.
-    m_binding.bind(&TSchedaMateriale::Codice, m_txtCodice);
-    m_binding.bind(&TSchedaMateriale::Tipo, m_txtTipo);
-    m_binding.bind(&TSchedaMateriale::Utilizzo, m_txtUtilizzo);
-    m_binding.bind(&TSchedaMateriale::Stato, m_txtStato);
-    m_binding.bind(&TSchedaMateriale::Duplicati, m_txtDuplicati);
-    m_binding.bind(&TSchedaMateriale::Luogo, m_txtLuogo);
-    m_binding.bind(&TSchedaMateriale::Responsabile, m_txtResponsabile);
-    m_binding.bind(&TSchedaMateriale::Recapiti, m_txtRecapiti);
-    m_binding.bind(&TSchedaMateriale::Persone, m_txtPersone);
-    m_binding.bind(&TSchedaMateriale::Note, m_txtNote);
-    m_binding.bind(&TSchedaMateriale::Smarrita, m_chkSmarrita);
-    // The fields a card cannot be saved without.
-    MarkRequired(m_txtCodice, QStringLiteral("Codice identificativo"));
-    MarkRequired(m_txtTipo, QStringLiteral("Tipo articolo"));
-    MarkRequired(m_txtUtilizzo, QStringLiteral("Utilizzo"));
-    MarkRequired(m_txtLuogo, QStringLiteral("Luogo conservazione"));
-    MarkRequired(m_txtPersone, QStringLiteral("Persone autorizzate al ritiro"));
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        setTabOrder(fields[i - 1], fields[i]);
 
     connect(m_cmdNuovo, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdNuovoClick);
     connect(m_cmdDuplica, &TPicture::clicked, this, &TfrmSchedario_Chiavi::cmdDuplicaClick);
