@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QMutex g_moduleLock;
@@ -17,6 +20,9 @@ QString g_moduleFile;
 const TServerModule *g_module = nullptr;
 QString g_moduleFault;
 bool g_moduleTried = false;
+// The loaded modules' handles. Deleting a QLibrary does not unload it, so the code of the
+// engines it made stays mapped; the handles are only kept so that nothing is leaked.
+std::vector<std::unique_ptr<QLibrary>> g_libraries;
 
 QString ModuleFileName()
 {
@@ -49,13 +55,13 @@ const TServerModule *ServerModule(QString &fault)
                 continue;
             }
             // Never unloaded: its engines and their statics live as long as the program.
-            auto *library = new QLibrary(file);
+            auto library = std::make_unique<QLibrary>(file);
             const auto entry = reinterpret_cast<TServerModuleEntryFunction>(library->resolve(ServerModuleEntry));
             if (!entry) {
                 faults << library->errorString();
-                delete library;
                 continue;
             }
+            g_libraries.push_back(std::move(library));
             if ((g_module = entry(ServerModuleVersion)))
                 break;
             faults << file + QLatin1String(": another version of the program");

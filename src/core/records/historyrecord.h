@@ -46,7 +46,7 @@ TOperazioneStorico CompletedOperation(const TSchedaMateriale &returned);
 // Every history field is a register field of the same name.
 static_assert([] {
     for (const TRecordField &f : HistoryFieldTable)
-        if (!FindRecordField(RegisterFieldTable, f.name))
+        if (RecordFieldIndex(RegisterFieldTable, f.name) < 0)
             return false;
     return true;
 }());

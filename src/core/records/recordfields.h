@@ -33,22 +33,30 @@ constexpr bool IsWholeLayout(TFieldTable fields, std::size_t size)
     return at == size;
 }
 
+// The place of the field of that name in the table; -1 when the table has none. An index, not a
+// pointer: a pointer compared with null is no constant expression under the sanitizers' checks.
+constexpr std::ptrdiff_t RecordFieldIndex(TFieldTable fields, std::string_view name)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (name == fields[i].name)
+            return std::ptrdiff_t(i);
+    return -1;
+}
+
 // The field of that name; nullptr when the table has none.
 constexpr const TRecordField *FindRecordField(TFieldTable fields, std::string_view name)
 {
-    for (const TRecordField &f : fields)
-        if (name == f.name)
-            return &f;
-    return nullptr;
+    const std::ptrdiff_t i = RecordFieldIndex(fields, name);
+    return i < 0 ? nullptr : &fields[std::size_t(i)];
 }
 
 // The field of that name, for tables built at compile time: an unknown name does not compile.
 constexpr const TRecordField &RecordField(TFieldTable fields, std::string_view name)
 {
-    const TRecordField *f = FindRecordField(fields, name);
-    if (!f)
+    const std::ptrdiff_t i = RecordFieldIndex(fields, name);
+    if (i < 0)
         throw "no such field"; // in a constant expression: a compile error
-    return *f;
+    return fields[std::size_t(i)];
 }
 
 // The field at that place; nullptr when no field starts there.
