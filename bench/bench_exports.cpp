@@ -45,7 +45,9 @@ double Median(std::vector<double> v)
 qint64 HeapInUse()
 {
     malloc_trim(0);
-    return qint64(mallinfo2().uordblks);
+    // Large blocks (the grid's text) are mapped apart from the heap's arena.
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 // Every register record read and its 34 fields decoded, nothing else.

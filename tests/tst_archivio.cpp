@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -712,6 +713,37 @@ private slots:
 
     // What the administrator reads: help on standard output, what to check when no connection can
     // be made (then the server's own words, on lines of their own), and what comes after a move.
+    // A copy of the tool with no server module beside it says what is missing, and moves nothing.
+    void toolWithoutServerModule()
+    {
+        QTemporaryDir alone;
+        QVERIFY(alone.isValid());
+        const QString tool = alone.filePath(QFileInfo(QStringLiteral(VELMORA_ARCHIVIO)).fileName());
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_ARCHIVIO), tool));
+        // An import of a folder's archive, and an export into an empty folder.
+        TempProgramFolder full, empty;
+        WriteSmallArchive(full);
+        const QByteArray registerBytes = ReadBytes(full.file(QString::fromLatin1(RegisterFileName)));
+        for (const TempProgramFolder *folder : {&full, &empty}) {
+            folder->write(QStringLiteral("Archivio.ini"),
+                          "[Archivio]\r\nConnessione=host=srv01 dbname=velmora user=magazzino\r\n");
+            QProcess run;
+            run.start(tool, {folder == &full ? QStringLiteral("importa") : QStringLiteral("esporta"), folder->path()});
+            QVERIFY(run.waitForFinished(120000));
+            const QString err = QString::fromUtf8(run.readAllStandardError());
+            QCOMPARE(run.exitCode(), 1);
+            QVERIFY2(err.startsWith(QStringLiteral(
+                         "Su questa macchina manca il driver PostgreSQL necessario per raggiungere il server indicato "
+                         "nel file Archivio.ini (il driver QPSQL di Qt o il modulo velmora_server del programma): "
+                         "reinstallare il software. Nulla \u00E8 stato cambiato.")),
+                     qPrintable(err));
+        }
+        QCOMPARE(ReadBytes(full.file(QString::fromLatin1(RegisterFileName))), registerBytes);
+        QVERIFY(!QFile::exists(full.file(QString::fromLatin1(RegisterFileName) + QLatin1String(ImportedSuffix))));
+        QCOMPARE(QDir(empty.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Archivio.ini")});
+    }
+
     void toolTellsWhatToDo()
     {
         auto run = [](const QStringList &arguments, QString *out, QString *err) {

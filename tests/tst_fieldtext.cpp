@@ -13,6 +13,8 @@ private slots:
     void store();
     void codePageBothWays();
     void undefinedBytesSurviveRoundTrip();
+    void decodeInBlocks_data();
+    void decodeInBlocks();
     void load_data();
     void load();
     void storableText_data();
@@ -93,6 +95,47 @@ void TestFieldText::codePageBothWays()
         QVERIFY2(text.at(b).unicode() == expected, qPrintable(QString::number(b, 16)));
     }
     QCOMPARE(ToWindows1252(text), all);
+}
+
+void TestFieldText::decodeInBlocks_data()
+{
+    // The decoder takes sixteen and eight bytes at a time while none is in 0x80-0x9F: every
+    // length around those blocks, with such a byte (or one just outside the range) at each place.
+    QTest::addColumn<int>("special");
+    QTest::newRow("plain ASCII") << int('a');
+    QTest::newRow("euro 0x80") << 0x80;
+    QTest::newRow("0x9F") << 0x9F;
+    QTest::newRow("nbsp 0xA0") << 0xA0;
+    QTest::newRow("0x7F") << 0x7F;
+    QTest::newRow("e grave 0xE8") << 0xE8;
+    QTest::newRow("0xFF") << 0xFF;
+    QTest::newRow("undefined 0x81") << 0x81;
+}
+
+void TestFieldText::decodeInBlocks()
+{
+    QFETCH(int, special);
+    for (int length = 0; length <= 40; ++length) {
+        for (int at = -1; at < length; ++at) {
+            QByteArray bytes;
+            for (int i = 0; i < length; ++i)
+                bytes.append(i == at ? char(special) : char('A' + i % 26));
+            QString expected;
+            for (char c : bytes) {
+                const auto b = static_cast<unsigned char>(c);
+                expected.append(QChar(Windows1252Char(b)));
+            }
+            // Written at an odd place of a larger buffer, whose other characters stay as they were.
+            QString out(length + 4, QLatin1Char('#'));
+            QChar *end = DecodeWindows1252(out.data() + 1, bytes);
+            QCOMPARE(end - out.data(), qsizetype(length + 1));
+            QCOMPARE(out.mid(1, length), expected);
+            QCOMPARE(out.left(1) + out.mid(length + 1), QStringLiteral("####"));
+            QString appended = QStringLiteral("x");
+            AppendFromWindows1252(appended, bytes);
+            QCOMPARE(appended, QStringLiteral("x") + expected);
+        }
+    }
 }
 
 void TestFieldText::undefinedBytesSurviveRoundTrip()

@@ -1,4 +1,5 @@
 // The guide, information and splash windows, their topics and links.
+#include "core/storage/archivetransfer.h"
 #include "core/storage/storage.h"
 #include "engines/archiveengine.h"
 #include "gui/launcher/frmavvio.h"
@@ -6,6 +7,7 @@
 #include "gui/launcher/frminfo.h"
 #include "gui/launcher/frmsplash.h"
 #include "core/guide/guidetext.h"
+#include "gui/kit/messagebox.h"
 #include "gui/kit/screenkit.h"
 #include "gui/history/frmmenuriepilogo.h"
 #include "gui/history/frmriepilogo.h"
@@ -14,6 +16,7 @@
 #include "gui/register/frmschedariochiavi.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,6 +91,7 @@ private slots:
     void pdfLink_data();
     void pdfLink();
     void pdfLinkFailureIsTold();
+    void serverModuleOnlyForAServer();
     void serverSiteTexts();
     void infoWindow();
     void splashWindow();
@@ -312,6 +316,74 @@ void TestGuide::pdfLinkFailureIsTold()
     QCOMPARE(recorder.count(), 2);
     QCOMPARE(recorder.last().text, OpenFailedMessage(QStringLiteral("Guida.pdf")));
     QVERIFY(g.isVisible());
+}
+
+namespace {
+
+// Whether libpq is mapped into this process (Linux; elsewhere always false).
+bool LibpqMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libpq");
+}
+
+} // namespace
+
+// The server engine, and libpq with it, is loaded only where Archivio.ini names a server; without
+// its module a server site is told that the driver is missing, at the first use of the archive.
+void TestGuide::serverModuleOnlyForAServer()
+{
+    TempProgramFolder folder;
+    QVERIFY(!ServerModuleLoaded());
+    {
+        const TChosenStorage files = ChooseStorage();
+        QCOMPARE(files.choice.kind, TArchiveKind::Files);
+        QVERIFY(files.engine);
+    }
+    QVERIFY(!ServerModuleLoaded());
+    QVERIFY(!LibpqMapped());
+
+    folder.write(QStringLiteral("Archivio.ini"),
+                 "[Archivio]\r\nConnessione=host=db.officina.local port=5433 dbname=velmora user=velmora\r\n");
+    {
+        const TChosenStorage server = ChooseStorage();
+        QCOMPARE(server.choice.kind, TArchiveKind::Server);
+        QCOMPARE(server.choice.server, QStringLiteral("db.officina.local:5433/velmora"));
+        QVERIFY(server.engine);
+    }
+    QVERIFY(ServerModuleLoaded());
+#ifdef Q_OS_LINUX
+    QVERIFY(LibpqMapped());
+#endif
+
+    SetServerModuleFile(folder.file(QStringLiteral("velmora_server.so")));
+    struct TBuiltModule
+    {
+        ~TBuiltModule() { SetServerModuleFile(QStringLiteral(VELMORA_SERVER_MODULE)); }
+    } builtModule;
+    const TChosenStorage missing = ChooseStorage();
+    QVERIFY(!ServerModuleLoaded());
+    QCOMPARE(missing.choice.kind, TArchiveKind::Server);
+    QVERIFY(missing.engine);
+    QCOMPARE(missing.engine->serverStatus().server, QStringLiteral("indicato nel file Archivio.ini"));
+    const std::vector<std::function<void()>> uses{
+        [&] { missing.engine->accessStore().read(); },
+        [&] { missing.engine->registerStore().count(); },
+        [&] { missing.engine->historyStore().scan([](const TOperazioneStorico &) {}); },
+        [&] { missing.engine->documentStore().prepare(); },
+        [&] { missing.engine->bulk()->counts(); },
+    };
+    for (const auto &use : uses) {
+        try {
+            use();
+            QFAIL("an engine without its module answered");
+        } catch (const FileError &e) {
+            QCOMPARE(ServerSituation(e),
+                     QStringLiteral("Su questa postazione manca il driver PostgreSQL (QPSQL) necessario per "
+                                    "raggiungere il server dell'archivio indicato nel file Archivio.ini: "
+                                    "reinstallare il software."));
+        }
+    }
 }
 
 void TestGuide::serverSiteTexts()

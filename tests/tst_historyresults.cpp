@@ -150,6 +150,7 @@ private slots:
     void intervalFilter();
     void sortExamplesOnScreen();
     void fillSortsByTypeAndRefillsAlike();
+    void gridKeepsEveryCellThroughEditsAndOrders();
     void missingHistoryGivesEmptyGridAndBareExport();
     void damagedRecordsAreLeftOutAndTold();
     void exportBytesWithEditedCell();
@@ -348,6 +349,89 @@ void TestHistoryResults::fillSortsByTypeAndRefillsAlike()
     QCOMPARE(FillHistoryGrid(grid, QDate(2024, 1, 1), QDate(2024, 12, 31)), 0);
     QCOMPARE(Column(&grid, 1), expected);
     QCOMPARE(Column(&grid, 0) + Column(&grid, 2) + Column(&grid, 7), firstCells);
+}
+
+// The grid keeps all its rows' text in one buffer: a cell written again, a row rewritten,
+// a new order and a refill each leave every cell as a plain table of strings would hold it.
+void TestHistoryResults::gridKeepsEveryCellThroughEditsAndOrders()
+{
+    TGridModel grid(HistoryGridColumns());
+    const int columns = grid.columnCount();
+    std::vector<QStringList> expected;
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    auto text = [&next](int length) {
+        QString t;
+        for (int i = 0; i < length; ++i)
+            t.append(i % 7 == 3 ? QChar(0x20AC) : QChar(char16_t('a' + next(26))));
+        return t;
+    };
+    auto check = [&] {
+        QCOMPARE(grid.rowCount(), int(expected.size()));
+        for (int r = 0; r < grid.rowCount(); ++r)
+            for (int c = 0; c < columns; ++c)
+                QCOMPARE(grid.cellView(r, c), QStringView(expected[std::size_t(r)].at(c)));
+    };
+    for (int round = 0; round < 2; ++round) {
+        grid.beginFill();
+        grid.recycleRows();
+        expected.clear();
+        // Rows written straight into the text, and rows put whole.
+        for (int r = 0; r < 300; ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << text(int(next(r % 5 == 0 ? 1 : 60)));
+            if (r % 2 == 0) {
+                QString &buffer = grid.openRow();
+                const qsizetype from = buffer.size();
+                quint32 ends[12];
+                for (int c = 0; c < columns; ++c) {
+                    buffer += cells.at(c);
+                    ends[c] = quint32(buffer.size() - from);
+                }
+                grid.closeRow(ends);
+            } else {
+                grid.setRow(grid.rowCount(), cells.constData());
+            }
+            expected.push_back(cells);
+        }
+        grid.endFill();
+        check();
+        // Enough rewrites that the text is compacted again and again, a new order now and then.
+        for (int edit = 0; edit < 2000; ++edit) {
+            const int r = int(next(300)), c = int(next(quint32(columns)));
+            const QString value = text(int(next(edit % 3 == 0 ? 1 : 120)));
+            if (grid.flags(grid.index(r, c)) & Qt::ItemIsEditable)
+                QVERIFY(grid.setData(grid.index(r, c), value));
+            else
+                grid.setCell(r, c, value);
+            expected[std::size_t(r)][c] = value;
+            if (edit % 250 == 0) {
+                std::vector<int> order(300);
+                for (int k = 0; k < 300; ++k)
+                    order[std::size_t(k)] = (k * 7 + edit) % 300;
+                grid.reorderRows(order);
+                std::vector<QStringList> moved;
+                for (int k : order)
+                    moved.push_back(expected[std::size_t(k)]);
+                expected = moved;
+            }
+            if (edit % 100 == 0)
+                check();
+        }
+        check();
+        qint64 textBytes = 0;
+        for (const QStringList &row : expected)
+            for (const QString &cell : row)
+                textBytes += cell.size() * qint64(sizeof(QChar));
+        QCOMPARE(grid.textBytes(), textBytes);
+    }
+    grid.clearRows();
+    QCOMPARE(grid.rowCount(), 0);
+    QCOMPARE(grid.textBytes(), 0);
 }
 
 void TestHistoryResults::enlargedByDraggingNeverSmaller()

@@ -34,7 +34,11 @@ TServerFault Classify(const TStatementFailed &failed, bool alive)
 std::atomic<int> TServerSession::s_sessions{0};
 
 TServerSession::TServerSession(const TArchiveChoice &choice, const TServerOptions &options)
-    : m_choice(choice), m_options(options), m_name(QStringLiteral("velmora-server-%1").arg(++s_sessions))
+    : m_choice(choice), m_options(options), m_name(QStringLiteral("velmora-server-%1-%2")
+                 // The counter's address too: a test program holds the engine twice (linked, and
+                 // as the loaded module), each copy with its own counter, in Qt's one registry.
+                 .arg(quintptr(&s_sessions), 0, 16)
+                 .arg(++s_sessions))
 {
     m_hasDriver = QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
     if (m_hasDriver)

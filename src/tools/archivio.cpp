@@ -236,6 +236,13 @@ int main(int argc, char *argv[])
                               .arg(choice.server, QString::fromUtf8(e.what())));
             return 6;
         }
+        if (e.serverFault() == TServerFault::NoDriver) {
+            Print(stderr, QStringLiteral("Su questa macchina manca il driver PostgreSQL necessario per raggiungere il "
+                                         "server %1 (il driver QPSQL di Qt o il modulo velmora_server del "
+                                         "programma): reinstallare il software. Nulla è stato cambiato.\n%2")
+                              .arg(choice.server, QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
         if (IsConnectionFailure(e)) {
             Print(stderr, ConnectionFailure(choice.server, e));
             return 1;

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include "core/history/historysort.h"
 #include "core/history/daterules.h"
 #include "core/storage/storage.h"
@@ -130,7 +132,7 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
     try {
         HistoryStore().scan([&](const TOperazioneStorico &r) {
             ++position;
-            // The date decides first; a kept row is decoded straight into its one string.
+            // The date decides first; a kept row is decoded straight into the grid's text.
             const QByteArrayView dataRit = LoadFieldView(r.DataRit);
             const QDate withdrawn = ReadWithdrawalDate(dataRit);
             // One damaged record must not hide the operations after it.
@@ -161,21 +163,23 @@ int FillHistoryGrid(TGridModel &grid, const QDate &start, const QDate &end, TUnr
             for (const QByteArrayView &f : fields)
                 total += f.size();
             rowType.push_back(typeOf(fields[TipoColumn - 1]));
-            QString row = grid.spareRow();
-            // A recycled row that has the room already is used as it is.
-            if (row.capacity() < total)
-                row.reserve(total);
+            // Written straight into the grid's text, after the rows before it: grown once.
+            QString &text = grid.openRow();
+            const qsizetype at = text.size();
+            if (text.capacity() < at + total)
+                text.reserve(std::max(at + total, 2 * text.capacity()));
+            text.resize(at + total);
+            QChar *const row = text.data() + at;
+            QChar *out = row;
             quint32 ends[12];
-            row.resize(digitCount);
-            QChar *out = row.data();
             for (int d = 0; d < digitCount; ++d)
-                out[d] = QLatin1Char(digits[digitCount - 1 - d]);
-            ends[0] = quint32(row.size());
+                *out++ = QLatin1Char(digits[digitCount - 1 - d]);
+            ends[0] = quint32(digitCount);
             for (int c = 0; c < 11; ++c) {
-                AppendFromWindows1252(row, fields[c]);
-                ends[c + 1] = quint32(row.size());
+                out = DecodeWindows1252(out, fields[c]);
+                ends[c + 1] = quint32(out - row);
             }
-            grid.appendRowText(std::move(row), ends);
+            grid.closeRow(ends);
         });
     } catch (const FileError &) {
         stoppedAt = position + 1;

@@ -45,10 +45,19 @@ std::vector<int> CollationRanks(const QStringList &texts)
 
 std::vector<int> SortOrderByRanks(const std::vector<int> &rowRanks)
 {
-    return QuickSortOrder(int(rowRanks.size()), [&rowRanks](int a, int b) {
-        const int x = rowRanks[std::size_t(a)], y = rowRanks[std::size_t(b)];
-        return x < y ? -1 : (x > y ? 1 : 0);
+    // Each row's rank travels with its index (rank in the high half), so the sort reads its
+    // keys where it swaps them instead of looking each one up; the order is the same.
+    std::vector<qint64> a(rowRanks.size());
+    for (std::size_t r = 0; r < a.size(); ++r)
+        a[r] = qint64(quint64(qint64(rowRanks[r])) << 32 | quint64(quint32(r)));
+    QuickSortValues(a, [](qint64 x, qint64 y) {
+        const qint64 rx = x >> 32, ry = y >> 32;
+        return rx < ry ? -1 : (rx > ry ? 1 : 0);
     });
+    std::vector<int> order(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        order[k] = int(quint32(quint64(a[k])));
+    return order;
 }
 
 std::vector<int> TextRanks(const std::vector<QStringView> &keys)

@@ -7,19 +7,17 @@
 #include <QStringList>
 #include <vector>
 
-// The quicksort of the results grid over positions 0..n-1, with `compare(a, b)` < 0 when
-// row a sorts before row b. Returns the rows in their new order (order[k] = old row index).
-template <class Compare>
-std::vector<int> QuickSortOrder(int n, Compare compare)
+// The quicksort of the results grid, run over the values in `a` in place, with
+// `compare(x, y)` < 0 when value x sorts before value y.
+template <class T, class Compare>
+void QuickSortValues(std::vector<T> &a, Compare compare)
 {
-    std::vector<int> a(std::size_t(n > 0 ? n : 0));
-    for (int i = 0; i < n; ++i)
-        a[std::size_t(i)] = i;
+    const int n = int(a.size());
     if (n < 2)
-        return a;
+        return;
     struct Sorter
     {
-        std::vector<int> &a;
+        std::vector<T> &a;
         Compare &compare;
         void run(int L, int R)
         {
@@ -52,6 +50,17 @@ std::vector<int> QuickSortOrder(int n, Compare compare)
         }
     } sorter{a, compare};
     sorter.run(0, n - 1);
+}
+
+// The same over positions 0..n-1, with `compare(a, b)` < 0 when row a sorts before row b.
+// Returns the rows in their new order (order[k] = old row index).
+template <class Compare>
+std::vector<int> QuickSortOrder(int n, Compare compare)
+{
+    std::vector<int> a(std::size_t(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i)
+        a[std::size_t(i)] = i;
+    QuickSortValues(a, compare);
     return a;
 }
 

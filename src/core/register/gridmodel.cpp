@@ -27,7 +27,7 @@ int TGridModel::columnOf(const QString &control) const
 
 int TGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_starts.size());
 }
 
 int TGridModel::columnCount(const QModelIndex &parent) const
@@ -74,17 +74,17 @@ QString TGridModel::cell(int row, int column) const
 
 QStringView TGridModel::cellView(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columnCount)
+    if (row < 0 || row >= int(m_starts.size()) || column < 0 || column >= m_columnCount)
         return QStringView();
     const std::size_t base = std::size_t(row) * std::size_t(m_columnCount);
     const quint32 begin = column == 0 ? 0 : m_ends[base + std::size_t(column) - 1];
     const quint32 end = m_ends[base + std::size_t(column)];
-    return QStringView(m_rows[std::size_t(row)]).mid(qsizetype(begin), qsizetype(end - begin));
+    return QStringView(m_text.constData() + m_starts[std::size_t(row)] + begin, qsizetype(end - begin));
 }
 
 void TGridModel::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columnCount)
+    if (row < 0 || row >= int(m_starts.size()) || column < 0 || column >= m_columnCount)
         return;
     std::vector<QString> cells(static_cast<std::size_t>(m_columnCount));
     for (int c = 0; c < m_columnCount; ++c)
@@ -104,7 +104,6 @@ void TGridModel::beginFill()
 
 void TGridModel::endFill()
 {
-    m_spare = std::vector<QString>();
     m_filling = false;
     endResetModel();
 }
@@ -114,10 +113,10 @@ void TGridModel::clearRows()
     const bool signal = !m_filling;
     if (signal)
         beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_ends.clear();
-    m_ends.shrink_to_fit();
+    m_text = QString();
+    m_starts = std::vector<qsizetype>();
+    m_ends = std::vector<quint32>();
+    m_deadChars = 0;
     if (signal)
         endResetModel();
 }
@@ -127,30 +126,18 @@ void TGridModel::recycleRows()
     const bool signal = !m_filling;
     if (signal)
         beginResetModel();
-    m_spare.reserve(m_spare.size() + m_rows.size());
-    // Taken from the bottom, so the first rows of the refill get the first rows' strings.
-    for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row)
-        m_spare.push_back(std::move(*row));
-    m_rows.clear();
+    // resize keeps the string's room, where clear() would free it.
+    m_text.resize(0);
+    m_starts.clear();
     m_ends.clear();
+    m_deadChars = 0;
     if (signal)
         endResetModel();
 }
 
-QString TGridModel::spareRow()
-{
-    if (m_spare.empty())
-        return QString();
-    QString row = std::move(m_spare.back());
-    m_spare.pop_back();
-    // resize keeps the string's room, where clear() would free it.
-    row.resize(0);
-    return row;
-}
-
 void TGridModel::reserveRows(int count)
 {
-    m_rows.reserve(std::size_t(count));
+    m_starts.reserve(std::size_t(count));
     m_ends.reserve(std::size_t(count) * std::size_t(m_columnCount));
 }
 
@@ -158,10 +145,10 @@ void TGridModel::addEmptyRows(int count)
 {
     if (count <= 0)
         return;
-    const int first = int(m_rows.size());
+    const int first = int(m_starts.size());
     if (!m_filling)
         beginInsertRows(QModelIndex(), first, first + count - 1);
-    m_rows.resize(m_rows.size() + std::size_t(count));
+    m_starts.resize(m_starts.size() + std::size_t(count), m_text.size());
     m_ends.resize(m_ends.size() + std::size_t(count) * std::size_t(m_columnCount), 0);
     if (!m_filling)
         endInsertRows();
@@ -169,46 +156,72 @@ void TGridModel::addEmptyRows(int count)
 
 void TGridModel::setRow(int row, const QString *cells)
 {
-    if (row < 0 || row > int(m_rows.size()))
+    if (row < 0 || row > int(m_starts.size()))
         return;
-    if (row == int(m_rows.size()))
+    if (row == int(m_starts.size()))
         addEmptyRows(1);
-    qsizetype total = 0;
-    for (int c = 0; c < m_columnCount; ++c)
-        total += cells[c].size();
-    QString text;
-    text.reserve(total);
     const std::size_t base = std::size_t(row) * std::size_t(m_columnCount);
+    // The new text goes at the end; the old one stays where it was, unused, until a compaction.
+    m_deadChars += qsizetype(m_columnCount > 0 ? m_ends[base + std::size_t(m_columnCount) - 1] : 0);
+    const qsizetype start = m_text.size();
     for (int c = 0; c < m_columnCount; ++c) {
-        text += cells[c];
-        m_ends[base + std::size_t(c)] = quint32(text.size());
+        m_text += cells[c];
+        m_ends[base + std::size_t(c)] = quint32(m_text.size() - start);
     }
-    m_rows[std::size_t(row)] = std::move(text);
+    m_starts[std::size_t(row)] = start;
+    if (m_deadChars > 65536 && m_deadChars > m_text.size() / 2)
+        compact();
 }
 
-void TGridModel::appendRowText(QString text, const quint32 *ends)
+QString &TGridModel::openRow()
 {
-    const int row = int(m_rows.size());
-    addEmptyRows(1);
-    m_rows[std::size_t(row)] = std::move(text);
-    std::copy_n(ends, m_columnCount, m_ends.begin() + qsizetype(std::size_t(row) * std::size_t(m_columnCount)));
+    m_openStart = m_text.size();
+    return m_text;
+}
+
+void TGridModel::closeRow(const quint32 *ends)
+{
+    const int row = int(m_starts.size());
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), row, row);
+    m_starts.push_back(m_openStart);
+    m_ends.insert(m_ends.end(), ends, ends + m_columnCount);
+    m_openStart = -1;
+    if (!m_filling)
+        endInsertRows();
+}
+
+void TGridModel::compact()
+{
+    QString text;
+    text.reserve(m_text.size() - m_deadChars);
+    const std::size_t n = std::size_t(m_columnCount);
+    for (std::size_t r = 0; r < m_starts.size(); ++r) {
+        const qsizetype length = n > 0 ? qsizetype(m_ends[r * n + n - 1]) : 0;
+        const qsizetype start = text.size();
+        text.append(QStringView(m_text.constData() + m_starts[r], length));
+        m_starts[r] = start;
+    }
+    m_text = std::move(text);
+    m_deadChars = 0;
 }
 
 void TGridModel::reorderRows(const std::vector<int> &order)
 {
-    if (order.size() != m_rows.size())
+    if (order.size() != m_starts.size())
         return;
+    // Only the rows' places move; their text stays where it is.
     const std::size_t n = std::size_t(m_columnCount);
-    std::vector<QString> rows(m_rows.size());
+    std::vector<qsizetype> starts(m_starts.size());
     std::vector<quint32> ends(m_ends.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t from = std::size_t(order[k]);
-        rows[k] = std::move(m_rows[from]);
+        starts[k] = m_starts[from];
         std::copy_n(m_ends.begin() + qsizetype(from * n), n, ends.begin() + qsizetype(k * n));
     }
     if (!m_filling)
         beginResetModel();
-    m_rows = std::move(rows);
+    m_starts = std::move(starts);
     m_ends = std::move(ends);
     if (!m_filling)
         endResetModel();
@@ -216,21 +229,17 @@ void TGridModel::reorderRows(const std::vector<int> &order)
 
 qint64 TGridModel::memoryBytes() const
 {
-    // Each row string: the QString itself, the allocation header and its UTF-16 capacity.
+    // The text's allocation (with its header) and the offsets.
     constexpr qint64 AllocationHeader = 16;
-    qint64 bytes = qint64(m_rows.capacity() * sizeof(QString)) + qint64(m_ends.capacity() * sizeof(quint32));
-    for (const QString &row : m_rows)
-        if (row.capacity() > 0)
-            bytes += AllocationHeader + row.capacity() * qint64(sizeof(QChar));
+    qint64 bytes = qint64(m_starts.capacity() * sizeof(qsizetype)) + qint64(m_ends.capacity() * sizeof(quint32));
+    if (m_text.capacity() > 0)
+        bytes += AllocationHeader + m_text.capacity() * qint64(sizeof(QChar));
     return bytes;
 }
 
 qint64 TGridModel::textBytes() const
 {
-    qint64 bytes = 0;
-    for (const QString &row : m_rows)
-        bytes += row.size() * qint64(sizeof(QChar));
-    return bytes;
+    return (m_text.size() - m_deadChars) * qint64(sizeof(QChar));
 }
 
 QByteArray BuildGridSpreadsheet(const TGridModel &grid, const QString &sheetName,

@@ -1,5 +1,5 @@
-// The text grids of the two export screens: a table model that keeps each row's cells
-// in one string (no object per cell), configured by a column table.
+// The text grids of the two export screens: a table model that keeps the text of every row in one
+// buffer (no object per row or cell), configured by a column table.
 #pragma once
 
 #include "core/register/spreadsheet.h"
@@ -65,19 +65,20 @@ public:
     // Filling: between beginFill and endFill views are told nothing, so a large fill is one reset.
     void beginFill();
     void endFill();
+    // Empties the grid and frees its text.
     void clearRows();
-    // Empties the grid for a refill that writes its rows with spareRow(): the rows' strings are
-    // kept and written over instead of freed and made again; endFill frees those left unused.
+    // Empties the grid for a refill, keeping the room of its text for the rows to come.
     void recycleRows();
-    // An empty string, with the room of a row of the last fill where one is left.
-    QString spareRow();
     // Adds `count` empty rows at the bottom.
     void addEmptyRows(int count);
     // Puts columnCount() texts into a row (an existing one, or the bottom one when row == rowCount()).
     void setRow(int row, const QString *cells);
     void reserveRows(int count);
-    // Adds a row at the bottom from its cells' text, one after the other, and each cell's end offset.
-    void appendRowText(QString text, const quint32 *ends);
+    // A row added at the bottom written straight into the text: its cells are appended to the
+    // buffer openRow() returns, one after the other, then closeRow() takes each cell's end offset
+    // from the row's start. Nothing else may change the grid in between.
+    QString &openRow();
+    void closeRow(const quint32 *ends);
     // Row k becomes the row that stood at order[k]; order is a permutation of the rows.
     void reorderRows(const std::vector<int> &order);
 
@@ -89,9 +90,14 @@ public:
 private:
     std::vector<TGridColumn> m_columns;
     int m_columnCount = 0;
-    std::vector<QString> m_rows;  // a row's cells one after the other
-    std::vector<quint32> m_ends;  // end offset of each cell in its row string, row by row
-    std::vector<QString> m_spare; // rows of the last fill, to be written over
+    // Rewrites the text in row order without the text of rewritten rows.
+    void compact();
+
+    QString m_text;                 // each row's cells one after the other, rows in any order
+    std::vector<qsizetype> m_starts; // where each row's text begins in m_text
+    std::vector<quint32> m_ends;    // end offset of each cell from its row's start, row by row
+    qsizetype m_deadChars = 0;      // text of rows since rewritten elsewhere in m_text
+    qsizetype m_openStart = -1;     // start of the row being written by openRow()
     bool m_filling = false;
 };
 

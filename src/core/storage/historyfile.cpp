@@ -5,6 +5,7 @@
 #include "core/storage/movedarchive.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -75,10 +76,14 @@ void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)>
         return;
     // Whole blocks of records: one system call per block, not per record.
     constexpr qint64 BlockRecords = 256;
-    std::vector<char> block(std::size_t(BlockRecords * HistoryRecordSize));
+    // The records are plain bytes (their size is the file's record size): read straight into
+    // them, and handed over where they lie.
+    static_assert(std::is_trivially_copyable_v<TOperazioneStorico>);
+    std::vector<TOperazioneStorico> block(static_cast<std::size_t>(BlockRecords));
+    const qint64 blockBytes = BlockRecords * HistoryRecordSize;
     TOperazioneStorico record;
     for (qint64 first = 0;; first += BlockRecords) {
-        const qint64 got = file->read(block.data(), qint64(block.size()));
+        const qint64 got = file->read(reinterpret_cast<char *>(block.data()), blockBytes);
         if (got < 0) {
             // Record by record from the block's start, so every record before the fault is
             // still handed over, as a plain reading would.
@@ -95,12 +100,10 @@ void ReadAllHistoryRecords(const std::function<void(const TOperazioneStorico &)>
             break;
         }
         const qint64 whole = got / HistoryRecordSize;
-        for (qint64 i = 0; i < whole; ++i) {
-            // Copied out of the block: the visitor may keep a reference for the call only.
-            std::memcpy(&record, block.data() + i * HistoryRecordSize, HistoryRecordSize);
-            visitor(record);
-        }
-        if (got < qint64(block.size()))
+        // The visitor may keep a reference for the call only.
+        for (qint64 i = 0; i < whole; ++i)
+            visitor(block[std::size_t(i)]);
+        if (got < blockBytes)
             break; // end of file, or a fragment that is not a record
     }
     Close(*file);

@@ -40,6 +40,8 @@ QByteArrayView LoadFieldView(const ShortText<C> &field)
 }
 // Appends Windows-1252 bytes as text.
 void AppendFromWindows1252(QString &out, QByteArrayView bytes);
+// Writes Windows-1252 bytes as text at `out` (room for bytes.size() characters); returns the end.
+QChar *DecodeWindows1252(QChar *out, QByteArrayView bytes);
 
 // Core of the field rules, over raw storage of capacity + 1 bytes.
 void StoreFieldBytes(std::uint8_t *field, int capacity, const QString &text);
