@@ -1,0 +1,180 @@
+// The buffer's sort, on the byte ranks: apart from listorder.cpp, whose header the buffer includes.
+#include "core/register/listbytes.h"
+#include "core/register/listlines.h"
+#include "core/register/listorder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+using namespace ListBytes;
+
+void TListLines::sort()
+{
+    const std::size_t count = m_lines.size();
+    if (count < 2)
+        return;
+    const std::array<std::uint8_t, 256> &rank = ListByteRanks();
+    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.constData());
+    // The folded prefix every line shares (the lines' "Cod. ") tells nothing: the keys start after it.
+    const qsizetype from = m_shared;
+    // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
+    // order; lines equal in them are compared in full, and equal texts keep their order. Made as the
+    // lines were written (they stay right whatever the lines' order) where the shared prefix is no
+    // longer than "Cod. ".
+    // (Where the prefix is longer, they are made again from it: once for the ranks that occur, once
+    // as they are packed.)
+    auto keyOf = [&](std::size_t i) {
+        return from == KeyFrom ? m_lines[i].key
+                               : PackedRanks(rank, text + m_lines[i].start(), m_lines[i].length(), from);
+    };
+    std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
+    if (from != KeyFrom) {
+        seenBits = {};
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = keyOf(i);
+            for (int b = 0; b < 8; ++b) {
+                const std::uint8_t r = std::uint8_t(key >> (8 * (7 - b)));
+                seenBits[std::size_t(b)][r >> 6] |= std::uint64_t(1) << (r & 63);
+            }
+        }
+    }
+    // Which ranks occur at each of those bytes.
+    std::array<std::array<bool, 256>, 8> seen{};
+    for (int b = 0; b < 8; ++b)
+        for (int r = 0; r < 256; ++r)
+            seen[std::size_t(b)][std::size_t(r)] = (seenBits[std::size_t(b)][std::size_t(r >> 6)] >> (r & 63)) & 1;
+    auto fullLess = [&](std::size_t x, std::size_t y) {
+        const Line &a = m_lines[x];
+        const Line &b = m_lines[y];
+        const std::uint8_t *pa = text + a.start();
+        const std::uint8_t *pb = text + b.start();
+        const qsizetype n = std::min(a.length(), b.length());
+        for (qsizetype i = std::min(from + 8, n); i < n; ++i)
+            if (rank[pa[i]] != rank[pb[i]])
+                return rank[pa[i]] < rank[pb[i]];
+        if (a.length() != b.length())
+            return a.length() < b.length();
+        return x < y;
+    };
+    // A byte takes few distinct ranks (a code's letters, digits): numbered densely and read as the
+    // digits of one mixed-radix number, the eight bytes often need under 32 bits. Then that number
+    // and the line's place share one 64-bit key, and a stable radix sort moves 8 bytes a line over
+    // those bits only.
+    std::array<std::array<std::uint8_t, 256>, 8> digit{};
+    std::array<std::uint64_t, 8> base{};
+    long double product = 1;
+    for (int b = 0; b < 8; ++b) {
+        std::uint64_t n = 0;
+        for (int r = 0; r < 256; ++r)
+            if (seen[std::size_t(b)][std::size_t(r)])
+                digit[std::size_t(b)][std::size_t(r)] = std::uint8_t(n++);
+        base[std::size_t(b)] = n;
+        product *= (long double)n;
+    }
+    int valueBits = 0;
+    while (valueBits < 64 && (long double)(std::uint64_t(1) << valueBits) < product)
+        ++valueBits;
+    int indexBits = 0;
+    while ((std::uint64_t(1) << indexBits) < count)
+        ++indexBits;
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    if (valueBits + indexBits <= 64) {
+        std::vector<std::uint64_t> keys(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = keyOf(i);
+            std::uint64_t value = 0;
+            for (int b = 0; b < 8; ++b)
+                value = value * base[std::size_t(b)] + digit[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))];
+            keys[i] = (valueBits ? value << indexBits : 0) | i;
+        }
+        // Least significant digit first over the value's bits alone: stable, so equal values stay in
+        // the order of their lines (their places, the low bits, ascending).
+        const int passes = (valueBits + 10) / 11;
+        const int digitBits = passes ? (valueBits + passes - 1) / passes : 0;
+        std::vector<std::uint64_t> spare(count);
+        std::vector<std::uint32_t> counts(std::size_t(1) << digitBits);
+        for (int pass = 0; pass < passes; ++pass) {
+            const int shift = indexBits + pass * digitBits;
+            const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
+            std::fill(counts.begin(), counts.end(), 0u);
+            for (std::uint64_t k : keys)
+                ++counts[std::size_t((k >> shift) & mask)];
+            if (counts[std::size_t((keys[0] >> shift) & mask)] == count)
+                continue;
+            std::uint32_t at = 0;
+            for (std::uint32_t &n : counts) {
+                const std::uint32_t here = n;
+                n = at;
+                at += here;
+            }
+            for (std::uint64_t k : keys)
+                spare[counts[std::size_t((k >> shift) & mask)]++] = k;
+            keys.swap(spare);
+        }
+        spare = std::vector<std::uint64_t>();
+        const std::uint64_t indexMask = indexBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << indexBits) - 1;
+        for (std::size_t i = 0; i < count;) {
+            const std::uint64_t value = indexBits >= 64 ? 0 : keys[i] >> indexBits;
+            std::size_t j = i + 1;
+            while (j < count && (indexBits >= 64 ? 0 : keys[j] >> indexBits) == value)
+                ++j;
+            const std::size_t groupStart = order.size();
+            for (std::size_t k = i; k < j; ++k)
+                order.push_back(std::size_t(keys[k] & indexMask));
+            if (j - i > 1)
+                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+            i = j;
+        }
+    } else {
+        // Per line its eight ranks and its place, 16 bytes, by a stable radix sort, one pass per
+        // byte that is not the same in every key.
+        struct Key
+        {
+            std::uint64_t high;
+            std::size_t index;
+        };
+        std::vector<Key> keys(count);
+        for (std::size_t i = 0; i < count; ++i)
+            keys[i] = {keyOf(i), i};
+        constexpr int KeyBytes = 8;
+        std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
+        for (const Key &k : keys)
+            for (int b = 0; b < KeyBytes; ++b)
+                ++counts[std::size_t(b)][std::uint8_t(k.high >> (8 * b))];
+        std::vector<Key> spare(count);
+        for (int b = 0; b < KeyBytes; ++b) {
+            std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
+            if (c[std::uint8_t(keys[0].high >> (8 * b))] == count)
+                continue;
+            std::uint32_t at = 0;
+            for (std::uint32_t &n : c) {
+                const std::uint32_t here = n;
+                n = at;
+                at += here;
+            }
+            for (const Key &k : keys)
+                spare[c[std::uint8_t(k.high >> (8 * b))]++] = k;
+            keys.swap(spare);
+        }
+        spare = std::vector<Key>();
+        for (std::size_t i = 0; i < count;) {
+            std::size_t j = i + 1;
+            while (j < count && keys[j].high == keys[i].high)
+                ++j;
+            const std::size_t groupStart = order.size();
+            for (std::size_t k = i; k < j; ++k)
+                order.push_back(keys[k].index);
+            if (j - i > 1)
+                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+            i = j;
+        }
+    }
+    std::vector<Line> sorted;
+    sorted.reserve(count);
+    for (std::size_t k : order)
+        sorted.push_back(m_lines[k]);
+    m_lines = std::move(sorted);
+}
