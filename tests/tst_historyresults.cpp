@@ -358,10 +358,10 @@ void TestHistoryResults::gridKeepsEveryCellThroughEditsAndOrders()
     TGridModel grid(HistoryGridColumns());
     const int columns = grid.columnCount();
     std::vector<QStringList> expected;
-    quint32 seed = 12345;
-    auto next = [&seed](quint32 bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
+    quint32 state = 12345;
+    auto next = [&state](quint32 bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
     };
     auto text = [&next](int length) {
         QString t;
