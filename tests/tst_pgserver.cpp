@@ -940,6 +940,7 @@ private slots:
         QVERIFY(workstation.waitForStarted());
         workstation.write("append K1\n");
         QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 1"));
+        QString answer;
         {
             THeldLock lock(database);
             QVERIFY(lock.held());
@@ -948,16 +949,23 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(
                 database.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).toInt(), 1, 60000);
             QVERIFY2(server.halt(mode), qPrintable(server.output()));
-            QCOMPARE(ReadLineFrom(workstation), QStringLiteral("error %1").arg(int(TServerFault::Lost)));
+            answer = ReadLineFrom(workstation);
         }
+        // The stop ends the lock's holder too: on a loaded machine the save may get the table and
+        // commit before its own end reaches it. Either way the workstation is told what the server holds.
+        const bool savedBeforeStop = answer == QStringLiteral("ok 2");
+        if (!savedBeforeStop)
+            QCOMPARE(answer, QStringLiteral("error %1").arg(int(TServerFault::Lost)));
         // While it is down, every attempt is told so at once.
         workstation.write("count\n");
         QCOMPARE(ReadLineFrom(workstation), QStringLiteral("error %1").arg(int(TServerFault::Unreachable)));
         QVERIFY2(server.resume(), qPrintable(server.output()));
         workstation.write("count\n");
-        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 1"));
-        workstation.write("append K2\n");
-        QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 2"));
+        QCOMPARE(ReadLineFrom(workstation), savedBeforeStop ? QStringLiteral("ok 2") : QStringLiteral("ok 1"));
+        if (!savedBeforeStop) {
+            workstation.write("append K2\n");
+            QCOMPARE(ReadLineFrom(workstation), QStringLiteral("ok 2"));
+        }
         workstation.write("quit\n");
         QVERIFY(workstation.waitForFinished(30000));
         QCOMPARE(database
