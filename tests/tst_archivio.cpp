@@ -627,8 +627,15 @@ private slots:
         auto run = [&](const QStringList &arguments, QString *out) {
             QProcess tool;
             tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
-            if (!tool.waitForFinished(120000))
+            // Wine now and then fails to start a process on a loaded machine: once more, and a
+            // second failure names its cause.
+            if (!tool.waitForStarted(60000))
+                tool.start(QStringLiteral(VELMORA_ARCHIVIO), arguments);
+            if (!tool.waitForFinished(120000)) {
+                *out = tool.errorString();
+                qWarning("the archive tool did not run: %s", qPrintable(*out));
                 return -1;
+            }
             // A Windows console program ends its lines with CRLF.
             *out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())
                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
