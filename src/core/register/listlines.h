@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/records/materialrecord.h"
+#include "core/register/growingbuffer.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,6 +36,8 @@ public:
     // Bytes held (the benchmark's memory) and the UTF-16 text of the lines as shown.
     qint64 memoryBytes() const;
     qint64 textBytes() const { return qint64(m_text.size()) * qint64(sizeof(QChar)); }
+    // Bytes a line may take (113 and a whole note).
+    static constexpr qsizetype MaxLineBytes = 113 + 250;
 
 private:
     // A line's place in the text (its start, and its length in the low 16 bits: a line has at most
@@ -47,8 +50,8 @@ private:
         qsizetype start() const { return qsizetype(place >> 16); }
         qsizetype length() const { return qsizetype(place & 0xFFFF); }
     };
-    QByteArray m_text;
-    std::vector<Line> m_lines;
+    TGrowingBuffer<char> m_text;
+    TGrowingBuffer<Line> m_lines;
     qsizetype m_longest = 0;
     // Which ranks occur at each of the key's bytes, and how many leading bytes every line shares
     // with the first (up to 64).

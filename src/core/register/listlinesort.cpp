@@ -16,7 +16,7 @@ void TListLines::sort()
     if (count < 2)
         return;
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
-    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.constData());
+    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.data());
     // The folded prefix every line shares (the lines' "Cod. ") tells nothing: the keys start after it.
     const qsizetype from = m_shared;
     // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
@@ -79,10 +79,26 @@ void TListLines::sort()
     int indexBits = 0;
     while ((std::uint64_t(1) << indexBits) < count)
         ++indexBits;
-    std::vector<std::size_t> order;
-    order.reserve(count);
+    // The lines in their new order; a run of lines equal in the key is put in order by the full
+    // comparison.
+    TGrowingBuffer<Line> sorted;
+    sorted.resize(count);
+    std::vector<std::size_t> run;
+    auto putRun = [&](std::size_t at, const auto &indexOf, std::size_t n) {
+        if (n == 1) {
+            sorted[at] = m_lines[indexOf(0)];
+            return;
+        }
+        run.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            run[k] = indexOf(k);
+        std::sort(run.begin(), run.end(), fullLess);
+        for (std::size_t k = 0; k < n; ++k)
+            sorted[at + k] = m_lines[run[k]];
+    };
     if (valueBits + indexBits <= 64) {
-        std::vector<std::uint64_t> keys(count);
+        TGrowingBuffer<std::uint64_t> keys;
+        keys.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t key = keyOf(i);
             std::uint64_t value = 0;
@@ -94,38 +110,42 @@ void TListLines::sort()
         // the order of their lines (their places, the low bits, ascending).
         const int passes = (valueBits + 10) / 11;
         const int digitBits = passes ? (valueBits + passes - 1) / passes : 0;
-        std::vector<std::uint64_t> spare(count);
-        std::vector<std::uint32_t> counts(std::size_t(1) << digitBits);
+        // Every pass's counts in one read of the keys.
+        const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
+        std::vector<std::uint32_t> counts(std::size_t(passes) << digitBits);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t k = keys[i];
+            for (int pass = 0; pass < passes; ++pass)
+                ++counts[(std::size_t(pass) << digitBits) + std::size_t((k >> (indexBits + pass * digitBits)) & mask)];
+        }
+        TGrowingBuffer<std::uint64_t> spare;
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = indexBits + pass * digitBits;
-            const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
-            std::fill(counts.begin(), counts.end(), 0u);
-            for (std::uint64_t k : keys)
-                ++counts[std::size_t((k >> shift) & mask)];
-            if (counts[std::size_t((keys[0] >> shift) & mask)] == count)
+            std::uint32_t *c = counts.data() + (std::size_t(pass) << digitBits);
+            if (c[std::size_t((keys[0] >> shift) & mask)] == count)
                 continue;
             std::uint32_t at = 0;
-            for (std::uint32_t &n : counts) {
-                const std::uint32_t here = n;
-                n = at;
+            for (std::size_t d = 0; d <= mask; ++d) {
+                const std::uint32_t here = c[d];
+                c[d] = at;
                 at += here;
             }
-            for (std::uint64_t k : keys)
-                spare[counts[std::size_t((k >> shift) & mask)]++] = k;
+            spare.resize(count);
+            std::uint64_t *to = spare.data();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint64_t k = keys[i];
+                to[c[std::size_t((k >> shift) & mask)]++] = k;
+            }
             keys.swap(spare);
         }
-        spare = std::vector<std::uint64_t>();
+        spare.clear();
         const std::uint64_t indexMask = indexBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << indexBits) - 1;
         for (std::size_t i = 0; i < count;) {
             const std::uint64_t value = indexBits >= 64 ? 0 : keys[i] >> indexBits;
             std::size_t j = i + 1;
             while (j < count && (indexBits >= 64 ? 0 : keys[j] >> indexBits) == value)
                 ++j;
-            const std::size_t groupStart = order.size();
-            for (std::size_t k = i; k < j; ++k)
-                order.push_back(std::size_t(keys[k] & indexMask));
-            if (j - i > 1)
-                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+            putRun(i, [&](std::size_t k) { return std::size_t(keys[i + k] & indexMask); }, j - i);
             i = j;
         }
     } else {
@@ -136,15 +156,16 @@ void TListLines::sort()
             std::uint64_t high;
             std::size_t index;
         };
-        std::vector<Key> keys(count);
+        TGrowingBuffer<Key> keys;
+        keys.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             keys[i] = {keyOf(i), i};
         constexpr int KeyBytes = 8;
         std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
-        for (const Key &k : keys)
+        for (std::size_t i = 0; i < count; ++i)
             for (int b = 0; b < KeyBytes; ++b)
-                ++counts[std::size_t(b)][std::uint8_t(k.high >> (8 * b))];
-        std::vector<Key> spare(count);
+                ++counts[std::size_t(b)][std::uint8_t(keys[i].high >> (8 * b))];
+        TGrowingBuffer<Key> spare;
         for (int b = 0; b < KeyBytes; ++b) {
             std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
             if (c[std::uint8_t(keys[0].high >> (8 * b))] == count)
@@ -155,26 +176,19 @@ void TListLines::sort()
                 n = at;
                 at += here;
             }
-            for (const Key &k : keys)
-                spare[c[std::uint8_t(k.high >> (8 * b))]++] = k;
+            spare.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                spare[c[std::uint8_t(keys[i].high >> (8 * b))]++] = keys[i];
             keys.swap(spare);
         }
-        spare = std::vector<Key>();
+        spare.clear();
         for (std::size_t i = 0; i < count;) {
             std::size_t j = i + 1;
             while (j < count && keys[j].high == keys[i].high)
                 ++j;
-            const std::size_t groupStart = order.size();
-            for (std::size_t k = i; k < j; ++k)
-                order.push_back(keys[k].index);
-            if (j - i > 1)
-                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+            putRun(i, [&](std::size_t k) { return keys[i + k].index; }, j - i);
             i = j;
         }
     }
-    std::vector<Line> sorted;
-    sorted.reserve(count);
-    for (std::size_t k : order)
-        sorted.push_back(m_lines[k]);
     m_lines = std::move(sorted);
 }
