@@ -39,7 +39,8 @@ void *MapAligned(std::size_t bytes)
         munmap(reinterpret_cast<void *>(aligned + bytes), start + reserved - (aligned + bytes));
     void *block = reinterpret_cast<void *>(aligned);
     // Only advice: where large pages are off or scarce, small ones are used.
-    madvise(block, bytes, MADV_HUGEPAGE);
+    static const bool off = getenv("VELMORA_NOHUGE") != nullptr;
+    if (!off) madvise(block, bytes, MADV_HUGEPAGE);
     return block;
 }
 #endif

@@ -98,8 +98,11 @@ private:
     void assign(const TGrowingBuffer &other)
     {
         clear();
+        // The copy keeps the room past the end too, which a reader may rely on.
+        if (other.m_capacity)
+            room(other.m_capacity);
         if (other.m_size) {
-            std::memcpy(room(other.m_size), other.m_data, other.m_size * sizeof(T));
+            std::memcpy(m_data, other.m_data, other.m_size * sizeof(T));
             m_size = other.m_size;
         }
     }

@@ -68,69 +68,142 @@ inline char *PutText(char *out, const char (&text)[N])
     return out + (N - 1);
 }
 
+// Copies `n` (at most 48) bytes in whole 16-byte steps.
+inline void CopyShort(char *out, const void *from, int n)
+{
+#ifdef __SSE2__
+    const auto *in = static_cast<const char *>(from);
+    for (int at = 0; at < n; at += 16)
+        Store16(out + at, Load16(in + at));
+#else
+    std::memcpy(out, from, std::size_t(n));
+#endif
+}
+
 // The whole 16-byte steps a field is read in stay inside the record.
 static_assert(offsetof(TSchedaMateriale, Codice) + 1 + 20 + 32 <= sizeof(TSchedaMateriale));
 static_assert(offsetof(TSchedaMateriale, Utilizzo) + 1 + 50 + 48 <= sizeof(TSchedaMateriale));
 static_assert(offsetof(TSchedaMateriale, Note) + 1 + 250 + 16 <= sizeof(TSchedaMateriale));
 
+// Room past the text's end: a line's fields and the last step's overshoot when written, and the
+// whole steps a line's last field is read in.
+constexpr std::size_t TextRoom = 20 + 30 + 35 + 250 + 64;
+
+// The line's fields as kept: each trimmed and cut to its column.
+struct TLineFields
+{
+    TBytes code, type, use, note;
+};
+
+inline TLineFields LineFields(const TSchedaMateriale &record)
+{
+    TLineFields f{TrimmedBytes(record.Codice), TrimmedBytes(record.Tipo), TrimmedBytes(record.Utilizzo),
+                  TrimmedBytes(record.Note)};
+    f.code.size = std::min(f.code.size, 20);
+    f.type.size = std::min(f.type.size, 30);
+    f.use.size = std::min(f.use.size, 35);
+    return f;
+}
+
+// The line's first 113 bytes (captions and columns) from its fields; returns where the note goes.
+inline char *PutHead(char *out, const TLineFields &f)
+{
+    out = PutText(out, "Cod. ");
+    out = PutColumn(out, f.code, 20);
+    out = PutText(out, "  Tipo: ");
+    out = PutColumn(out, f.type, 30);
+    out = PutText(out, "  Uso: ");
+    out = PutColumn(out, f.use, 35);
+    return PutText(out, "  Note: ");
+}
+
 } // namespace
 
 void TListLines::append(const TSchedaMateriale &record)
 {
-    const TBytes note = TrimmedBytes(record.Note);
+    const TLineFields f = LineFields(record);
     const qsizetype start = qsizetype(m_text.size());
-    const qsizetype length = 113 + note.size;
-    // Room for the longest line and the last step's overshoot.
-    char *const begin = m_text.room(std::size_t(MaxLineBytes + 32));
+    const qsizetype length = 113 + f.note.size;
+    char *const begin = m_text.room(TextRoom);
     char *out = begin;
-    out = PutText(out, "Cod. ");
-    out = PutColumn(out, TrimmedBytes(record.Codice), 20);
-    out = PutText(out, "  Tipo: ");
-    out = PutColumn(out, TrimmedBytes(record.Tipo), 30);
-    out = PutText(out, "  Uso: ");
-    out = PutColumn(out, TrimmedBytes(record.Utilizzo), 35);
-    out = PutText(out, "  Note: ");
-    PutBytes(out, note);
-    m_text.commit(std::size_t(length));
+    CopyShort(out, f.code.data, f.code.size);
+    out += f.code.size;
+    CopyShort(out, f.type.data, f.type.size);
+    out += f.type.size;
+    CopyShort(out, f.use.data, f.use.size);
+    out += f.use.size;
+    PutBytes(out, f.note);
+    out += f.note.size;
+    m_text.commit(std::size_t(out - begin));
     m_longest = std::max(m_longest, length);
-    // The sort's key and the shared prefix, while the line is at hand. Every line begins with the
-    // same "Cod. ", so the comparison starts after it.
+    m_characters += length;
+    // The sort's key, while the fields are at hand: the ranks of the line's bytes from KeyFrom on
+    // (every line begins with the same "Cod. "), the code and the spaces after it.
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
-    const auto *line = reinterpret_cast<const std::uint8_t *>(begin);
     std::uint64_t key = 0;
-    for (qsizetype i = KeyFrom; i < KeyFrom + 8; ++i) {
-        const std::uint8_t r = rank[line[i]];
+    for (int i = 0; i < 8; ++i) {
+        const std::uint8_t r = rank[i < f.code.size ? f.code.data[i] : std::uint8_t(' ')];
         key = (key << 8) | r;
-        m_seen[std::size_t(i - KeyFrom)][r >> 6] |= std::uint64_t(1) << (r & 63);
+        m_seen[std::size_t(i)][r >> 6] |= std::uint64_t(1) << (r & 63);
     }
-    m_lines.push_back({(std::uint64_t(start) << 16) | std::uint64_t(length), key});
-    if (m_lines.size() == 1) {
-        m_shared = std::min<qsizetype>(length, 64);
-    } else if (m_shared > KeyFrom) {
-        const auto *first = reinterpret_cast<const std::uint8_t *>(m_text.data()) + m_lines[0].start();
-        const qsizetype n = std::min(m_shared, length);
-        qsizetype same = KeyFrom;
-        while (same < n && rank[first[same]] == rank[line[same]])
-            ++same;
-        m_shared = same;
+    m_lines.push_back({(std::uint64_t(start) << 24) | (std::uint64_t(f.code.size) << 19)
+                           | (std::uint64_t(f.type.size) << 14) | (std::uint64_t(f.use.size) << 8)
+                           | std::uint64_t(f.note.size),
+                       key});
+    // The prefix every line shares; past "Cod. " only where the codes begin alike.
+    if (m_lines.size() == 1 || m_shared > KeyFrom) {
+        char head[113 + 32];
+        PutHead(head, f);
+        if (m_lines.size() == 1) {
+            std::memcpy(m_firstHead.data(), head, m_firstHead.size());
+            m_shared = qsizetype(m_firstHead.size());
+        } else {
+            qsizetype same = KeyFrom;
+            while (same < m_shared
+                   && rank[std::uint8_t(m_firstHead[std::size_t(same)])] == rank[std::uint8_t(head[same])])
+                ++same;
+            m_shared = same;
+        }
     }
+}
+
+qsizetype TListLines::writeLine(const Line &line, char *out) const
+{
+    const char *at = m_text.data() + line.start();
+    TLineFields f;
+    f.code = {reinterpret_cast<const std::uint8_t *>(at), line.codeLength()};
+    at += f.code.size;
+    f.type = {reinterpret_cast<const std::uint8_t *>(at), line.typeLength()};
+    at += f.type.size;
+    f.use = {reinterpret_cast<const std::uint8_t *>(at), line.useLength()};
+    at += f.use.size;
+    f.note = {reinterpret_cast<const std::uint8_t *>(at), line.noteLength()};
+    PutBytes(PutHead(out, f), f.note);
+    return line.length();
 }
 
 QByteArrayView TListLines::lineBytes(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const Line &l = m_lines[std::size_t(row)];
-    return QByteArrayView(m_text.data() + l.start(), l.length());
+    if (m_scratch.size() < MaxLineBytes + 32)
+        m_scratch.resize(MaxLineBytes + 32);
+    return QByteArrayView(m_scratch.constData(), writeLine(m_lines[std::size_t(row)], m_scratch.data()));
 }
 
 QString TListLines::line(int row) const
 {
     const QByteArrayView bytes = lineBytes(row);
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[std::size_t(b)] = Windows1252Char(std::uint8_t(b));
+        return table;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (char c : bytes)
-        *out++ = QChar(Windows1252Char(std::uint8_t(c)));
+        *out++ = QChar(characters[std::uint8_t(c)]);
     return text;
 }
 
@@ -153,18 +226,18 @@ int TListLines::find(int selected, const QString &findText, QString &lastFindTex
         }
         wanted.append(char(byte));
     }
-    std::vector<std::uint8_t> folded;
+    char line[MaxLineBytes + 32];
     auto matches = [&](int i) {
         if (text.isEmpty() || !representable)
             return false;
-        const QByteArrayView bytes = lineBytes(i);
-        if (bytes.size() < wanted.size())
+        const qsizetype length = writeLine(m_lines[std::size_t(i)], line);
+        if (length < wanted.size())
             return false;
-        folded.resize(std::size_t(bytes.size()));
-        for (qsizetype k = 0; k < bytes.size(); ++k)
-            folded[std::size_t(k)] = FoldByte(std::uint8_t(bytes[k]));
-        const std::string_view line(reinterpret_cast<const char *>(folded.data()), folded.size());
-        return line.find(std::string_view(wanted.constData(), std::size_t(wanted.size()))) != std::string_view::npos;
+        for (qsizetype k = 0; k < length; ++k)
+            line[k] = char(FoldByte(std::uint8_t(line[k])));
+        return std::string_view(line, std::size_t(length))
+                   .find(std::string_view(wanted.constData(), std::size_t(wanted.size())))
+               != std::string_view::npos;
     };
 
     const int found = FindNext(count, selected, text != lastFindText, matches);
@@ -186,8 +259,11 @@ void TListLines::clear()
     m_text.clear();
     m_lines.clear();
     m_longest = 0;
+    m_characters = 0;
     m_seen = {};
     m_shared = 0;
+    m_firstHead = {};
+    m_scratch = QByteArray();
 }
 
 qint64 TListLines::memoryBytes() const

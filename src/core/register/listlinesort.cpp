@@ -26,8 +26,11 @@ void TListLines::sort()
     // (Where the prefix is longer, they are made again from it: once for the ranks that occur, once
     // as they are packed.)
     auto keyOf = [&](std::size_t i) {
-        return from == KeyFrom ? m_lines[i].key
-                               : PackedRanks(rank, text + m_lines[i].start(), m_lines[i].length(), from);
+        if (from == KeyFrom)
+            return m_lines[i].key;
+        char line[MaxLineBytes + 32];
+        const qsizetype length = writeLine(m_lines[i], line);
+        return PackedRanks(rank, reinterpret_cast<const std::uint8_t *>(line), length, from);
     };
     std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
     if (from != KeyFrom) {
@@ -45,17 +48,42 @@ void TListLines::sort()
     for (int b = 0; b < 8; ++b)
         for (int r = 0; r < 256; ++r)
             seen[std::size_t(b)][std::size_t(r)] = (seenBits[std::size_t(b)][std::size_t(r >> 6)] >> (r & 63)) & 1;
+    // Two whole lines in order. Their captions stand at the same places in every line, so the
+    // lines compare as their columns do one after another (a field filled up with spaces), then
+    // their notes (a shorter one first where one begins the other).
+    const std::uint8_t space = rank[std::uint8_t(' ')];
+    auto compareColumn = [&](const std::uint8_t *a, int na, const std::uint8_t *b, int nb) {
+        const int n = std::min(na, nb);
+        for (int i = 0; i < n; ++i)
+            if (rank[a[i]] != rank[b[i]])
+                return rank[a[i]] < rank[b[i]] ? -1 : 1;
+        for (int i = n; i < na; ++i)
+            if (rank[a[i]] != space)
+                return rank[a[i]] < space ? -1 : 1;
+        for (int i = n; i < nb; ++i)
+            if (rank[b[i]] != space)
+                return space < rank[b[i]] ? -1 : 1;
+        return 0;
+    };
     auto fullLess = [&](std::size_t x, std::size_t y) {
         const Line &a = m_lines[x];
         const Line &b = m_lines[y];
         const std::uint8_t *pa = text + a.start();
         const std::uint8_t *pb = text + b.start();
-        const qsizetype n = std::min(a.length(), b.length());
-        for (qsizetype i = std::min(from + 8, n); i < n; ++i)
+        const int widthsA[3] = {a.codeLength(), a.typeLength(), a.useLength()};
+        const int widthsB[3] = {b.codeLength(), b.typeLength(), b.useLength()};
+        for (int c = 0; c < 3; ++c) {
+            if (const int order = compareColumn(pa, widthsA[c], pb, widthsB[c]))
+                return order < 0;
+            pa += widthsA[c];
+            pb += widthsB[c];
+        }
+        const int na = a.noteLength(), nb = b.noteLength();
+        for (int i = 0, n = std::min(na, nb); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
                 return rank[pa[i]] < rank[pb[i]];
-        if (a.length() != b.length())
-            return a.length() < b.length();
+        if (na != nb)
+            return na < nb;
         return x < y;
     };
     // A byte takes few distinct ranks (a code's letters, digits): numbered densely and read as the
