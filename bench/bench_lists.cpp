@@ -554,11 +554,11 @@ void PhaseTable(int rounds, const std::vector<int> &sizes, const std::vector<TRe
                     TListLines lines = ReadListLineBuffer(list.keep, nullptr, list.parts);
                     s[2].push_back(CpuSeconds() - t);
                     lineCounts[{{growth, size}, l}] = lines.count();
-                    TListLines copy = lines;
+                    // Sorted in place, then handed to a view, which sorts them again (as long on
+                    // sorted lines): its reset is the rest.
                     t = CpuSeconds();
-                    copy.sort();
+                    lines.sort();
                     s[3].push_back(CpuSeconds() - t);
-                    copy = TListLines();
                     {
                         TMaterialListView view;
                         view.resize(800, 400);
@@ -748,7 +748,7 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
-BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -137,6 +137,7 @@ void TListLines::append(const TSchedaMateriale &record)
     m_text.commit(std::size_t(out - begin));
     m_longest = std::max(m_longest, length);
     m_characters += length;
+    m_sorted = false;
     // The sort's key, while the fields are at hand: the ranks of the line's bytes from KeyFrom on
     // (every line begins with the same "Cod. "), the code and the spaces after it.
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
@@ -263,6 +264,8 @@ void TListLines::clear()
     m_seen = {};
     m_shared = 0;
     m_firstHead = {};
+    m_sorted = false;
+    m_keysKept = true;
     m_scratch = QByteArray();
 }
 

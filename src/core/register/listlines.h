@@ -69,5 +69,9 @@ private:
     std::array<std::array<std::uint64_t, 4>, 8> m_seen{};
     qsizetype m_shared = 0;
     std::array<char, 64> m_firstHead{};
+    // Whether the lines are in order, and whether each line's key is still its packed ranks
+    // (a sort puts its own keys in their place).
+    bool m_sorted = false;
+    bool m_keysKept = true;
     mutable QByteArray m_scratch;
 };

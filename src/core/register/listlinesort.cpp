@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -13,27 +14,30 @@ using namespace ListBytes;
 void TListLines::sort()
 {
     const std::size_t count = m_lines.size();
-    if (count < 2)
+    // Sorted lines stay as they are (the sort is stable).
+    if (count < 2 || m_sorted) {
+        m_sorted = true;
         return;
+    }
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
     const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.data());
     // The folded prefix every line shares (the lines' "Cod. ") tells nothing: the keys start after it.
     const qsizetype from = m_shared;
     // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
     // order; lines equal in them are compared in full, and equal texts keep their order. Made as the
-    // lines were written (they stay right whatever the lines' order) where the shared prefix is no
-    // longer than "Cod. ".
-    // (Where the prefix is longer, they are made again from it: once for the ranks that occur, once
-    // as they are packed.)
+    // lines were written where the shared prefix is no longer than "Cod. " and no sort has used the
+    // place since. (Otherwise they are made again: once for the ranks that occur, once as they are
+    // packed.)
+    const bool keysKept = from == KeyFrom && m_keysKept;
     auto keyOf = [&](std::size_t i) {
-        if (from == KeyFrom)
+        if (keysKept)
             return m_lines[i].key;
         char line[MaxLineBytes + 32];
         const qsizetype length = writeLine(m_lines[i], line);
         return PackedRanks(rank, reinterpret_cast<const std::uint8_t *>(line), length, from);
     };
     std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
-    if (from != KeyFrom) {
+    if (!keysKept) {
         seenBits = {};
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t key = keyOf(i);
@@ -65,31 +69,28 @@ void TListLines::sort()
                 return space < rank[b[i]] ? -1 : 1;
         return 0;
     };
-    auto fullLess = [&](std::size_t x, std::size_t y) {
-        const Line &a = m_lines[x];
-        const Line &b = m_lines[y];
+    // The order of two lines' texts: -1, 0 or 1.
+    auto compareLines = [&](const Line &a, const Line &b) {
         const std::uint8_t *pa = text + a.start();
         const std::uint8_t *pb = text + b.start();
         const int widthsA[3] = {a.codeLength(), a.typeLength(), a.useLength()};
         const int widthsB[3] = {b.codeLength(), b.typeLength(), b.useLength()};
         for (int c = 0; c < 3; ++c) {
             if (const int order = compareColumn(pa, widthsA[c], pb, widthsB[c]))
-                return order < 0;
+                return order;
             pa += widthsA[c];
             pb += widthsB[c];
         }
         const int na = a.noteLength(), nb = b.noteLength();
         for (int i = 0, n = std::min(na, nb); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
-                return rank[pa[i]] < rank[pb[i]];
-        if (na != nb)
-            return na < nb;
-        return x < y;
+                return rank[pa[i]] < rank[pb[i]] ? -1 : 1;
+        return na == nb ? 0 : (na < nb ? -1 : 1);
     };
     // A byte takes few distinct ranks (a code's letters, digits): numbered densely and read as the
     // digits of one mixed-radix number, the eight bytes often need under 32 bits. Then that number
-    // and the line's place share one 64-bit key, and a stable radix sort moves 8 bytes a line over
-    // those bits only.
+    // and the line's place share one 64-bit key, and a stable radix sort moves each line with that
+    // key over those bits only.
     std::array<std::array<std::uint8_t, 256>, 8> digit{};
     std::array<std::uint64_t, 8> base{};
     long double product = 1;
@@ -107,50 +108,38 @@ void TListLines::sort()
     int indexBits = 0;
     while ((std::uint64_t(1) << indexBits) < count)
         ++indexBits;
-    // The lines in their new order; a run of lines equal in the key is put in order by the full
-    // comparison.
-    TGrowingBuffer<Line> sorted;
-    sorted.resize(count);
-    std::vector<std::size_t> run;
-    auto putRun = [&](std::size_t at, const auto &indexOf, std::size_t n) {
-        if (n == 1) {
-            sorted[at] = m_lines[indexOf(0)];
-            return;
-        }
-        run.resize(n);
-        for (std::size_t k = 0; k < n; ++k)
-            run[k] = indexOf(k);
-        std::sort(run.begin(), run.end(), fullLess);
-        for (std::size_t k = 0; k < n; ++k)
-            sorted[at + k] = m_lines[run[k]];
-    };
     if (valueBits + indexBits <= 64) {
-        TGrowingBuffer<std::uint64_t> keys;
-        keys.resize(count);
+        // Each line with its sort key in the place of its packed ranks (made again by a later sort),
+        // moved between this buffer and the lines' own, so the lines end in order without being
+        // gathered from all over the buffer.
+        TGrowingBuffer<Line> work;
+        work.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t key = keyOf(i);
             std::uint64_t value = 0;
             for (int b = 0; b < 8; ++b)
                 value = value * base[std::size_t(b)] + digit[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))];
-            keys[i] = (valueBits ? value << indexBits : 0) | i;
+            work[i] = {m_lines[i].place, (valueBits ? value << indexBits : 0) | i};
         }
+        m_keysKept = false;
         // Least significant digit first over the value's bits alone: stable, so equal values stay in
-        // the order of their lines (their places, the low bits, ascending).
+        // the order of their lines (their places, the low bits, ascending). Every pass's counts in
+        // one read of the keys.
         const int passes = (valueBits + 10) / 11;
         const int digitBits = passes ? (valueBits + passes - 1) / passes : 0;
-        // Every pass's counts in one read of the keys.
         const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
         std::vector<std::uint32_t> counts(std::size_t(passes) << digitBits);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t k = keys[i];
+            const std::uint64_t k = work[i].key;
             for (int pass = 0; pass < passes; ++pass)
                 ++counts[(std::size_t(pass) << digitBits) + std::size_t((k >> (indexBits + pass * digitBits)) & mask)];
         }
-        TGrowingBuffer<std::uint64_t> spare;
+        Line *source = work.data();
+        Line *target = m_lines.data();
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = indexBits + pass * digitBits;
             std::uint32_t *c = counts.data() + (std::size_t(pass) << digitBits);
-            if (c[std::size_t((keys[0] >> shift) & mask)] == count)
+            if (c[std::size_t((source[0].key >> shift) & mask)] == count)
                 continue;
             std::uint32_t at = 0;
             for (std::size_t d = 0; d <= mask; ++d) {
@@ -158,22 +147,28 @@ void TListLines::sort()
                 c[d] = at;
                 at += here;
             }
-            spare.resize(count);
-            std::uint64_t *to = spare.data();
             for (std::size_t i = 0; i < count; ++i) {
-                const std::uint64_t k = keys[i];
-                to[c[std::size_t((k >> shift) & mask)]++] = k;
+                const Line line = source[i];
+                target[c[std::size_t((line.key >> shift) & mask)]++] = line;
             }
-            keys.swap(spare);
+            std::swap(source, target);
         }
-        spare.clear();
+        if (source != m_lines.data())
+            std::memcpy(m_lines.data(), source, count * sizeof(Line));
+        work.clear();
+        // Runs of lines equal in the value, in full.
         const std::uint64_t indexMask = indexBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << indexBits) - 1;
+        auto valueOf = [&](const Line &line) { return indexBits >= 64 ? 0 : line.key >> indexBits; };
+        Line *lines = m_lines.data();
         for (std::size_t i = 0; i < count;) {
-            const std::uint64_t value = indexBits >= 64 ? 0 : keys[i] >> indexBits;
             std::size_t j = i + 1;
-            while (j < count && (indexBits >= 64 ? 0 : keys[j] >> indexBits) == value)
+            while (j < count && valueOf(lines[j]) == valueOf(lines[i]))
                 ++j;
-            putRun(i, [&](std::size_t k) { return std::size_t(keys[i + k] & indexMask); }, j - i);
+            if (j - i > 1)
+                std::sort(lines + i, lines + j, [&](const Line &a, const Line &b) {
+                    const int order = compareLines(a, b);
+                    return order != 0 ? order < 0 : (a.key & indexMask) < (b.key & indexMask);
+                });
             i = j;
         }
     } else {
@@ -210,13 +205,28 @@ void TListLines::sort()
             keys.swap(spare);
         }
         spare.clear();
+        // The lines in their new order; a run of lines equal in the key is put in order by the full
+        // comparison.
+        TGrowingBuffer<Line> sorted;
+        sorted.resize(count);
+        std::vector<std::size_t> run;
         for (std::size_t i = 0; i < count;) {
             std::size_t j = i + 1;
             while (j < count && keys[j].high == keys[i].high)
                 ++j;
-            putRun(i, [&](std::size_t k) { return keys[i + k].index; }, j - i);
+            run.resize(j - i);
+            for (std::size_t k = i; k < j; ++k)
+                run[k - i] = keys[k].index;
+            if (j - i > 1)
+                std::sort(run.begin(), run.end(), [&](std::size_t x, std::size_t y) {
+                    const int order = compareLines(m_lines[x], m_lines[y]);
+                    return order != 0 ? order < 0 : x < y;
+                });
+            for (std::size_t k = i; k < j; ++k)
+                sorted[k] = m_lines[run[k - i]];
             i = j;
         }
+        m_lines = std::move(sorted);
     }
-    m_lines = std::move(sorted);
+    m_sorted = true;
 }
