@@ -537,12 +537,6 @@ long long PeakResidentBytes()
     return StatusBytes("VmHWM");
 }
 
-// Starts the peak resident size afresh from the present size; false where the system cannot.
-bool ResetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
 
 // The child's work; returns the exit code.
 int RunChild(const std::string &mode, int argc, char **argv)
@@ -594,18 +588,13 @@ int RunChild(const std::string &mode, int argc, char **argv)
     const long long fileBefore = StatusBytes("RssFile"), tablesBefore = StatusBytes("VmPTE");
     SetProgramFolder(registerFolder);
     open();
-    const long long first = PeakResidentBytes() - before;
+    const long long peak = PeakResidentBytes() - before;
     // What the register's mapping kept from that opening holds: pages of the page cache (shared with
-    // every process, given back under memory pressure) and the page tables that reach them.
+    // every process, given back under memory pressure) and the page tables that reach them. All of
+    // those pages are entered when the scan starts, before the list's own memory grows, so the peak
+    // less them is the list's own.
     const long long filePages = StatusBytes("RssFile") - fileBefore, tables = StatusBytes("VmPTE") - tablesBefore;
-    // A second opening, with the peak started afresh: what the list itself takes.
-    long long second = -1;
-    const long long resident = StatusBytes("VmRSS");
-    if (ResetPeakResident()) {
-        open();
-        second = PeakResidentBytes() - resident;
-    }
-    std::printf("%lld %lld %lld %lld %lld\n", first, (long long)textBytes, second, filePages, tables);
+    std::printf("%lld %lld %lld %lld\n", peak, (long long)textBytes, filePages, tables);
     std::fflush(stdout);
     return 0;
 }
@@ -664,22 +653,23 @@ void MemoryTable(const std::string &self, int size)
 {
     UseRegister(size);
     std::printf("\nPeak memory of one opening at %d records (rise of the peak resident size over an opening\n"
-                "on an empty register, against the UTF-16 text of the lines). The first opening maps the\n"
-                "register and keeps the mapping: its peak counts those pages of the page cache (file pages,\n"
-                "shared, given back under memory pressure), a second opening (peak started afresh) does not;\n"
-                "the page tables are the memory the kept mapping costs the process.\n",
+                "on an empty register, less the register's pages the opening maps and keeps mapped, against\n"
+                "the UTF-16 text of the lines). Those file pages are the page cache's (shared with every\n"
+                "process, given back under memory pressure); the page tables that reach them are the memory\n"
+                "the kept mapping costs the process, shown apart and counted in the last ratio.\n",
                 size);
-    std::printf("%-16s %9s %9s %7s %9s %7s %11s %11s\n", "screen", "text (MB)", "1st (MB)", "ratio", "2nd (MB)",
-                "ratio", "file pages", "page tables");
+    std::printf("%-16s %10s %10s %7s %11s %12s %8s\n", "screen", "peak (MB)", "text (MB)", "ratio", "file pages",
+                "page tables", "ratio+pt");
     for (const char *screen : {"Ritiro", "SearchNoFilter"}) {
         std::string out;
         SpawnChild(self, std::string("memory:") + screen, RegisterFolder(size), &out);
-        long long first = 0, text = 0, second = 0, filePages = 0, tables = 0;
-        if (std::sscanf(out.c_str(), "%lld %lld %lld %lld %lld", &first, &text, &second, &filePages, &tables) == 5
-            && text > 0)
-            std::printf("%-16s %9.1f %9.1f %7.2f %9.1f %7.2f %11.1f %11.1f\n", screen, text / 1048576.0,
-                        first / 1048576.0, double(first) / double(text), second / 1048576.0,
-                        double(second) / double(text), filePages / 1048576.0, tables / 1048576.0);
+        long long peak = 0, text = 0, filePages = 0, tables = 0;
+        if (std::sscanf(out.c_str(), "%lld %lld %lld %lld", &peak, &text, &filePages, &tables) == 4 && text > 0) {
+            const double own = double(peak - filePages);
+            std::printf("%-16s %10.1f %10.1f %7.2f %11.1f %12.1f %8.2f\n", screen, own / 1048576.0,
+                        text / 1048576.0, own / double(text), filePages / 1048576.0, tables / 1048576.0,
+                        (own + double(tables)) / double(text));
+        }
     }
 }
 
