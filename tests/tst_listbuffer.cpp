@@ -72,6 +72,7 @@ private slots:
     void largeScanGoesOnEitherWay_data();
     void largeScanGoesOnEitherWay();
     void keptMappingIsTheFilesOwn();
+    void preparedScansMapAheadOnly();
     void networkFileSystemsAreShares_data();
     void networkFileSystemsAreShares();
 };
@@ -369,6 +370,37 @@ void TestListBuffer::networkFileSystemsAreShares()
     QFETCH(qulonglong, type);
     QFETCH(bool, local);
     QCOMPARE(IsLocalFileSystemType((unsigned long)type), local);
+}
+
+// Made ready ahead, the register is mapped for the scan to come: only a local file that exists,
+// never created, and a scan then finds it mapped already.
+void TestListBuffer::preparedScansMapAheadOnly()
+{
+    TempProgramFolder folder;
+    const QString path = folder.file(QString::fromLatin1(RegisterFileName));
+    QVERIFY(!PrepareRegisterScans(path));
+    QVERIFY(!QFile::exists(path));
+    WriteRegister(folder, {WithCode("K1"), WithCode("K2")});
+    SetEveryFileOnShare(true);
+    QVERIFY(!PrepareRegisterScans(path));
+    SetEveryFileOnShare(false);
+#ifndef Q_OS_LINUX
+    QSKIP("mappings are kept only on Linux");
+#endif
+    QVERIFY(PrepareRegisterScans(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto kept = KeptFileMapping(file, file.size());
+    QVERIFY(PrepareRegisterScans(path));
+    QCOMPARE(KeptFileMapping(file, file.size()), kept);
+    QStringList codes;
+    TRegisterFile scanned = OpenRegisterFileForReading();
+    QCOMPARE(ScanRegisterRecords(scanned, [&](const TSchedaMateriale &r, int) {
+        codes << LoadFieldText(r.Codice);
+        return true;
+    }), TScanMethod::Mapped);
+    QCOMPARE(codes, QStringList({"K1", "K2"}));
+    QCOMPARE(KeptFileMapping(file, file.size()), kept);
 }
 
 QTEST_GUILESS_MAIN(TestListBuffer)

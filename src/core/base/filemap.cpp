@@ -28,6 +28,8 @@ constexpr bool CanKeepMappings = sizeof(void *) >= 8;
 constexpr bool CanKeepMappings = false;
 #endif
 
+std::atomic<bool> StopEntering{false};
+
 struct TKeptMapping
 {
     std::mutex lock;
@@ -156,34 +158,48 @@ std::shared_ptr<const TReadOnlyMapping> KeptFileMapping(const QFile &file, qint6
     if (fstat(file.handle(), &info) != 0)
         return nullptr;
     TKeptMapping &kept = Kept();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    if (!kept.keep)
-        return nullptr;
-    // The same device and inode is the same file: while mapped, its inode cannot go to another one.
-    if (kept.view && kept.device == quint64(info.st_dev) && kept.inode == quint64(info.st_ino) && kept.length >= bytes)
-        return kept.view;
-    // Room to grow, so that appends do not map the file again at every scan.
-    constexpr qint64 Step = qint64(2) << 20;
-    const qint64 wanted = bytes + std::max<qint64>(bytes / 4, qint64(64) << 20);
-    const qint64 length = (wanted + Step - 1) / Step * Step;
-    auto view = std::make_shared<const TReadOnlyMapping>(file, 0, length);
-    kept.view.reset();
-    if (!view->data())
-        return nullptr;
+    std::shared_ptr<const TReadOnlyMapping> view;
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (!kept.keep)
+            return nullptr;
+        // The same device and inode is the same file: while mapped, its inode cannot go to another one.
+        if (kept.view && kept.device == quint64(info.st_dev) && kept.inode == quint64(info.st_ino)
+            && kept.length >= bytes)
+            return kept.view;
+        // Room to grow, so that appends do not map the file again at every scan.
+        constexpr qint64 Step = qint64(2) << 20;
+        const qint64 wanted = bytes + std::max<qint64>(bytes / 4, qint64(64) << 20);
+        const qint64 length = (wanted + Step - 1) / Step * Step;
+        view = std::make_shared<const TReadOnlyMapping>(file, 0, length);
+        kept.view.reset();
+        if (!view->data())
+            return nullptr;
+        kept.view = view;
+        kept.length = length;
+        kept.device = quint64(info.st_dev);
+        kept.inode = quint64(info.st_ino);
+    }
 #ifdef MADV_POPULATE_READ
     // The file's pages entered into the page tables in one call, cheaper than a fault for every few
-    // of them; a system without it faults them in as they are read.
-    madvise(const_cast<uchar *>(view->data()), size_t(bytes), MADV_POPULATE_READ);
+    // of them; a system without it faults them in as they are read. Outside the lock: a scan that
+    // takes the new mapping meanwhile faults in what it reads first. Past a file shortened meanwhile
+    // the call fails without harm.
+    // In steps, so that a program closing meanwhile does not wait for the rest.
+    constexpr qint64 EnterStep = qint64(32) << 20;
+    for (qint64 at = 0; at < bytes && !StopEntering; at += EnterStep)
+        madvise(const_cast<uchar *>(view->data()) + at, size_t(std::min(EnterStep, bytes - at)), MADV_POPULATE_READ);
 #endif
-    kept.view = view;
-    kept.length = length;
-    kept.device = quint64(info.st_dev);
-    kept.inode = quint64(info.st_ino);
     return view;
 #else
     Q_UNUSED(file);
     return nullptr;
 #endif
+}
+
+void StopEnteringPages()
+{
+    StopEntering = true;
 }
 
 void SetKeepFileMappings(bool keep)

@@ -43,6 +43,8 @@ private:
 // grow into it: read only below the file's size, counted under a TSharedFileLock held meanwhile.
 // One file is kept at a time; the previous one stays mapped while a scan still holds it.
 std::shared_ptr<const TReadOnlyMapping> KeptFileMapping(const QFile &file, qint64 bytes);
+// The program is closing: pages are no longer entered ahead (a scan still faults in what it reads).
+void StopEnteringPages();
 // Tests: whether mappings are kept (on by default where the system allows it); off drops the kept one.
 void SetKeepFileMappings(bool keep);
 
