@@ -378,20 +378,20 @@ void TestListBuffer::preparedScansMapAheadOnly()
 {
     TempProgramFolder folder;
     const QString path = folder.file(QString::fromLatin1(RegisterFileName));
-    QVERIFY(!PrepareRegisterScans(path));
+    QVERIFY(!MapFileAhead(path, RegisterRecordSize));
     QVERIFY(!QFile::exists(path));
     WriteRegister(folder, {WithCode("K1"), WithCode("K2")});
     SetEveryFileOnShare(true);
-    QVERIFY(!PrepareRegisterScans(path));
+    QVERIFY(!MapFileAhead(path, RegisterRecordSize));
     SetEveryFileOnShare(false);
 #ifndef Q_OS_LINUX
     QSKIP("mappings are kept only on Linux");
 #endif
-    QVERIFY(PrepareRegisterScans(path));
+    QVERIFY(MapFileAhead(path, RegisterRecordSize));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto kept = KeptFileMapping(file, file.size());
-    QVERIFY(PrepareRegisterScans(path));
+    QVERIFY(MapFileAhead(path, RegisterRecordSize));
     QCOMPARE(KeptFileMapping(file, file.size()), kept);
     QStringList codes;
     TRegisterFile scanned = OpenRegisterFileForReading();

@@ -197,6 +197,15 @@ std::shared_ptr<const TReadOnlyMapping> KeptFileMapping(const QFile &file, qint6
 #endif
 }
 
+bool MapFileAhead(const QString &path, qint64 recordSize)
+{
+    QFile file(path);
+    if (recordSize <= 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !IsOnLocalFileSystem(file))
+        return false;
+    // No lock: entering pages reads nothing, and past a file shortened meanwhile it stops unharmed.
+    return KeptFileMapping(file, file.size() / recordSize * recordSize) != nullptr;
+}
+
 void StopEnteringPages()
 {
     StopEntering = true;

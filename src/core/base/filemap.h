@@ -43,6 +43,10 @@ private:
 // grow into it: read only below the file's size, counted under a TSharedFileLock held meanwhile.
 // One file is kept at a time; the previous one stays mapped while a scan still holds it.
 std::shared_ptr<const TReadOnlyMapping> KeptFileMapping(const QFile &file, qint64 bytes);
+// Maps the file at `path` ahead of the scans to come (its whole records of `recordSize` bytes), where
+// a mapping is kept and the file is local, so the first scan costs no more than the next; returns
+// whether it did. Never creates or writes the file; safe from another thread.
+bool MapFileAhead(const QString &path, qint64 recordSize);
 // The program is closing: pages are no longer entered ahead (a scan still faults in what it reads).
 void StopEnteringPages();
 // Tests: whether mappings are kept (on by default where the system allows it); off drops the kept one.

@@ -90,7 +90,7 @@ public:
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { StopEnteringPages(); });
         QThreadPool::globalInstance()->start([path] {
             QThread::currentThread()->setPriority(QThread::IdlePriority);
-            PrepareRegisterScans(path);
+            MapFileAhead(path, RegisterRecordSize);
             QThread::currentThread()->setPriority(QThread::NormalPriority);
         });
     }

@@ -324,15 +324,6 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
     return TScanMethod::Mapped;
 }
 
-bool PrepareRegisterScans(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !IsOnLocalFileSystem(f))
-        return false;
-    // No lock: entering pages reads nothing, and past a file shortened meanwhile it stops unharmed.
-    return KeptFileMapping(f, f.size() / RegisterRecordSize * RegisterRecordSize) != nullptr;
-}
-
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record)
 {
     WriteAt(file, index, record);

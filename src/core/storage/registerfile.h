@@ -92,10 +92,6 @@ void SetScanChoice(TScanChoice choice);
 // The same always in blocks: for a visitor that reads whole records, where a mapping saves no
 // copy and costs more in page tables than the block reads cost.
 void ScanRegisterRecordsInBlocks(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit);
-// Maps the register at `path` ahead of the scans to come, where a mapping is kept (KeptFileMapping)
-// and the file is local, so the first list opened costs no more than the next; returns whether it did.
-// Never creates or writes the file; safe from another thread.
-bool PrepareRegisterScans(const QString &path);
 void WriteRegisterRecord(TRegisterFile &file, int index, const TSchedaMateriale &record);
 // Reads the record at `index` again and rewrites it with `record` only when its Scheda and
 // Codice still equal the expected texts and its status is still as expected (and, when
