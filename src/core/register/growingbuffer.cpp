@@ -1,6 +1,5 @@
 #include "core/register/growingbuffer.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -14,34 +13,14 @@ namespace GrowingMemory {
 namespace {
 
 #ifdef __linux__
-// From this size a block is a mapping of its own, in 2 MiB steps on a 2 MiB boundary (where the
-// system can back it with large pages); below it, the heap.
-constexpr std::size_t LargePage = std::size_t(2) << 20;
-constexpr std::size_t MappedFrom = 2 * LargePage;
+// From this size a block is a mapping of its own, grown by moving its page tables (mremap) rather
+// than its bytes; below it, the heap.
+constexpr std::size_t MappedFrom = std::size_t(4) << 20;
+constexpr std::size_t Page = 4096;
 
 bool IsMapped(std::size_t bytes)
 {
     return bytes >= MappedFrom;
-}
-
-// `bytes` (a multiple of LargePage) of fresh memory on a LargePage boundary; nullptr when refused.
-void *MapAligned(std::size_t bytes)
-{
-    const std::size_t reserved = bytes + LargePage;
-    void *p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (start + LargePage - 1) & ~std::uintptr_t(LargePage - 1);
-    if (aligned > start)
-        munmap(p, aligned - start);
-    if (start + reserved > aligned + bytes)
-        munmap(reinterpret_cast<void *>(aligned + bytes), start + reserved - (aligned + bytes));
-    void *block = reinterpret_cast<void *>(aligned);
-    // Only advice: where large pages are off or scarce, small ones are used.
-    static const bool off = getenv("VELMORA_NOHUGE") != nullptr;
-    if (!off) madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
 }
 #endif
 
@@ -50,19 +29,18 @@ void *MapAligned(std::size_t bytes)
 void *Regrow(void *block, std::size_t blockBytes, std::size_t used, std::size_t &bytes)
 {
 #ifdef __linux__
-    if (IsMapped(bytes) || IsMapped(blockBytes)) {
-        bytes = (std::max(bytes, MappedFrom) + LargePage - 1) & ~(LargePage - 1);
-        void *fresh = MapAligned(bytes);
-        if (!fresh)
-            throw std::bad_alloc();
+    if (IsMapped(bytes)) {
+        bytes = (bytes + Page - 1) & ~(Page - 1);
         if (IsMapped(blockBytes)) {
-            // The pages move with their tables (whole large pages where both ends are aligned),
-            // nothing is copied; mremap takes the place of the fresh block's start.
-            if (mremap(block, blockBytes, blockBytes, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
-                std::memcpy(fresh, block, used);
-                munmap(block, blockBytes);
-            }
-        } else if (block) {
+            void *grown = mremap(block, blockBytes, bytes, MREMAP_MAYMOVE);
+            if (grown == MAP_FAILED)
+                throw std::bad_alloc();
+            return grown;
+        }
+        void *fresh = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (fresh == MAP_FAILED)
+            throw std::bad_alloc();
+        if (block) {
             std::memcpy(fresh, block, used);
             std::free(block);
         }

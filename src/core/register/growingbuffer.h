@@ -1,7 +1,8 @@
 // A buffer of plain items that grows at its end, for the long lists' text and lines. Small ones
-// live on the heap; from a few MiB on Linux in an anonymous mapping that asks for large pages, so
-// filling it takes a page fault per 2 MiB instead of per 4 KiB, growing it moves page tables rather
-// than bytes, and giving it back takes a moment whatever its size.
+// live on the heap; from a few MiB on Linux in an anonymous mapping of their own, so growing one
+// moves page tables rather than bytes, and only the pages written are ever taken. (Large pages
+// were tried: on a virtual machine that hands freed memory back to its host, each new large page
+// costs more than the small pages it replaces.)
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,8 @@ template <typename T>
 class TGrowingBuffer
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    // Whole items in a large page, so a mapped block's size is a whole number of items.
-    static_assert((std::size_t(2) << 20) % sizeof(T) == 0);
+    // Whole items in a page, so a mapped block's size is a whole number of items.
+    static_assert(4096 % sizeof(T) == 0);
 
 public:
     TGrowingBuffer() = default;
