@@ -142,11 +142,8 @@ void TListLines::append(const TSchedaMateriale &record)
     // (every line begins with the same "Cod. "), the code and the spaces after it.
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
     std::uint64_t key = 0;
-    for (int i = 0; i < 8; ++i) {
-        const std::uint8_t r = rank[i < f.code.size ? f.code.data[i] : std::uint8_t(' ')];
-        key = (key << 8) | r;
-        m_seen[std::size_t(i)][r >> 6] |= std::uint64_t(1) << (r & 63);
-    }
+    for (int i = 0; i < 8; ++i)
+        key = (key << 8) | rank[i < f.code.size ? f.code.data[i] : std::uint8_t(' ')];
     m_lines.push_back({(std::uint64_t(start) << 24) | (std::uint64_t(f.code.size) << 19)
                            | (std::uint64_t(f.type.size) << 14) | (std::uint64_t(f.use.size) << 8)
                            | std::uint64_t(f.note.size),
@@ -261,7 +258,6 @@ void TListLines::clear()
     m_lines.clear();
     m_longest = 0;
     m_characters = 0;
-    m_seen = {};
     m_shared = 0;
     m_firstHead = {};
     m_sorted = false;

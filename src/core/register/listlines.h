@@ -63,10 +63,9 @@ private:
     TGrowingBuffer<Line> m_lines;
     qsizetype m_longest = 0;
     qint64 m_characters = 0;
-    // Which ranks occur at each of the key's bytes, and how many leading bytes every line shares
-    // with the first (up to 64), whose first 64 bytes are kept.
+    // How many leading bytes every line shares with the first (up to 64), whose first 64 bytes are
+    // kept.
     static constexpr qsizetype KeyFrom = 5;
-    std::array<std::array<std::uint64_t, 4>, 8> m_seen{};
     qsizetype m_shared = 0;
     std::array<char, 64> m_firstHead{};
     // Whether the lines are in order, and whether each line's key is still its packed ranks

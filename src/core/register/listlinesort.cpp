@@ -26,32 +26,22 @@ void TListLines::sort()
     // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
     // order; lines equal in them are compared in full, and equal texts keep their order. Made as the
     // lines were written where the shared prefix is no longer than "Cod. " and no sort has used the
-    // place since. (Otherwise they are made again: once for the ranks that occur, once as they are
-    // packed.)
-    const bool keysKept = from == KeyFrom && m_keysKept;
-    auto keyOf = [&](std::size_t i) {
-        if (keysKept)
-            return m_lines[i].key;
-        char line[MaxLineBytes + 32];
-        const qsizetype length = writeLine(m_lines[i], line);
-        return PackedRanks(rank, reinterpret_cast<const std::uint8_t *>(line), length, from);
-    };
-    std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
-    if (!keysKept) {
-        seenBits = {};
+    // place since; otherwise made again from the text.
+    if (from != KeyFrom || !m_keysKept) {
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t key = keyOf(i);
-            for (int b = 0; b < 8; ++b) {
-                const std::uint8_t r = std::uint8_t(key >> (8 * (7 - b)));
-                seenBits[std::size_t(b)][r >> 6] |= std::uint64_t(1) << (r & 63);
-            }
+            char line[MaxLineBytes + 32];
+            const qsizetype length = writeLine(m_lines[i], line);
+            m_lines[i].key = PackedRanks(rank, reinterpret_cast<const std::uint8_t *>(line), length, from);
         }
+        m_keysKept = from == KeyFrom;
     }
-    // Which ranks occur at each of those bytes.
+    // Which ranks occur at each of those bytes (plain stores, which do not wait on one another).
     std::array<std::array<bool, 256>, 8> seen{};
-    for (int b = 0; b < 8; ++b)
-        for (int r = 0; r < 256; ++r)
-            seen[std::size_t(b)][std::size_t(r)] = (seenBits[std::size_t(b)][std::size_t(r >> 6)] >> (r & 63)) & 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t key = m_lines[i].key;
+        for (int b = 0; b < 8; ++b)
+            seen[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))] = true;
+    }
     // Two whole lines in order. Their captions stand at the same places in every line, so the
     // lines compare as their columns do one after another (a field filled up with spaces), then
     // their notes (a shorter one first where one begins the other).
@@ -115,7 +105,7 @@ void TListLines::sort()
         TGrowingBuffer<Line> work;
         work.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t key = keyOf(i);
+            const std::uint64_t key = m_lines[i].key;
             std::uint64_t value = 0;
             for (int b = 0; b < 8; ++b)
                 value = value * base[std::size_t(b)] + digit[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))];
@@ -182,7 +172,7 @@ void TListLines::sort()
         TGrowingBuffer<Key> keys;
         keys.resize(count);
         for (std::size_t i = 0; i < count; ++i)
-            keys[i] = {keyOf(i), i};
+            keys[i] = {m_lines[i].key, i};
         constexpr int KeyBytes = 8;
         std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
         for (std::size_t i = 0; i < count; ++i)
