@@ -80,6 +80,35 @@ const char *TBinaryCopyReader::take(const char *&at, const char *end, std::size_
     return m_gathered;
 }
 
+// A row wholly within the piece, as the server sends each, read in one go; false, with nothing
+// taken, when it is not (the rest of the reader takes it then, and says what is wrong with it).
+bool TBinaryCopyReader::wholeRow(const char *&at, const char *end)
+{
+    const std::vector<TColumn> &columns = m_rows.columns();
+    if (end - at < 2 || Int16At(at) != std::int16_t(columns.size()))
+        return false;
+    const char *in = at + 2;
+    char *out = m_rows.reserve();
+    for (const TColumn &c : columns) {
+        if (end - in < 4)
+            return false;
+        std::int32_t n = Int32At(in);
+        in += 4;
+        if (n == -1)
+            n = 0; // NULL
+        if (n < 0 || end - in < n)
+            return false;
+        const int keep = std::min(int(n), c.capacity);
+        *out++ = char(keep);
+        std::memcpy(out, in, std::size_t(keep));
+        out += keep;
+        in += n;
+    }
+    m_rows.keep(out);
+    at = in;
+    return true;
+}
+
 void TBinaryCopyReader::endOfField()
 {
     if (++m_field < m_rows.columns().size()) {
@@ -121,6 +150,8 @@ void TBinaryCopyReader::feed(const char *data, std::size_t size)
             break;
         }
         case TState::Tuple: {
+            if (m_gatheredSize == 0 && wholeRow(at, end))
+                break;
             const char *count = take(at, end, 2);
             if (!count)
                 return;

@@ -77,6 +77,7 @@ private:
     // `n` bytes from the stream, from the piece itself when they are all there, else gathered
     // across pieces; null until they have all come.
     const char *take(const char *&at, const char *end, std::size_t n);
+    bool wholeRow(const char *&at, const char *end);
     void endOfField();
 
     TCompactRows &m_rows;
