@@ -29,6 +29,7 @@
 #include "core/register/materiallist.h"
 #include "gui/register/materiallistview.h"
 #include "core/storage/registerfile.h"
+#include "core/base/filemap.h"
 
 #include <QApplication>
 #include <QDir>
@@ -337,6 +338,16 @@ double OpenListAsUser()
     return took + CloseTimed(std::move(screen));
 }
 
+// The same as the first opening in a process: the register's mapping is not kept from an earlier
+// scan, so every page of it is mapped anew.
+template <class Screen>
+double FirstOpenListAsUser()
+{
+    SetKeepFileMappings(false);
+    SetKeepFileMappings(true);
+    return OpenListAsUser<Screen>();
+}
+
 // The search screen shown with these filters; measured from "Cerca" to the painted results, and
 // its closing.
 double SearchAsUser(const QString &tipo, const QString &utilizzo)
@@ -411,6 +422,7 @@ void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<
 {
     const std::vector<TUserMeasure> measures = {
         {"ReadPlain", PlainReadTimed},
+        {"OpenRitiro, first", FirstOpenListAsUser<TfrmRiepChiaviRitiro>},
         {"OpenRitiro", OpenListAsUser<TfrmRiepChiaviRitiro>},
         {"OpenRiconsegna", OpenListAsUser<TfrmRiepChiaviRiconsegna>},
         {"OpenSmarrite", OpenListAsUser<TfrmRiepSmarrite>},
@@ -506,18 +518,25 @@ void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<
 
 // ---- Start-up and memory, each in a fresh process ------------------------------
 
-// The peak resident size of this process image (VmHWM; unlike ru_maxrss it starts
-// afresh at exec, so the parent's size does not count).
-long long PeakResidentBytes()
+// A size in /proc/self/status, in bytes: VmHWM (the peak resident size; unlike ru_maxrss it starts
+// afresh at exec, so the parent's size does not count), VmRSS, RssFile, VmPTE.
+long long StatusBytes(const char *name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
 }
+
+long long PeakResidentBytes()
+{
+    return StatusBytes("VmHWM");
+}
+
 
 // The child's work; returns the exit code.
 int RunChild(const std::string &mode, int argc, char **argv)
@@ -566,9 +585,16 @@ int RunChild(const std::string &mode, int argc, char **argv)
     SetProgramFolder(empty.path() + QLatin1Char('/'));
     open();
     const long long before = PeakResidentBytes();
+    const long long fileBefore = StatusBytes("RssFile"), tablesBefore = StatusBytes("VmPTE");
     SetProgramFolder(registerFolder);
     open();
-    std::printf("%lld %lld\n", PeakResidentBytes() - before, (long long)textBytes);
+    const long long peak = PeakResidentBytes() - before;
+    // What the register's mapping kept from that opening holds: pages of the page cache (shared with
+    // every process, given back under memory pressure) and the page tables that reach them. All of
+    // those pages are entered when the scan starts, before the list's own memory grows, so the peak
+    // less them is the list's own.
+    const long long filePages = StatusBytes("RssFile") - fileBefore, tables = StatusBytes("VmPTE") - tablesBefore;
+    std::printf("%lld %lld %lld %lld\n", peak, (long long)textBytes, filePages, tables);
     std::fflush(stdout);
     return 0;
 }
@@ -627,16 +653,23 @@ void MemoryTable(const std::string &self, int size)
 {
     UseRegister(size);
     std::printf("\nPeak memory of one opening at %d records (rise of the peak resident size over an opening\n"
-                "on an empty register, against the UTF-16 text of the lines)\n",
+                "on an empty register, less the register's pages the opening maps and keeps mapped, against\n"
+                "the UTF-16 text of the lines). Those file pages are the page cache's (shared with every\n"
+                "process, given back under memory pressure); the page tables that reach them are the memory\n"
+                "the kept mapping costs the process, shown apart and counted in the last ratio.\n",
                 size);
-    std::printf("%-20s %12s %12s %8s\n", "screen", "peak (MB)", "text (MB)", "ratio");
+    std::printf("%-16s %10s %10s %7s %11s %12s %8s\n", "screen", "peak (MB)", "text (MB)", "ratio", "file pages",
+                "page tables", "ratio+pt");
     for (const char *screen : {"Ritiro", "SearchNoFilter"}) {
         std::string out;
         SpawnChild(self, std::string("memory:") + screen, RegisterFolder(size), &out);
-        long long peak = 0, text = 0;
-        if (std::sscanf(out.c_str(), "%lld %lld", &peak, &text) == 2 && text > 0)
-            std::printf("%-20s %12.1f %12.1f %8.2f\n", screen, peak / 1048576.0, text / 1048576.0,
-                        double(peak) / double(text));
+        long long peak = 0, text = 0, filePages = 0, tables = 0;
+        if (std::sscanf(out.c_str(), "%lld %lld %lld %lld", &peak, &text, &filePages, &tables) == 4 && text > 0) {
+            const double own = double(peak - filePages);
+            std::printf("%-16s %10.1f %10.1f %7.2f %11.1f %12.1f %8.2f\n", screen, own / 1048576.0,
+                        text / 1048576.0, own / double(text), filePages / 1048576.0, tables / 1048576.0,
+                        (own + double(tables)) / double(text));
+        }
     }
 }
 

@@ -65,8 +65,12 @@ QByteArray RunBytes(const QString &program, const QStringList &args, int *exitCo
 {
     QProcess p;
     p.start(program, args);
+    // Wine now and then fails to start a process on a loaded machine: once more, and a second
+    // failure names its cause.
+    if (!p.waitForStarted(60000))
+        p.start(program, args);
     if (!p.waitForFinished(120000))
-        return "<" + program.toUtf8() + " did not finish>";
+        return "<" + program.toUtf8() + " did not finish: " + p.errorString().toUtf8() + ">";
     if (exitCode)
         *exitCode = p.exitCode();
     return p.readAllStandardOutput();

@@ -9,7 +9,9 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <random>
 
 namespace {
@@ -69,6 +71,8 @@ private slots:
     void scanMappedOrInBlocksGivesTheSameLines();
     void largeScanGoesOnEitherWay_data();
     void largeScanGoesOnEitherWay();
+    void keptMappingIsTheFilesOwn();
+    void preparedScansMapAheadOnly();
     void networkFileSystemsAreShares_data();
     void networkFileSystemsAreShares();
 };
@@ -235,22 +239,26 @@ void TestListBuffer::scanMappedOrInBlocksGivesTheSameLines()
 void TestListBuffer::largeScanGoesOnEitherWay_data()
 {
     QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("keep");
     QTest::addColumn<int>("stopAt");
-    // A large file's first stretch is read both ways; the rest as measured or as a test forces.
-    for (const auto &[name, choice] : {std::pair{"measured", TScanChoice::Measured},
-                                       std::pair{"mapping", TScanChoice::Mapping},
-                                       std::pair{"blocks", TScanChoice::Blocks}}) {
-        QTest::addRow("%s, whole file", name) << int(choice) << -1;
+    // Where no mapping is kept, a large file's first stretch is read both ways; the rest as
+    // measured or as a test forces. A kept mapping is scanned whole.
+    for (const auto &[name, choice, keep] : {std::tuple{"measured", TScanChoice::Measured, false},
+                                             std::tuple{"mapping", TScanChoice::Mapping, false},
+                                             std::tuple{"blocks", TScanChoice::Blocks, false},
+                                             std::tuple{"kept", TScanChoice::Measured, true}}) {
+        QTest::addRow("%s, whole file", name) << int(choice) << keep << -1;
         // Stopped inside the mapped stretch, inside the read one, and after both.
-        QTest::addRow("%s, stopped at 700", name) << int(choice) << 700;
-        QTest::addRow("%s, stopped at 1800", name) << int(choice) << 1800;
-        QTest::addRow("%s, stopped at 9000", name) << int(choice) << 9000;
+        QTest::addRow("%s, stopped at 700", name) << int(choice) << keep << 700;
+        QTest::addRow("%s, stopped at 1800", name) << int(choice) << keep << 1800;
+        QTest::addRow("%s, stopped at 9000", name) << int(choice) << keep << 9000;
     }
 }
 
 void TestListBuffer::largeScanGoesOnEitherWay()
 {
     QFETCH(int, choice);
+    QFETCH(bool, keep);
     QFETCH(int, stopAt);
     static QList<TSchedaMateriale> records;
     static QStringList expected;
@@ -265,6 +273,7 @@ void TestListBuffer::largeScanGoesOnEitherWay()
     TempProgramFolder folder;
     WriteRegister(folder, records, QByteArray(2000, 'x'));
     SetScanChoice(TScanChoice(choice));
+    SetKeepFileMappings(keep);
     QStringList lines;
     TRegisterFile file = OpenRegisterFileForReading();
     const TScanMethod method = ScanRegisterRecords(
@@ -279,10 +288,61 @@ void TestListBuffer::largeScanGoesOnEitherWay()
     CloseRegisterFile(file);
     const TListLines buffer = ReadListLineBuffer([](const TSchedaMateriale &) { return true; });
     SetScanChoice(TScanChoice::Measured);
+    SetKeepFileMappings(true);
 
     QCOMPARE(method, TScanMethod::Mapped);
     QCOMPARE(lines, stopAt < 0 ? expected : expected.mid(0, stopAt));
     QCOMPARE(buffer.toStringList(), expected);
+}
+
+// The kept mapping is the open file's own: the same file gives the same mapping, a file replaced
+// under the same name or grown past it a new one, and a mapping a scan still holds stays readable.
+void TestListBuffer::keptMappingIsTheFilesOwn()
+{
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("records"));
+    auto write = [](const QString &to, char fill) {
+        QFile out(to);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(QByteArray(3 * RegisterRecordSize, fill)), qint64(3 * RegisterRecordSize));
+    };
+    write(path, 'a');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto first = KeptFileMapping(file, file.size());
+#ifndef Q_OS_LINUX
+    QVERIFY(!first);
+    QSKIP("mappings are kept only on Linux");
+#endif
+    QVERIFY(first && first->data());
+    QCOMPARE(first->data()[0], uchar('a'));
+    QCOMPARE(KeptFileMapping(file, file.size()), first);
+    // Another open handle of the same file: the same mapping.
+    QFile again(path);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(KeptFileMapping(again, again.size()), first);
+
+    // Grown past what the mapping reaches: mapped anew; the old one stays while held.
+    const auto grown = KeptFileMapping(file, qint64(1) << 30);
+    QVERIFY(grown && grown != first);
+    QCOMPARE(first->data()[3 * RegisterRecordSize - 1], uchar('a'));
+
+    // Replaced under its name, as a restore or another program does: the new file's bytes.
+    write(path + QStringLiteral(".new"), 'b');
+    QVERIFY(std::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), QFile::encodeName(path).constData()) == 0);
+    QFile replaced(path);
+    QVERIFY(replaced.open(QIODevice::ReadOnly));
+    const auto fresh = KeptFileMapping(replaced, replaced.size());
+    QVERIFY(fresh && fresh != grown);
+    QCOMPARE(fresh->data()[0], uchar('b'));
+    // The handle opened before the replace still reaches the old file, under a mapping of its own.
+    const auto old = KeptFileMapping(file, file.size());
+    QVERIFY(old && old != fresh);
+    QCOMPARE(old->data()[0], uchar('a'));
+
+    SetKeepFileMappings(false);
+    QVERIFY(!KeptFileMapping(replaced, replaced.size()));
+    SetKeepFileMappings(true);
 }
 
 void TestListBuffer::networkFileSystemsAreShares_data()
@@ -310,6 +370,37 @@ void TestListBuffer::networkFileSystemsAreShares()
     QFETCH(qulonglong, type);
     QFETCH(bool, local);
     QCOMPARE(IsLocalFileSystemType((unsigned long)type), local);
+}
+
+// Made ready ahead, the register is mapped for the scan to come: only a local file that exists,
+// never created, and a scan then finds it mapped already.
+void TestListBuffer::preparedScansMapAheadOnly()
+{
+    TempProgramFolder folder;
+    const QString path = folder.file(QString::fromLatin1(RegisterFileName));
+    QVERIFY(!MapFileAhead(path, RegisterRecordSize));
+    QVERIFY(!QFile::exists(path));
+    WriteRegister(folder, {WithCode("K1"), WithCode("K2")});
+    SetEveryFileOnShare(true);
+    QVERIFY(!MapFileAhead(path, RegisterRecordSize));
+    SetEveryFileOnShare(false);
+#ifndef Q_OS_LINUX
+    QSKIP("mappings are kept only on Linux");
+#endif
+    QVERIFY(MapFileAhead(path, RegisterRecordSize));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const auto kept = KeptFileMapping(file, file.size());
+    QVERIFY(MapFileAhead(path, RegisterRecordSize));
+    QCOMPARE(KeptFileMapping(file, file.size()), kept);
+    QStringList codes;
+    TRegisterFile scanned = OpenRegisterFileForReading();
+    QCOMPARE(ScanRegisterRecords(scanned, [&](const TSchedaMateriale &r, int) {
+        codes << LoadFieldText(r.Codice);
+        return true;
+    }), TScanMethod::Mapped);
+    QCOMPARE(codes, QStringList({"K1", "K2"}));
+    QCOMPARE(KeptFileMapping(file, file.size()), kept);
 }
 
 QTEST_GUILESS_MAIN(TestListBuffer)

@@ -98,6 +98,8 @@ private slots:
     void readOnlyFolderIsReadable();
     void readOnlyMount();
     void mappedScanKeepsTheFileWhileAnotherWorkstationShortensIt();
+    void keptMappingSeesAnotherWorkstationsWrites_data();
+    void keptMappingSeesAnotherWorkstationsWrites();
     void scanOnAShareReadsBlocks();
     void twoWorkstationsExportAtOnce();
     void exportOverAFileHeldOpen_data();
@@ -412,6 +414,61 @@ void TestSharedUse::mappedScanKeepsTheFileWhileAnotherWorkstationShortensIt()
     QCOMPARE(writer.exitCode(), 0);
     QCOMPARE(folder.read(QString::fromLatin1(RegisterFileName)).size(), 3 * RegisterRecordSize);
     QCOMPARE(ReadListLines([](const TSchedaMateriale &) { return true; }).size(), 3);
+}
+
+void TestSharedUse::keptMappingSeesAnotherWorkstationsWrites_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("card withdrawn") << QStringList{"withdraw 2 Rossi"};
+    QTest::newRow("cut to three") << QStringList{"shorten-register 3"};
+    QTest::newRow("cut to none") << QStringList{"shorten-register 0"};
+    QTest::newRow("appended") << QStringList{"register 4 N"};
+    QTest::newRow("cut, then appended") << QStringList{"shorten-register 3", "register 2 N"};
+}
+
+// A scan leaves its mapping for the next one; another workstation withdraws, cuts or appends in
+// between. The next scan shows the file as it is then: no page of the old length is read, none
+// stays stale.
+void TestSharedUse::keptMappingSeesAnotherWorkstationsWrites()
+{
+    QFETCH(QStringList, steps);
+    TempProgramFolder folder;
+    QList<TSchedaMateriale> cards;
+    for (int i = 1; i <= 40; ++i)
+        cards << Card(i);
+    WriteRegister(folder, cards);
+    auto scan = [](TScanMethod &method) {
+        QStringList seen;
+        TRegisterFile file = OpenRegisterFileForReading();
+        method = ScanRegisterRecords(file, [&](const TSchedaMateriale &r, int) {
+            seen << LoadFieldText(r.Codice) + QLatin1Char('|') + LoadFieldText(r.Stato);
+            return true;
+        });
+        CloseRegisterFile(file);
+        return seen;
+    };
+    TScanMethod method = TScanMethod::Blocks;
+    QCOMPARE(scan(method).size(), 40);
+    if (method != TScanMethod::Mapped)
+        QSKIP("the temporary folder is not on a local file system here");
+    folder.write(QStringLiteral("go"), "");
+    for (const QString &step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        QProcess other;
+        other.start(QString::fromLocal8Bit(Appender),
+                    {folder.path(), words[0], words[1], words.value(2, QStringLiteral("-")), "go"});
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 0);
+    }
+    QStringList expected;
+    const QByteArray bytes = folder.read(QString::fromLatin1(RegisterFileName));
+    for (qsizetype at = 0; at + RegisterRecordSize <= bytes.size(); at += RegisterRecordSize) {
+        TSchedaMateriale r;
+        memcpy(&r, bytes.constData() + at, sizeof r);
+        expected << LoadFieldText(r.Codice) + QLatin1Char('|') + LoadFieldText(r.Stato);
+    }
+    QCOMPARE(scan(method), expected);
+    QCOMPARE(method, TScanMethod::Mapped);
 }
 
 // A register on a FUSE file system (bindfs over a local folder, standing for a share): the scan

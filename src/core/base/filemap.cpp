@@ -1,6 +1,8 @@
 #include "core/base/filemap.h"
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <windows.h>
 #else
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
@@ -18,6 +21,30 @@
 namespace {
 
 std::atomic<bool> EveryFileOnShare{false};
+
+#if defined(Q_OS_LINUX)
+constexpr bool CanKeepMappings = sizeof(void *) >= 8;
+#else
+constexpr bool CanKeepMappings = false;
+#endif
+
+std::atomic<bool> StopEntering{false};
+
+struct TKeptMapping
+{
+    std::mutex lock;
+    bool keep = CanKeepMappings;
+    std::shared_ptr<const TReadOnlyMapping> view;
+    qint64 length = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+TKeptMapping &Kept()
+{
+    static TKeptMapping kept;
+    return kept;
+}
 
 } // namespace
 
@@ -120,6 +147,77 @@ TReadOnlyMapping::~TReadOnlyMapping()
 #else
     munmap(m_view, size_t(m_viewSize));
 #endif
+}
+
+std::shared_ptr<const TReadOnlyMapping> KeptFileMapping(const QFile &file, qint64 bytes)
+{
+    if (!CanKeepMappings || bytes <= 0 || !file.isOpen())
+        return nullptr;
+#if defined(Q_OS_LINUX)
+    struct stat info;
+    if (fstat(file.handle(), &info) != 0)
+        return nullptr;
+    TKeptMapping &kept = Kept();
+    std::shared_ptr<const TReadOnlyMapping> view;
+    {
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (!kept.keep)
+            return nullptr;
+        // The same device and inode is the same file: while mapped, its inode cannot go to another one.
+        if (kept.view && kept.device == quint64(info.st_dev) && kept.inode == quint64(info.st_ino)
+            && kept.length >= bytes)
+            return kept.view;
+        // Room to grow, so that appends do not map the file again at every scan.
+        constexpr qint64 Step = qint64(2) << 20;
+        const qint64 wanted = bytes + std::max<qint64>(bytes / 4, qint64(64) << 20);
+        const qint64 length = (wanted + Step - 1) / Step * Step;
+        view = std::make_shared<const TReadOnlyMapping>(file, 0, length);
+        kept.view.reset();
+        if (!view->data())
+            return nullptr;
+        kept.view = view;
+        kept.length = length;
+        kept.device = quint64(info.st_dev);
+        kept.inode = quint64(info.st_ino);
+    }
+#ifdef MADV_POPULATE_READ
+    // The file's pages entered into the page tables in one call, cheaper than a fault for every few
+    // of them; a system without it faults them in as they are read. Outside the lock: a scan that
+    // takes the new mapping meanwhile faults in what it reads first. Past a file shortened meanwhile
+    // the call fails without harm.
+    // In steps, so that a program closing meanwhile does not wait for the rest.
+    constexpr qint64 EnterStep = qint64(32) << 20;
+    for (qint64 at = 0; at < bytes && !StopEntering; at += EnterStep)
+        madvise(const_cast<uchar *>(view->data()) + at, size_t(std::min(EnterStep, bytes - at)), MADV_POPULATE_READ);
+#endif
+    return view;
+#else
+    Q_UNUSED(file);
+    return nullptr;
+#endif
+}
+
+bool MapFileAhead(const QString &path, qint64 recordSize)
+{
+    QFile file(path);
+    if (recordSize <= 0 || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !IsOnLocalFileSystem(file))
+        return false;
+    // No lock: entering pages reads nothing, and past a file shortened meanwhile it stops unharmed.
+    return KeptFileMapping(file, file.size() / recordSize * recordSize) != nullptr;
+}
+
+void StopEnteringPages()
+{
+    StopEntering = true;
+}
+
+void SetKeepFileMappings(bool keep)
+{
+    TKeptMapping &kept = Kept();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    kept.keep = keep && CanKeepMappings;
+    if (!kept.keep)
+        kept.view.reset();
 }
 
 qint64 ThreadCpuNanoseconds()

@@ -5,6 +5,12 @@
 #include "core/storage/passwordstore.h"
 #include "core/storage/registerfile.h"
 #include "core/storage/storage.h"
+#include "core/base/filemap.h"
+#include "core/base/services.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
 
 namespace {
 
@@ -73,6 +79,20 @@ public:
     {
         TRegisterFile file = OpenRegisterFile();
         CloseRegisterFile(file);
+    }
+
+    void prepareScans() override
+    {
+        // At the lowest priority, so the screens being built and the clerk's typing go first.
+        const QString path = ProgramFolder() + QString::fromLatin1(RegisterFileName);
+        // A program closed meanwhile waits for the thread: it stops at its next step.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { StopEnteringPages(); });
+        QThreadPool::globalInstance()->start([path] {
+            QThread::currentThread()->setPriority(QThread::IdlePriority);
+            MapFileAhead(path, RegisterRecordSize);
+            QThread::currentThread()->setPriority(QThread::NormalPriority);
+        });
     }
 };
 

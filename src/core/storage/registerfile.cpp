@@ -239,6 +239,29 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
     constexpr qint64 Ahead = 8;
     qint64 first = 0; // the next record to visit
     bool stopped = false;
+    // The `n` records from `first` that lie at `records`, handed to `visit`.
+    auto visitMapped = [&](const uchar *records, qint64 n) {
+        for (qint64 i = 0; i < n; ++i) {
+            if (i + Ahead < n)
+                for (qint64 line : lines)
+                    __builtin_prefetch(records + (i + Ahead) * RegisterRecordSize + line);
+            if (!visit(*reinterpret_cast<const TSchedaMateriale *>(records + i * RegisterRecordSize),
+                       int(first + i))) {
+                stopped = true;
+                first += i;
+                return;
+            }
+        }
+        first += n;
+    };
+    const qint64 fileBytes = count * RegisterRecordSize;
+    // The mapping kept from the last scan: its pages are mapped already, so only the parts read
+    // cost anything.
+    if (ForcedScanChoice != TScanChoice::Blocks && count > 0)
+        if (const auto kept = KeptFileMapping(f, fileBytes)) {
+            visitMapped(kept->data(), count);
+            return TScanMethod::Mapped;
+        }
     // The records from `first` that start before byte `endByte`, mapped; false where the system
     // refuses a mapping (the rest is read in blocks).
     auto mapped = [&](qint64 endByte) {
@@ -248,22 +271,10 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
             // The records that start in the window, the last one whole.
             const qint64 end =
                 std::min(endRecord, (windowStart + WindowBytes + RegisterRecordSize - 1) / RegisterRecordSize);
-            const qint64 n = end - first;
             const TReadOnlyMapping mapping(f, windowStart, end * RegisterRecordSize - windowStart);
             if (!mapping.data())
                 return false;
-            const uchar *records = mapping.data() + (first * RegisterRecordSize - windowStart);
-            for (qint64 i = 0; i < n; ++i) {
-                if (i + Ahead < n)
-                    for (qint64 line : lines)
-                        __builtin_prefetch(records + (i + Ahead) * RegisterRecordSize + line);
-                if (!visit(*reinterpret_cast<const TSchedaMateriale *>(records + i * RegisterRecordSize),
-                           int(first + i))) {
-                    stopped = true;
-                    break;
-                }
-            }
-            first = end;
+            visitMapped(mapping.data() + (first * RegisterRecordSize - windowStart), end - first);
         }
         return true;
     };
@@ -286,7 +297,6 @@ TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(co
     constexpr qint64 ProbeBytes = qint64(4) << 20;
     constexpr qint64 ProbeFrom = qint64(32) << 20;
     bool useMapping = ForcedScanChoice != TScanChoice::Blocks;
-    const qint64 fileBytes = count * RegisterRecordSize;
     if (fileBytes >= ProbeFrom) {
         file.readAhead().clear();
         const qint64 t0 = ThreadCpuNanoseconds();

@@ -79,11 +79,14 @@ enum class TScanMethod { Mapped, Blocks };
 // 0-based index, to `visit` until it returns false. On a local file system the file is mapped
 // read-only under a shared lock on the writers' lock byte (no writer of any workstation can
 // shorten it meanwhile, so the mapping never loses a page); on a share it is read in blocks.
+// Where the system allows it (KeptFileMapping) the mapping stays for the next scan, which then
+// touches only the parts it reads.
 // The record is valid only during the call; `visit` must not write the register.
 // `parts` (where given) are the parts of each record that `visit` mostly reads, fetched ahead of it.
 TScanMethod ScanRegisterRecords(TRegisterFile &file, const std::function<bool(const TSchedaMateriale &, int)> &visit,
                                 const std::vector<TRecordPart> &parts = {});
-// Tests: how a large local file's scan goes on after its first stretch (read both ways).
+// Tests: how a large local file's scan goes on after its first stretch (read both ways), where no
+// mapping is kept (Blocks also passes over a kept mapping).
 enum class TScanChoice { Measured, Mapping, Blocks };
 void SetScanChoice(TScanChoice choice);
 // The same always in blocks: for a visitor that reads whole records, where a mapping saves no

@@ -1,7 +1,8 @@
 // Where the register, the history, the access password and the attached documents are kept.
 // Screens and logic reach stored data only through these interfaces; the record files in the
 // program folder are the default engine. Every call opens, uses and releases what it needs:
-// nothing is held between calls, so another workstation's change is seen at the next call.
+// nothing is held between calls (but a read-only mapping of the register, which shows every
+// write as it lands), so another workstation's change is seen at the next call.
 // Failures raise FileError (its cause says which step failed).
 #pragma once
 
@@ -68,6 +69,8 @@ public:
     virtual bool rewriteIfStill(int index, const TRewriteCheck &check, const TSchedaMateriale &record) = 0;
     // FileError unless the register can be written.
     virtual void checkWritable() = 0;
+    // Makes the scans to come cheaper where the engine can, in the background; never fails or waits.
+    virtual void prepareScans() {}
 };
 
 class THistoryStore
