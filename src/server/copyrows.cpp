@@ -39,14 +39,14 @@ std::int16_t Int16At(const char *at)
 
 TCompactRows::TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
 {
-    if (columns.size() > MaxColumns)
-        throw std::logic_error("a record of more columns than a scan keeps");
     m_longest = columns.size();
     for (const TColumn &c : columns) {
         if (c.capacity > 255)
             throw std::logic_error("a field longer than a scan keeps");
         m_longest += std::size_t(c.capacity);
     }
+    if (m_longest > BlockSize)
+        throw std::logic_error("a record longer than a scan's block");
 }
 
 char *TCompactRows::reserve()

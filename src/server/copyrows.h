@@ -47,7 +47,6 @@ public:
 
 private:
     static constexpr std::size_t BlockSize = 1 << 20;
-    static constexpr std::size_t MaxColumns = 64;
     struct TBlock
     {
         std::unique_ptr<char[]> bytes;
