@@ -8,6 +8,7 @@
 #include "core/storage/passwordstore.h"
 #include "engines/archiveengine.h"
 #include "server/pgstorage.h"
+#include "core/storage/recordcolumns.h"
 #include "core/storage/registerfile.h"
 #include "support/coresupport.h"
 #include "support/pgproxy.h"
@@ -356,6 +357,134 @@ private slots:
         engine->historyStore().scan(
             [&](const TOperazioneStorico &r) { history = QByteArray(reinterpret_cast<const char *>(&r), sizeof r); });
         QCOMPARE(history, QByteArray(reinterpret_cast<const char *>(&operation), sizeof operation));
+    }
+
+    // Columns a hand-made change left NULL or longer than their field (the tables' own rules
+    // dropped): a scan reads them as a read of the one record does, a NULL as an empty field, a
+    // longer value as its first bytes up to the field's capacity.
+    void nullAndOverlongColumns()
+    {
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        auto engine = MakeServerStorage(database.choice());
+        TSchedaMateriale card = Card(QStringLiteral("K1"));
+        Fill(card.Note, 40);
+        Fill(card.Desc03, 1);
+        QCOMPARE(engine->registerStore().appendNew(card), 1);
+        TSchedaMateriale second = Card(QStringLiteral("K2"));
+        QCOMPARE(engine->registerStore().appendNew(second), 2);
+        TOperazioneStorico operation = EmptyOperazione();
+        Fill(operation.Luogo, 9);
+        engine->historyStore().append(operation);
+        QVERIFY(database.inDatabase(QStringLiteral(
+            "ALTER TABLE velmora.schedario ALTER COLUMN note DROP NOT NULL, ALTER COLUMN codice DROP NOT NULL, "
+            "DROP CONSTRAINT schedario_codice_check, DROP CONSTRAINT schedario_desc03_check; "
+            "UPDATE velmora.schedario SET note = NULL, codice = decode(repeat('41', 20) || repeat('5a', 300), 'hex'), "
+            "desc03 = desc03 || desc03 WHERE posizione = 1; "
+            "UPDATE velmora.schedario SET codice = NULL WHERE posizione = 2; "
+            "ALTER TABLE velmora.storico ALTER COLUMN luogo DROP NOT NULL, ALTER COLUMN persone DROP NOT NULL, "
+            "DROP CONSTRAINT storico_persone_check; "
+            "UPDATE velmora.storico SET luogo = NULL, persone = decode(repeat('42', 260), 'hex')")));
+        TSchedaMateriale expected = card;
+        StoreFieldText(expected.Note, QString());
+        StoreFieldText(expected.Codice, QString(20, QLatin1Char('A')));
+        TSchedaMateriale expectedSecond = second;
+        StoreFieldText(expectedSecond.Codice, QString());
+        QList<QByteArray> scanned;
+        engine->registerStore().scan([&](const TSchedaMateriale &r, int) {
+            scanned << Bytes(r);
+            return true;
+        });
+        QCOMPARE(scanned, QList<QByteArray>({Bytes(expected), Bytes(expectedSecond)}));
+        QCOMPARE(Bytes(engine->registerStore().read(0)), Bytes(expected));
+        QCOMPARE(Bytes(engine->registerStore().read(1)), Bytes(expectedSecond));
+        TOperazioneStorico expectedOperation = operation;
+        StoreFieldText(expectedOperation.Luogo, QString());
+        StoreFieldText(expectedOperation.Persone, QString(250, QLatin1Char('B')));
+        QList<QByteArray> history;
+        engine->historyStore().scan([&](const TOperazioneStorico &r) {
+            history << QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+        });
+        QCOMPARE(history, QList<QByteArray>({QByteArray(reinterpret_cast<const char *>(&expectedOperation),
+                                                        sizeof expectedOperation)}));
+    }
+
+    // A scan broken off in the middle of its rows (a row the server refuses, the statement's time
+    // run out, the connection ended as a server that stops ends it): nothing is handed over, the
+    // failure is told for what it is, and once the cause is gone the same engine scans every row.
+    void scanBrokenOff_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<TServerFault>("expected");
+        QTest::addColumn<QString>("words");
+        const struct
+        {
+            const char *name, *trap;
+            TServerFault fault;
+            const char *words;
+        } traps[] = {
+            {"row refused", "RAISE EXCEPTION 'riga rifiutata'", TServerFault::Refused, "ERROR:  riga rifiutata"},
+            {"timed out", "PERFORM pg_sleep(60)", TServerFault::Timeout,
+             "ERROR:  canceling statement due to statement timeout"},
+            {"connection ended", "PERFORM pg_terminate_backend(pg_backend_pid())", TServerFault::Lost,
+             "FATAL:  terminating connection due to administrator command"},
+        };
+        for (const auto &t : traps) {
+            QTest::addRow("register, %s", t.name) << "schedario" << t.trap << t.fault << t.words;
+            QTest::addRow("history, %s", t.name) << "storico" << t.trap << t.fault << t.words;
+        }
+    }
+    void scanBrokenOff()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, trap);
+        QFETCH(TServerFault, expected);
+        QFETCH(QString, words);
+        const bool cards = table == QLatin1String("schedario");
+        const QString key = cards ? QStringLiteral("posizione") : QStringLiteral("progressivo");
+        const QByteArray columns = ColumnList(cards ? RegisterColumns() : HistoryColumns());
+        const int rows = 3000;
+        TPgTestDatabase database;
+        QVERIFY2(database.ok(), qPrintable(database.why()));
+        {
+            auto engine = MakeServerStorage(database.choice());
+            TSchedaMateriale card = Card(QStringLiteral("K1"));
+            engine->registerStore().appendNew(card);
+            engine->historyStore().append(EmptyOperazione());
+        }
+        // The rows come in the key's order as they are read (no sort first), each through a
+        // function that springs the trap at the middle one.
+        QVERIFY(database.inDatabase(
+            QStringLiteral("INSERT INTO velmora.%1 (%2, %3) SELECT g, %3 FROM velmora.%1, generate_series(2, %4) g; "
+                           "ALTER TABLE velmora.%1 RENAME TO %1_righe; "
+                           "CREATE FUNCTION velmora.trappola(n integer) RETURNS boolean LANGUAGE plpgsql AS "
+                           "$$BEGIN IF n = %5 THEN %6; END IF; RETURN true; END$$; "
+                           "CREATE VIEW velmora.%1 AS SELECT * FROM velmora.%1_righe WHERE velmora.trappola(%2); "
+                           "GRANT SELECT ON velmora.%1 TO velmora; "
+                           "ALTER DATABASE %7 SET enable_sort = off")
+                .arg(table, key, QString::fromLatin1(columns))
+                .arg(rows)
+                .arg(rows / 2)
+                .arg(trap, database.name())));
+        auto engine = MakeServerStorage(database.choice(QStringLiteral("options='-c statement_timeout=2000'")));
+        int handed = 0;
+        const auto scan = [&] {
+            if (cards)
+                engine->registerStore().scan([&](const TSchedaMateriale &, int) { return ++handed > 0; });
+            else
+                engine->historyStore().scan([&](const TOperazioneStorico &) { ++handed; });
+        };
+        QCOMPARE(FaultOf(scan), expected);
+        QCOMPARE(handed, 0);
+        QCOMPARE(LastServerError().fault(), TFileFault::Read);
+        QVERIFY2(LastServerError().serverWords().startsWith(words), qPrintable(LastServerError().serverWords()));
+        QVERIFY(database.inDatabase(
+            QStringLiteral("CREATE OR REPLACE FUNCTION velmora.trappola(n integer) RETURNS boolean LANGUAGE sql AS "
+                           "'SELECT true'")));
+        scan();
+        QCOMPARE(handed, rows);
+        QCOMPARE(engine->registerStore().count(), cards ? rows : 1);
     }
 
     // The tables' columns are named after the records' fields: databases made before keep

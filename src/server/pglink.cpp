@@ -22,6 +22,16 @@ void Need(PGconn *connection)
         throw TStatementFailed{QStringLiteral("no connection"), QString()};
 }
 
+// The rest of an answer that is not wanted any more: the server is asked to stop sending it.
+void Cancel(PGconn *connection)
+{
+    if (PGcancel *cancel = PQgetCancel(connection)) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+    }
+}
+
 } // namespace
 
 TPgResult::~TPgResult()
@@ -122,13 +132,8 @@ int StreamRows(PGconn *connection, const QByteArray &sql, const std::function<vo
                 take(result);
                 ++rows;
             } catch (...) {
-                // The rest of the answer is not wanted.
                 thrown = std::current_exception();
-                if (PGcancel *cancel = PQgetCancel(connection)) {
-                    char why[256];
-                    PQcancel(cancel, why, sizeof why);
-                    PQfreeCancel(cancel);
-                }
+                Cancel(connection);
             }
         } else if (status != PGRES_TUPLES_OK && !error && !thrown) {
             error = Failure(connection, raw);
@@ -139,6 +144,55 @@ int StreamRows(PGconn *connection, const QByteArray &sql, const std::function<vo
     if (error)
         throw *error;
     return rows;
+}
+
+void CopyOut(PGconn *connection, const QByteArray &sql, const std::function<void(const char *, int)> &take)
+{
+    Need(connection);
+    if (!PQsendQueryParams(connection, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1))
+        throw Failure(connection, nullptr);
+    std::optional<TStatementFailed> error;
+    std::optional<TStatementFailed> linkBroke;
+    std::exception_ptr thrown;
+    bool copied = false;
+    while (PGresult *raw = PQgetResult(connection)) {
+        const TPgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COPY_OUT) {
+            // libpq offers the COPY again until its data has been read; once it has broken off
+            // on a dead link, only the failure is left to take.
+            if (copied)
+                break;
+            copied = true;
+            char *piece = nullptr;
+            int size = 0;
+            while ((size = PQgetCopyData(connection, &piece, 0)) > 0) {
+                if (!thrown) {
+                    try {
+                        take(piece, size);
+                    } catch (...) {
+                        thrown = std::current_exception();
+                        Cancel(connection);
+                    }
+                }
+                PQfreemem(piece);
+            }
+            // -1: the data has ended, the COPY's own result follows; -2: the link broke, and
+            // libpq's failure follows (its words kept here should none come).
+            if (size == -2)
+                linkBroke = Failure(connection, nullptr);
+        } else if (status != PGRES_COMMAND_OK && !error) {
+            error = Failure(connection, raw);
+        }
+    }
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (error)
+        throw *error;
+    if (linkBroke)
+        throw *linkBroke;
+    if (!copied)
+        throw TStatementFailed{QStringLiteral("the statement gave no COPY data"), QString()};
 }
 
 bool ConnectionOk(PGconn *connection)

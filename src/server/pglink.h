@@ -1,6 +1,7 @@
 // The one way a statement reaches the server: libpq on the connection that Qt's QPSQL driver
 // opened. Values go and rows come back in binary (bytea as its bytes, integers in network order):
-// no escaping, no QVariant per value, and the scans' single-row mode on the same session.
+// no escaping, no QVariant per value; the scans' binary COPY and the archive's single-row mode on
+// the same session.
 #pragma once
 
 #include "core/storage/recordcolumns.h"
@@ -115,5 +116,11 @@ TPgResult ExecuteRow(PGconn *connection, const QByteArray &sql, const TParams &p
 // libpq's single-row mode keeps one row in memory at a time, where a whole result of a large
 // register would take many times the register's size. Returns the number of rows.
 int StreamRows(PGconn *connection, const QByteArray &sql, const std::function<void(const TPgResult &)> &take);
+// Runs `sql`, a COPY ... TO STDOUT of the program's own (without parameters), and hands each piece
+// of its data to `take` as it arrives: a piece per row as the server sends them, with no result
+// made per row. The COPY and its final result are read to their end whatever happens, so the
+// connection is free again afterwards; the server's failure is a TStatementFailed, and what `take`
+// throws comes out once the rest of the answer has been let go.
+void CopyOut(PGconn *connection, const QByteArray &sql, const std::function<void(const char *, int)> &take);
 // Whether libpq still holds the connection for good.
 bool ConnectionOk(PGconn *connection);

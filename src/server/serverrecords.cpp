@@ -1,11 +1,8 @@
 // The register and the history on the server: a row per record, its columns as recordcolumns.h
 // describes them.
 #include "core/text/fieldtext.h"
+#include "server/copyrows.h"
 #include "server/serverstores.h"
-
-#include <algorithm>
-#include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -20,82 +17,23 @@ const QByteArray &RegisterSelect()
     return sql;
 }
 
-// The rows of a scan, kept compact from the moment they arrive until they are handed over: for
-// each record, each field's length (one byte: no field holds more than 250) and its bytes. Kept in
-// blocks that are never moved as they grow.
-class TCompactRows
-{
-public:
-    explicit TCompactRows(const std::vector<TColumn> &columns) : m_columns(&columns)
-    {
-        if (columns.size() > MaxColumns)
-            throw std::logic_error("a record of more columns than a scan keeps");
-        for (const TColumn &c : columns)
-            if (c.capacity > 255)
-                throw std::logic_error("a field longer than a scan keeps");
-    }
-
-    void add(const TPgResult &rows, int row)
-    {
-        const int columns = int(m_columns->size());
-        int lengths[MaxColumns];
-        std::size_t size = std::size_t(columns);
-        for (int c = 0; c < columns; ++c) {
-            lengths[c] = std::min(rows.cellSize(row, c), (*m_columns)[std::size_t(c)].capacity);
-            size += std::size_t(lengths[c]);
-        }
-        if (m_blocks.empty() || BlockSize - m_blocks.back().used < size)
-            m_blocks.push_back({std::make_unique_for_overwrite<char[]>(BlockSize), 0});
-        TBlock &block = m_blocks.back();
-        char *out = block.bytes.get() + block.used;
-        for (int c = 0; c < columns; ++c) {
-            *out++ = char(lengths[c]);
-            std::memcpy(out, rows.cell(row, c), std::size_t(lengths[c]));
-            out += lengths[c];
-        }
-        block.used += size;
-    }
-
-    // Each record in turn, through the one load of a record, until `visit` returns false.
-    template <class Record, class Visit>
-    void visit(Visit &&visit) const
-    {
-        Record record;
-        TRecordLoader loader(*m_columns, &record, sizeof record);
-        int index = 0;
-        for (const TBlock &block : m_blocks) {
-            const char *at = block.bytes.get();
-            const char *end = at + block.used;
-            while (at < end) {
-                // Lengths were kept within each field's capacity as the rows came.
-                at = loader.fields(at);
-                if (!visit(record, index++))
-                    return;
-            }
-        }
-    }
-
-private:
-    static constexpr std::size_t BlockSize = 1 << 20; // a whole record always fits
-    static constexpr std::size_t MaxColumns = 64;
-    struct TBlock
-    {
-        std::unique_ptr<char[]> bytes;
-        std::size_t used;
-    };
-    const std::vector<TColumn> *m_columns;
-    std::vector<TBlock> m_blocks;
-};
-
-// Every row of `sql`, kept compact until the answer is complete; the rows are handed over once the
-// statement has ended, so a visitor may use the store.
-TCompactRows FetchAll(TServerSession &session, const QByteArray &sql, const std::vector<TColumn> &columns)
+// Every row of `copy` (a COPY of the columns in binary), kept compact until the answer is complete;
+// the rows are handed over once the statement has ended, so a visitor may use the store.
+TCompactRows FetchAll(TServerSession &session, const QByteArray &copy, const std::vector<TColumn> &columns)
 {
     return session.run(TWork::Read, [&](PGconn *connection) {
         TCompactRows rows(columns);
-        StreamRows(connection, sql, [&](const TPgResult &row) { rows.add(row, 0); });
+        TBinaryCopyReader reader(rows);
+        CopyOut(connection, copy, [&](const char *data, int size) { reader.feed(data, std::size_t(size)); });
+        reader.end();
         return rows;
     });
+}
+
+// The rows of `select` as a binary COPY: one message per row, no result made per row.
+QByteArray CopyOf(const QByteArray &select)
+{
+    return "COPY (" + select + ") TO STDOUT (FORMAT binary)";
 }
 
 TSchedaMateriale LoadCard(const TPgResult &rows)
@@ -131,7 +69,7 @@ TSchedaMateriale TServerRegister::read(int index)
 
 void TServerRegister::scan(const std::function<bool(const TSchedaMateriale &, int)> &visit)
 {
-    static const QByteArray sql = RegisterSelect() + " ORDER BY posizione";
+    static const QByteArray sql = CopyOf(RegisterSelect() + " ORDER BY posizione");
     FetchAll(m_session, sql, RegisterColumns()).visit<TSchedaMateriale>(visit);
 }
 
@@ -264,7 +202,8 @@ int TServerHistory::storeOperation(const TOperazioneStorico &record, const QUuid
 
 void TServerHistory::scan(const std::function<void(const TOperazioneStorico &)> &visit)
 {
-    static const QByteArray sql = "SELECT " + ColumnList(HistoryColumns()) + " FROM velmora.storico ORDER BY progressivo";
+    static const QByteArray sql =
+        CopyOf("SELECT " + ColumnList(HistoryColumns()) + " FROM velmora.storico ORDER BY progressivo");
     FetchAll(m_session, sql, HistoryColumns()).visit<TOperazioneStorico>([&](const TOperazioneStorico &r, int) {
         visit(r);
         return true;
