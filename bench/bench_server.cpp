@@ -244,15 +244,22 @@ std::string TakeOption(int &argc, char **argv, const char *name)
     return {};
 }
 
-long long PeakResidentBytes()
+// A size in /proc/self/status, in bytes: VmHWM (the peak resident size), RssFile.
+long long StatusBytes(const char *name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+long long PeakResidentBytes()
+{
+    return StatusBytes("VmHWM");
 }
 
 // The child of a memory measure: "copy", "server-ritiro", "server-search", "files-ritiro",
@@ -280,9 +287,11 @@ int MemoryChild(const std::string &mode, const QString &connection, const QStrin
     } else {
         SetProgramFolder(folder);
     }
-    const long long before = PeakResidentBytes();
+    const long long before = PeakResidentBytes(), fileBefore = StatusBytes("RssFile");
     search ? SearchNoFilter() : OpenRitiro();
-    std::printf("%lld\n", PeakResidentBytes() - before);
+    // Less the register's pages the record files' scan maps and keeps mapped (the page cache's own,
+    // entered before the list's memory grows).
+    std::printf("%lld\n", PeakResidentBytes() - before - (StatusBytes("RssFile") - fileBefore));
     SetStorage(nullptr);
     return 0;
 }
@@ -430,7 +439,7 @@ int main(int argc, char **argv)
     }
 
     // Peak memory, each opening in a fresh process.
-    std::printf("\nPeak memory of one opening (rise of the peak resident size, MB)\n");
+    std::printf("\nPeak memory of one opening (rise of the peak resident size less the file pages it maps, MB)\n");
     for (const char *mode : {"copy", "server-ritiro", "server-search", "files-ritiro", "files-search"}) {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(),
