@@ -14,6 +14,8 @@
 //   --velmora_memory_size=N     register size of the peak memory table (100000)
 //   --velmora_only=M,...        only these measures of the user-view table, and the plain read (for
 //                               profiling one of them)
+//   --velmora_phases=N          only a table of the steps of two lists (scan, lines, sort, view,
+//                               opening, closing) over N interleaved rounds
 //   --velmora_data=DIR          the generated files in DIR (made when missing, kept) instead of a
 //                               temporary folder
 // The user-view table also times SQLite answering the two-filter search with LIKE over the same
@@ -516,6 +518,86 @@ void UserViewTable(int rounds, const std::vector<int> &sizes, const std::vector<
     }
 }
 
+// ---- Where the time of a list goes ---------------------------------------------
+
+// The steps of the list for withdrawal and of the search without filters, each timed alone in the
+// same rounds: the scan touching the fields a line reads, the lines made, their sort, the list
+// view's reset (its sort excluded), and the whole opening with its closing.
+void PhaseTable(int rounds, const std::vector<int> &sizes, const std::vector<TRegisterGrowth> &growths)
+{
+    struct TPhaseList
+    {
+        const char *name;
+        std::function<bool(const TSchedaMateriale &)> keep;
+        std::vector<TRecordPart> parts;
+        std::function<double()> open;
+    };
+    static const TSearchMatcher noFilter(TSearchFilters{}, 0);
+    const std::vector<TPhaseList> lists = {
+        {"Ritiro", [](const TSchedaMateriale &r) { return ListKeeps(TListFilter::Available, r); }, ListLineParts(),
+         OpenListAsUser<TfrmRiepChiaviRitiro>},
+        {"SearchNoFilter", [](const TSchedaMateriale &r) { return noFilter.keeps(r); }, noFilter.partsWithListLine(),
+         SearchNoFilterAsUser},
+    };
+    const char *phases[] = {"read", "scan+fields", "lines", "sort", "view reset", "open+close", "  closing"};
+    constexpr int PhaseCount = 7;
+    using TPlace = std::pair<TRegisterGrowth, int>;
+    std::map<std::pair<TPlace, int>, std::vector<std::vector<double>>> samples;
+    std::map<std::pair<TPlace, int>, qsizetype> lineCounts;
+    for (int round = 0; round < rounds; ++round)
+        for (TRegisterGrowth growth : growths)
+            for (int size : sizes) {
+                UseRegister(size, growth);
+                for (int l = 0; l < int(lists.size()); ++l) {
+                    const TPhaseList &list = lists[std::size_t(l)];
+                    auto &s = samples[{{growth, size}, l}];
+                    s.resize(PhaseCount);
+                    s[0].push_back(PlainReadTimed());
+                    double t = CpuSeconds();
+                    qsizetype touched = 0;
+                    RegisterStore().scanReading(list.parts, [&](const TSchedaMateriale &r, int) {
+                        if (list.keep(r))
+                            touched += r.Codice.bytes[0] + r.Tipo.bytes[0] + r.Utilizzo.bytes[0] + r.Note.bytes[0];
+                        return true;
+                    });
+                    benchmark::DoNotOptimize(touched);
+                    s[1].push_back(CpuSeconds() - t);
+                    t = CpuSeconds();
+                    TListLines lines = ReadListLineBuffer(list.keep, nullptr, list.parts);
+                    s[2].push_back(CpuSeconds() - t);
+                    lineCounts[{{growth, size}, l}] = lines.count();
+                    // Sorted in place, then handed to a view, which sorts them again (as long on
+                    // sorted lines): its reset is the rest.
+                    t = CpuSeconds();
+                    lines.sort();
+                    s[3].push_back(CpuSeconds() - t);
+                    {
+                        TMaterialListView view;
+                        view.resize(800, 400);
+                        t = CpuSeconds();
+                        view.setLines(std::move(lines));
+                        s[4].push_back(CpuSeconds() - t - s[3].back());
+                    }
+                    QCoreApplication::processEvents();
+                    s[5].push_back(list.open());
+                    s[6].push_back(LastClose());
+                }
+            }
+    std::printf("\nWhere the time goes: CPU ms over %d interleaved rounds (view reset without its sort)\n", rounds);
+    std::printf("%-16s %8s %8s %8s %-12s %9s %9s %10s\n", "list", "file", "records", "lines", "step", "min", "median",
+                "med/read");
+    for (TRegisterGrowth growth : growths)
+        for (int size : sizes)
+            for (int l = 0; l < int(lists.size()); ++l) {
+                const auto &s = samples[{{growth, size}, l}];
+                for (int p = 0; p < PhaseCount; ++p)
+                    std::printf("%-16s %8s %8d %8lld %-12s %9.1f %9.1f %10.2f\n", lists[std::size_t(l)].name,
+                                GrowthName(growth), size, (long long)lineCounts[{{growth, size}, l}], phases[p],
+                                Min(s[std::size_t(p)]) * 1e3, Median(s[std::size_t(p)]) * 1e3,
+                                Median(s[std::size_t(p)]) / Median(s[0]));
+            }
+}
+
 // ---- Start-up and memory, each in a fresh process ------------------------------
 
 // A size in /proc/self/status, in bytes: VmHWM (the peak resident size; unlike ru_maxrss it starts
@@ -699,7 +781,7 @@ BENCHMARK_TEMPLATE(FillList, TfrmRiepSmarrite)->Name("FillSmarrite")->Apply(Size
 BENCHMARK_TEMPLATE(FillList, TfrmRiepDaRiconsegnare)->Name("FillDaRiconsegnare")->Apply(Sizes);
 BENCHMARK(SearchTwoFilters)->Apply(Sizes);
 BENCHMARK(SearchNoFilter)->Apply(Sizes);
-BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortLineBuffer)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortLines)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -717,6 +799,7 @@ int main(int argc, char **argv)
     const std::string memorySizeText = TakeOption(argc, argv, "--velmora_memory_size");
     const std::string growthText = TakeOption(argc, argv, "--velmora_growth");
     const std::string dataText = TakeOption(argc, argv, "--velmora_data");
+    const std::string phasesText = TakeOption(argc, argv, "--velmora_phases");
     for (const QString &m : QString::fromStdString(TakeOption(argc, argv, "--velmora_only")).split(',', Qt::SkipEmptyParts))
         g_onlyMeasures.push_back(m.toStdString());
     if (!dataText.empty()) {
@@ -737,6 +820,11 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (!phasesText.empty()) {
+        PhaseTable(std::stoi(phasesText), sizes, growths);
+        std::fflush(stdout);
+        return 0;
+    }
     if (rounds > 0) {
         UserViewTable(rounds, sizes, growths);
         StartupTable(self, rounds);

@@ -64,6 +64,8 @@ class TestListBuffer : public QObject
 
 private slots:
     void linesAndOrderMatchStringLists();
+    void sortMatchesTheDefinition_data();
+    void sortMatchesTheDefinition();
     void upperHalfSortsAsUnicode_data();
     void upperHalfSortsAsUnicode();
     void everyByteInUnicodeOrder();
@@ -112,6 +114,119 @@ void TestListBuffer::linesAndOrderMatchStringLists()
         for (int i = 0; i < buffer.count(); ++i)
             QCOMPARE(buffer.line(i), sorted.at(i));
     }
+}
+
+// Records made to stress one part of the sort: ties the keys cannot settle, columns whose spaces
+// decide against control bytes, texts equal once folded (which keep their order), keys of too many
+// distinct bytes, buffers large enough to leave the heap.
+enum class TSortCase { OneCode, CaseOnly, PastTheKey, ControlBytes, NotePrefixes, CutColumns, AnyBytes, Large };
+Q_DECLARE_METATYPE(TSortCase)
+
+namespace {
+
+TSchedaMateriale SortCaseRecord(TSortCase kind, std::mt19937 &random, int i)
+{
+    auto pick = [&](const std::vector<QByteArray> &from) { return from[random() % from.size()]; };
+    TSchedaMateriale r = EmptyScheda();
+    switch (kind) {
+    case TSortCase::OneCode:
+        SetRaw(r.Codice, "K");
+        SetRaw(r.Tipo, pick({"b", "a", "B", "A", "", "ab"}));
+        SetRaw(r.Utilizzo, pick({"x", "X", "y"}));
+        SetRaw(r.Note, QByteArray::number(int(random() % 7)));
+        break;
+    case TSortCase::CaseOnly:
+        SetRaw(r.Codice, pick({"ab", "AB", "aB", "Ab", "ab-1", "AB-1"}));
+        SetRaw(r.Tipo, pick({"t", "T"}));
+        SetRaw(r.Note, QByteArray::number(i));
+        break;
+    case TSortCase::PastTheKey:
+        SetRaw(r.Codice, "ABCDEFGH" + pick({"", "a", "A", "b", "\x01", "~", "\xe9"}));
+        SetRaw(r.Tipo, pick({"a", "b"}));
+        break;
+    case TSortCase::ControlBytes:
+        SetRaw(r.Codice, pick({"a", "a\x01" "b", "a b", "a!", "a\x1f" "c", "A"}));
+        SetRaw(r.Tipo, pick({"x", "x\x1f" "y", "x y", "x!"}));
+        SetRaw(r.Utilizzo, pick({"u", "u\x02" "v", "u v"}));
+        break;
+    case TSortCase::NotePrefixes:
+        SetRaw(r.Codice, "C");
+        SetRaw(r.Note, pick({"x", "xy", "x\x01" "y", "X", "xY", "x y", "xyz", "\xe9", "\x80"}));
+        break;
+    case TSortCase::CutColumns:
+        // Past the column's width a field is cut off: lines alike in what they show keep their order.
+        SetRaw(r.Codice, "Cut");
+        SetRaw(r.Tipo, QByteArray(30, 't') + pick({"a", "b", "c"}));
+        SetRaw(r.Utilizzo, QByteArray(35, 'u') + pick({"a", "b"}));
+        SetRaw(r.Note, QByteArray::number(i % 3));
+        break;
+    case TSortCase::AnyBytes: {
+        QByteArray code;
+        for (int k = 0; k < 12; ++k)
+            code.append(char(random() % 256));
+        SetRaw(r.Codice, code);
+        SetRaw(r.Note, QByteArray::number(i % 5));
+        break;
+    }
+    case TSortCase::Large:
+        SetRaw(r.Codice, pick({"A", "b", "C"}) + QByteArray::number(int(random() % 5000)));
+        SetRaw(r.Tipo, pick({"Chiave", "Badge"}));
+        SetRaw(r.Note, QByteArray(150 + int(random() % 100), char('a' + random() % 26)));
+        break;
+    }
+    return r;
+}
+
+} // namespace
+
+void TestListBuffer::sortMatchesTheDefinition_data()
+{
+    QTest::addColumn<TSortCase>("kind");
+    QTest::addColumn<int>("count");
+    QTest::newRow("one code, the other columns decide") << TSortCase::OneCode << 600;
+    QTest::newRow("codes alike but for case keep their order") << TSortCase::CaseOnly << 600;
+    QTest::newRow("codes alike in the key's eight bytes") << TSortCase::PastTheKey << 600;
+    QTest::newRow("control bytes against a column's spaces") << TSortCase::ControlBytes << 600;
+    QTest::newRow("notes that begin one another") << TSortCase::NotePrefixes << 600;
+    QTest::newRow("fields cut at their columns") << TSortCase::CutColumns << 300;
+    QTest::newRow("keys of any bytes") << TSortCase::AnyBytes << 3000;
+    QTest::newRow("a buffer past the heap") << TSortCase::Large << 40000;
+}
+
+void TestListBuffer::sortMatchesTheDefinition()
+{
+    QFETCH(TSortCase, kind);
+    QFETCH(int, count);
+    std::mt19937 random(unsigned(count) + unsigned(kind));
+    TListLines buffer, half;
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const TSchedaMateriale r = SortCaseRecord(kind, random, i);
+        buffer.append(r);
+        half.append(r);
+        lines << MakeListLine(r);
+        // One buffer sorted halfway and filled on: its lines' keys are made again.
+        if (i == count / 2)
+            half.sort();
+    }
+    QCOMPARE(buffer.toStringList(), lines);
+    const TListLines unsorted = buffer;
+    buffer.sort();
+    const QStringList expected = ReferenceSort(lines);
+    QCOMPARE(buffer.toStringList(), expected);
+    buffer.sort();
+    QCOMPARE(buffer.toStringList(), expected);
+    half.sort();
+    QCOMPARE(half.toStringList(), expected);
+    // A copy keeps its own lines, and moving hands them over whole.
+    QCOMPARE(unsorted.toStringList(), lines);
+    TListLines copy = unsorted;
+    copy.sort();
+    QCOMPARE(copy.toStringList(), expected);
+    TListLines moved = std::move(copy);
+    QCOMPARE(moved.count(), count);
+    QCOMPARE(moved.line(count - 1), expected.last());
+    QCOMPARE(moved.textBytes(), qint64(expected.join(QString()).size()) * 2);
 }
 
 void TestListBuffer::upperHalfSortsAsUnicode_data()

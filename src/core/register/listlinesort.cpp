@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -13,55 +14,73 @@ using namespace ListBytes;
 void TListLines::sort()
 {
     const std::size_t count = m_lines.size();
-    if (count < 2)
+    // Sorted lines stay as they are (the sort is stable).
+    if (count < 2 || m_sorted) {
+        m_sorted = true;
         return;
+    }
     const std::array<std::uint8_t, 256> &rank = ListByteRanks();
-    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.constData());
+    const auto *text = reinterpret_cast<const std::uint8_t *>(m_text.data());
     // The folded prefix every line shares (the lines' "Cod. ") tells nothing: the keys start after it.
     const qsizetype from = m_shared;
     // Per line: the ranks of its first eight bytes after the shared prefix, which decide most of the
     // order; lines equal in them are compared in full, and equal texts keep their order. Made as the
-    // lines were written (they stay right whatever the lines' order) where the shared prefix is no
-    // longer than "Cod. ".
-    // (Where the prefix is longer, they are made again from it: once for the ranks that occur, once
-    // as they are packed.)
-    auto keyOf = [&](std::size_t i) {
-        return from == KeyFrom ? m_lines[i].key
-                               : PackedRanks(rank, text + m_lines[i].start(), m_lines[i].length(), from);
-    };
-    std::array<std::array<std::uint64_t, 4>, 8> seenBits = m_seen;
-    if (from != KeyFrom) {
-        seenBits = {};
+    // lines were written where the shared prefix is no longer than "Cod. " and no sort has used the
+    // place since; otherwise made again from the text.
+    if (from != KeyFrom || !m_keysKept) {
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t key = keyOf(i);
-            for (int b = 0; b < 8; ++b) {
-                const std::uint8_t r = std::uint8_t(key >> (8 * (7 - b)));
-                seenBits[std::size_t(b)][r >> 6] |= std::uint64_t(1) << (r & 63);
-            }
+            char line[MaxLineBytes + 32];
+            const qsizetype length = writeLine(m_lines[i], line);
+            m_lines[i].key = PackedRanks(rank, reinterpret_cast<const std::uint8_t *>(line), length, from);
         }
+        m_keysKept = from == KeyFrom;
     }
-    // Which ranks occur at each of those bytes.
+    // Which ranks occur at each of those bytes (plain stores, which do not wait on one another).
     std::array<std::array<bool, 256>, 8> seen{};
-    for (int b = 0; b < 8; ++b)
-        for (int r = 0; r < 256; ++r)
-            seen[std::size_t(b)][std::size_t(r)] = (seenBits[std::size_t(b)][std::size_t(r >> 6)] >> (r & 63)) & 1;
-    auto fullLess = [&](std::size_t x, std::size_t y) {
-        const Line &a = m_lines[x];
-        const Line &b = m_lines[y];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t key = m_lines[i].key;
+        for (int b = 0; b < 8; ++b)
+            seen[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))] = true;
+    }
+    // Two whole lines in order. Their captions stand at the same places in every line, so the
+    // lines compare as their columns do one after another (a field filled up with spaces), then
+    // their notes (a shorter one first where one begins the other).
+    const std::uint8_t space = rank[std::uint8_t(' ')];
+    auto compareColumn = [&](const std::uint8_t *a, int na, const std::uint8_t *b, int nb) {
+        const int n = std::min(na, nb);
+        for (int i = 0; i < n; ++i)
+            if (rank[a[i]] != rank[b[i]])
+                return rank[a[i]] < rank[b[i]] ? -1 : 1;
+        for (int i = n; i < na; ++i)
+            if (rank[a[i]] != space)
+                return rank[a[i]] < space ? -1 : 1;
+        for (int i = n; i < nb; ++i)
+            if (rank[b[i]] != space)
+                return space < rank[b[i]] ? -1 : 1;
+        return 0;
+    };
+    // The order of two lines' texts: -1, 0 or 1.
+    auto compareLines = [&](const Line &a, const Line &b) {
         const std::uint8_t *pa = text + a.start();
         const std::uint8_t *pb = text + b.start();
-        const qsizetype n = std::min(a.length(), b.length());
-        for (qsizetype i = std::min(from + 8, n); i < n; ++i)
+        const int widthsA[3] = {a.codeLength(), a.typeLength(), a.useLength()};
+        const int widthsB[3] = {b.codeLength(), b.typeLength(), b.useLength()};
+        for (int c = 0; c < 3; ++c) {
+            if (const int order = compareColumn(pa, widthsA[c], pb, widthsB[c]))
+                return order;
+            pa += widthsA[c];
+            pb += widthsB[c];
+        }
+        const int na = a.noteLength(), nb = b.noteLength();
+        for (int i = 0, n = std::min(na, nb); i < n; ++i)
             if (rank[pa[i]] != rank[pb[i]])
-                return rank[pa[i]] < rank[pb[i]];
-        if (a.length() != b.length())
-            return a.length() < b.length();
-        return x < y;
+                return rank[pa[i]] < rank[pb[i]] ? -1 : 1;
+        return na == nb ? 0 : (na < nb ? -1 : 1);
     };
     // A byte takes few distinct ranks (a code's letters, digits): numbered densely and read as the
     // digits of one mixed-radix number, the eight bytes often need under 32 bits. Then that number
-    // and the line's place share one 64-bit key, and a stable radix sort moves 8 bytes a line over
-    // those bits only.
+    // and the line's place share one 64-bit key, and a stable radix sort moves each line with that
+    // key over those bits only.
     std::array<std::array<std::uint8_t, 256>, 8> digit{};
     std::array<std::uint64_t, 8> base{};
     long double product = 1;
@@ -79,53 +98,67 @@ void TListLines::sort()
     int indexBits = 0;
     while ((std::uint64_t(1) << indexBits) < count)
         ++indexBits;
-    std::vector<std::size_t> order;
-    order.reserve(count);
     if (valueBits + indexBits <= 64) {
-        std::vector<std::uint64_t> keys(count);
+        // Each line with its sort key in the place of its packed ranks (made again by a later sort),
+        // moved between this buffer and the lines' own, so the lines end in order without being
+        // gathered from all over the buffer.
+        TGrowingBuffer<Line> work;
+        work.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t key = keyOf(i);
+            const std::uint64_t key = m_lines[i].key;
             std::uint64_t value = 0;
             for (int b = 0; b < 8; ++b)
                 value = value * base[std::size_t(b)] + digit[std::size_t(b)][std::uint8_t(key >> (8 * (7 - b)))];
-            keys[i] = (valueBits ? value << indexBits : 0) | i;
+            work[i] = {m_lines[i].place, (valueBits ? value << indexBits : 0) | i};
         }
+        m_keysKept = false;
         // Least significant digit first over the value's bits alone: stable, so equal values stay in
-        // the order of their lines (their places, the low bits, ascending).
+        // the order of their lines (their places, the low bits, ascending). Every pass's counts in
+        // one read of the keys.
         const int passes = (valueBits + 10) / 11;
         const int digitBits = passes ? (valueBits + passes - 1) / passes : 0;
-        std::vector<std::uint64_t> spare(count);
-        std::vector<std::uint32_t> counts(std::size_t(1) << digitBits);
+        const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
+        std::vector<std::uint32_t> counts(std::size_t(passes) << digitBits);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t k = work[i].key;
+            for (int pass = 0; pass < passes; ++pass)
+                ++counts[(std::size_t(pass) << digitBits) + std::size_t((k >> (indexBits + pass * digitBits)) & mask)];
+        }
+        Line *source = work.data();
+        Line *target = m_lines.data();
         for (int pass = 0; pass < passes; ++pass) {
             const int shift = indexBits + pass * digitBits;
-            const std::uint64_t mask = (std::uint64_t(1) << digitBits) - 1;
-            std::fill(counts.begin(), counts.end(), 0u);
-            for (std::uint64_t k : keys)
-                ++counts[std::size_t((k >> shift) & mask)];
-            if (counts[std::size_t((keys[0] >> shift) & mask)] == count)
+            std::uint32_t *c = counts.data() + (std::size_t(pass) << digitBits);
+            if (c[std::size_t((source[0].key >> shift) & mask)] == count)
                 continue;
             std::uint32_t at = 0;
-            for (std::uint32_t &n : counts) {
-                const std::uint32_t here = n;
-                n = at;
+            for (std::size_t d = 0; d <= mask; ++d) {
+                const std::uint32_t here = c[d];
+                c[d] = at;
                 at += here;
             }
-            for (std::uint64_t k : keys)
-                spare[counts[std::size_t((k >> shift) & mask)]++] = k;
-            keys.swap(spare);
+            for (std::size_t i = 0; i < count; ++i) {
+                const Line line = source[i];
+                target[c[std::size_t((line.key >> shift) & mask)]++] = line;
+            }
+            std::swap(source, target);
         }
-        spare = std::vector<std::uint64_t>();
+        if (source != m_lines.data())
+            std::memcpy(m_lines.data(), source, count * sizeof(Line));
+        work.clear();
+        // Runs of lines equal in the value, in full.
         const std::uint64_t indexMask = indexBits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << indexBits) - 1;
+        auto valueOf = [&](const Line &line) { return indexBits >= 64 ? 0 : line.key >> indexBits; };
+        Line *lines = m_lines.data();
         for (std::size_t i = 0; i < count;) {
-            const std::uint64_t value = indexBits >= 64 ? 0 : keys[i] >> indexBits;
             std::size_t j = i + 1;
-            while (j < count && (indexBits >= 64 ? 0 : keys[j] >> indexBits) == value)
+            while (j < count && valueOf(lines[j]) == valueOf(lines[i]))
                 ++j;
-            const std::size_t groupStart = order.size();
-            for (std::size_t k = i; k < j; ++k)
-                order.push_back(std::size_t(keys[k] & indexMask));
             if (j - i > 1)
-                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+                std::sort(lines + i, lines + j, [&](const Line &a, const Line &b) {
+                    const int order = compareLines(a, b);
+                    return order != 0 ? order < 0 : (a.key & indexMask) < (b.key & indexMask);
+                });
             i = j;
         }
     } else {
@@ -136,15 +169,16 @@ void TListLines::sort()
             std::uint64_t high;
             std::size_t index;
         };
-        std::vector<Key> keys(count);
+        TGrowingBuffer<Key> keys;
+        keys.resize(count);
         for (std::size_t i = 0; i < count; ++i)
-            keys[i] = {keyOf(i), i};
+            keys[i] = {m_lines[i].key, i};
         constexpr int KeyBytes = 8;
         std::vector<std::array<std::uint32_t, 256>> counts(KeyBytes);
-        for (const Key &k : keys)
+        for (std::size_t i = 0; i < count; ++i)
             for (int b = 0; b < KeyBytes; ++b)
-                ++counts[std::size_t(b)][std::uint8_t(k.high >> (8 * b))];
-        std::vector<Key> spare(count);
+                ++counts[std::size_t(b)][std::uint8_t(keys[i].high >> (8 * b))];
+        TGrowingBuffer<Key> spare;
         for (int b = 0; b < KeyBytes; ++b) {
             std::array<std::uint32_t, 256> &c = counts[std::size_t(b)];
             if (c[std::uint8_t(keys[0].high >> (8 * b))] == count)
@@ -155,26 +189,34 @@ void TListLines::sort()
                 n = at;
                 at += here;
             }
-            for (const Key &k : keys)
-                spare[c[std::uint8_t(k.high >> (8 * b))]++] = k;
+            spare.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                spare[c[std::uint8_t(keys[i].high >> (8 * b))]++] = keys[i];
             keys.swap(spare);
         }
-        spare = std::vector<Key>();
+        spare.clear();
+        // The lines in their new order; a run of lines equal in the key is put in order by the full
+        // comparison.
+        TGrowingBuffer<Line> sorted;
+        sorted.resize(count);
+        std::vector<std::size_t> run;
         for (std::size_t i = 0; i < count;) {
             std::size_t j = i + 1;
             while (j < count && keys[j].high == keys[i].high)
                 ++j;
-            const std::size_t groupStart = order.size();
+            run.resize(j - i);
             for (std::size_t k = i; k < j; ++k)
-                order.push_back(keys[k].index);
+                run[k - i] = keys[k].index;
             if (j - i > 1)
-                std::sort(order.begin() + std::ptrdiff_t(groupStart), order.end(), fullLess);
+                std::sort(run.begin(), run.end(), [&](std::size_t x, std::size_t y) {
+                    const int order = compareLines(m_lines[x], m_lines[y]);
+                    return order != 0 ? order < 0 : x < y;
+                });
+            for (std::size_t k = i; k < j; ++k)
+                sorted[k] = m_lines[run[k - i]];
             i = j;
         }
+        m_lines = std::move(sorted);
     }
-    std::vector<Line> sorted;
-    sorted.reserve(count);
-    for (std::size_t k : order)
-        sorted.push_back(m_lines[k]);
-    m_lines = std::move(sorted);
+    m_sorted = true;
 }

@@ -35,6 +35,13 @@ int TListLinesModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_lines.count();
 }
 
+QModelIndex TListLinesModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_lines.count() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant TListLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_lines.count())

@@ -15,6 +15,9 @@ public:
     ~TListLinesModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // As the list model's, without its calls back into rowCount and columnCount: a view laying out
+    // its items asks for every row's index.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
     // The line's text for display (and edit, as a string list model gives it).
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
