@@ -165,3 +165,23 @@ void BuildControls(QWidget *panel, const std::vector<TControlRow> &table, QLabel
     for (QWidget *w : backgrounds)
         SetClearsStatus(w, *panInfo, restingText);
 }
+
+TControlRow StatusBarRow(TControlMember member)
+{
+    return {.kind = TControlKind::Box,
+            .name = QStringLiteral("shpInfo"),
+            .geometry = QRect(16, 642, 962, 32),
+            .member = std::move(member),
+            .fill = Argb(Colors::StatusBar)};
+}
+
+TControlRow StatusTextRow(TControlMember member)
+{
+    return {.kind = TControlKind::Label,
+            .name = QStringLiteral("panInfo"),
+            .geometry = QRect(22, 650, 0, 0),
+            .member = std::move(member),
+            .text = QStringLiteral("Pronto per archiviare una nuova scheda..."),
+            .font = MakeFont(QStringLiteral("Tahoma"), 12),
+            .color = Qt::white};
+}

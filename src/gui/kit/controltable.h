@@ -120,6 +120,11 @@ struct TControlRow
     bool required = false;
 };
 
+// The status line along the foot of the card and the operation screens: its bar (`shpInfo`) and
+// its text (`panInfo`), which starts ready for a new card.
+TControlRow StatusBarRow(TControlMember member);
+TControlRow StatusTextRow(TControlMember member);
+
 // Creates the controls on `panel` in table order, which is also their stacking order and
 // their default focus order, and binds each to its member. Then wires the status line
 // `*panInfo` (itself made by the table or before it; none when null): hover texts first, then

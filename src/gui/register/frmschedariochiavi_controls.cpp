@@ -246,14 +246,8 @@ void TfrmSchedario_Chiavi::buildControls()
              .font = MakeFont(QStringLiteral("Verdana"), 12, true),
              .bind = m_binding.field(&R::Smarrita)},
             // Status bar.
-            Box("shpInfo", QRect(16, 642, 962, 32), Argb(Colors::StatusBar), Qt::transparent, QColor(), &m_shpInfo),
-            {.kind = K::Label,
-             .name = "panInfo",
-             .geometry = QRect(22, 650, 0, 0),
-             .member = &m_panInfo,
-             .text = QStringLiteral("Pronto per archiviare una nuova scheda..."),
-             .font = MakeFont(QStringLiteral("Tahoma"), 12),
-             .color = Qt::white},
+            StatusBarRow(&m_shpInfo),
+            StatusTextRow(&m_panInfo),
         });
     // The status line: buttons write their text, backgrounds empty it, fields leave it alone.
     BuildControls(m_panContainer, table, &m_panInfo, {this, m_panContainer});
